@@ -1,0 +1,28 @@
+#pragma once
+// A ball in play.
+#include "platform/list.h"
+
+struct Ball : Record {
+    float x = 0.0f, y = 0.0f;  // centre
+    float size = 1.0f;         // draw and hit-test scale
+    float ox = 0.0f, oy = 0.0f;  // position before this update's integration
+    float dx = 0.0f, dy = 0.0f;  // velocity, pixels per frame
+    float newspd = 0.0f;         // scratch of the paddle bounce
+    float rot = 0.0f;            // degrees, +10 per update
+    float ballspeed = 0.0f;      // speed measured at the end of the last update
+    int block = 0;               // hit a tile this frame: magnet and brake skip it
+    int collide = 0;             // hit paddle or rope: next update skips the test
+    int r = 0, g = 0, b = 0;     // tint
+    int visual = 0;
+
+    // Counts the ball in active_balls; the caller appends it to balls.
+    static Ball* Create(int x, int y, float dx, float dy);
+    void Update(float mx, float my);
+    void Draw(int ox, int oy, int mode);
+    static void pullAll(int x, int y, float strength);
+    static void brakeAll(float factor);
+};
+
+void updateBalls();
+void drawBalls(int ox, int oy, int mode);
+void drawPaddle(int ox, int oy, int frame);

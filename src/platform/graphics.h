@@ -1,0 +1,118 @@
+#pragma once
+// The 2D drawing layer: drawing targets with a persistent draw state,
+// images with frames, sprites, lines, rectangles, text, tiling, pixmaps and
+// 32 pixel-collision layers. Two backends sit behind this one API: OpenGL
+// and headless (keeps draw state and image pixels, draws nothing).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A CPU-side picture, pixels 0xAARRGGBB, row-major.
+struct Pixmap {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t ReadPixel(int x, int y) const;          // 0 outside
+    void WritePixel(int x, int y, uint32_t argb);    // ignored outside
+    void ClearPixels(uint32_t argb);
+};
+
+struct Image;     // frames, handle, flags, pixels, texture (backend data)
+struct Font;      // a face at one size with its glyph atlas
+struct Graphics;  // a drawing target with its draw state
+using ImagePtr = std::shared_ptr<Image>;
+using FontPtr = std::shared_ptr<Font>;
+
+// Image flags.
+constexpr int MASKEDIMAGE = 1;    // no alpha channel: pure black is transparent
+constexpr int FILTEREDIMAGE = 2;  // linear filtering
+constexpr int DYNAMICIMAGE = 8;   // pixels rewritten at run time
+
+// Blend modes.
+constexpr int MASKBLEND = 1;   // drawn where alpha >= 0.5, unblended
+constexpr int SOLIDBLEND = 2;  // opaque
+constexpr int ALPHABLEND = 3;  // src*a + dst*(1-a)
+constexpr int LIGHTBLEND = 4;  // src*a + dst
+constexpr int SHADEBLEND = 5;  // src*dst
+
+enum class DrawDriver { OpenGL, Headless };
+DrawDriver OpenGLDrawDriver();
+DrawDriver HeadlessDrawDriver();
+void SelectDrawDriver(DrawDriver driver, int flags);
+DrawDriver CurrentDrawDriver();
+// Brings the layer up. Every argument is accepted; the result may be ignored.
+Graphics* OpenGraphics(int width, int height, int depth, int hertz, int flags);
+void SetGraphics(Graphics* target);
+Graphics* CurrentGraphics();
+// Presents the canvas (sync 1 waits for vertical retrace, 0 and -1 do not).
+void Flip(int sync);
+
+void SetColor(int r, int g, int b);  // clamped to 0..255
+void SetAlpha(float alpha);          // clamped to 0..1
+void SetBlend(int mode);             // 1..5
+void SetDrawScale(float sx, float sy);
+void SetDrawAngle(float degrees);
+void SetLineWidth(float width);
+void UseFont(const FontPtr& font);
+void SetAutoCentre(bool on);  // images loaded from now on get their handle at a frame's centre
+
+// Draw state of the current target, for tests and tools.
+struct DrawState {
+    int r = 255, g = 255, b = 255;
+    float alpha = 1.0f;
+    int blend = MASKBLEND;
+    float sx = 1.0f, sy = 1.0f;
+    float angle = 0.0f;
+    float line_width = 1.0f;
+    FontPtr font;
+};
+const DrawState& CurrentDrawState();
+
+void DrawSprite(const ImagePtr& image, float x, float y, int frame);
+void TileFill(const ImagePtr& image, float x, float y, int frame);
+void DrawRect(float x, float y, float w, float h);
+void DrawLine(float x1, float y1, float x2, float y2);
+void RenderText(const std::string& text, float x, float y);
+int TextWidth(const std::string& text);  // unscaled pixels in the current font
+
+// Loading from names registered with RegisterEmbedded. nullptr when missing
+// or undecodable; drawing or colliding a null image does nothing.
+ImagePtr ReadImage(const std::string& name, int flags);
+ImagePtr ReadFramedImage(const std::string& name, int cell_w, int cell_h, int first, int count, int flags);
+FontPtr ReadFont(const std::string& name, int size, int style);
+
+ImagePtr NewImage(int width, int height, int frames, int flags);
+// The frame's pixmap; pixels written show at the image's next draw.
+Pixmap* Lock(const ImagePtr& image, int frame, bool read, bool write);
+int ImageWidth(const ImagePtr& image);   // frame size
+int ImageHeight(const ImagePtr& image);
+int ImageFrames(const ImagePtr& image);
+bool ImageHasAlpha(const ImagePtr& image);  // false for decoded palette/RGB pictures
+float ImageHandleX(const ImagePtr& image);
+float ImageHandleY(const ImagePtr& image);
+
+// Copies a rectangle of the current target into a new pixmap (headless: black).
+std::unique_ptr<Pixmap> GrabPixmap(int x, int y, int w, int h);
+// Opaque 1:1 copy of a pixmap onto the current target.
+void DrawPixmap(const Pixmap& pixmap, int x, int y);
+
+// Tests the quad DrawSprite would cover (current scale and angle) against the
+// test-mask layers, then stores it in the write-mask layers with the given id.
+// Returns the ids of the stored shapes it overlaps.
+std::vector<int> PixelCollide(const ImagePtr& image, float x, float y, int frame,
+                              uint32_t test_mask, uint32_t write_mask, int id);
+void ClearCollisionLayers(uint32_t mask);  // 0 clears every layer
+
+// Every draw call made through this API, with the state it ran in. Recorded
+// only while a recorder is installed (tests and tools); nullptr stops it.
+struct DrawCall {
+    enum Kind { Sprite, Tile, Rect, Line, Text, Pixmap, Flip } kind;
+    const Image* image = nullptr;
+    int frame = 0;
+    float x = 0, y = 0, x2 = 0, y2 = 0;
+    std::string text;
+    DrawState state;
+};
+void SetDrawRecorder(std::vector<DrawCall>* recorder);

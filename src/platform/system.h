@@ -1,0 +1,95 @@
+#pragma once
+// Window, events, polled input, timer, random numbers, process exit and the
+// registry of embedded media. One GUI thread. Two backends sit behind this
+// API: SDL2 (the real game) and scripted (the simulator and tests: virtual
+// timer, input from a script).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Graphics;
+struct Gadget;  // desktop, window or canvas
+
+// Event ids.
+constexpr int EVENT_KEYDOWN = 0x201;
+constexpr int EVENT_KEYUP = 0x202;
+constexpr int EVENT_MOUSEDOWN = 0x401;
+constexpr int EVENT_MOUSEUP = 0x402;
+constexpr int EVENT_MOUSEMOVE = 0x403;
+constexpr int EVENT_TIMERTICK = 0x801;
+constexpr int EVENT_GADGETPAINT = 0x2002;
+constexpr int EVENT_WINDOWCLOSE = 0x4003;
+
+// Key codes (Windows virtual-key numbers) and mouse buttons.
+constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_SPACE = 32;
+constexpr int KEY_F = 70;
+constexpr int KEY_P = 80;
+constexpr int KEY_R = 82;
+constexpr int MOUSE_LEFT = 1;
+constexpr int MOUSE_RIGHT = 2;
+
+struct Event {
+    int id = 0;
+    Gadget* source = nullptr;
+    int data = 0;
+    int mods = 0;
+    int x = 0;
+    int y = 0;
+    void* extra = nullptr;
+};
+
+// Window style bits.
+constexpr int WINDOW_TITLEBAR = 0x001;
+constexpr int WINDOW_RESIZABLE = 0x002;
+constexpr int WINDOW_CLIENTCOORDS = 0x020;
+constexpr int WINDOW_CENTER = 0x200;
+
+void SetAppTitle(const std::string& title);
+Gadget* DesktopGadget();
+int GadgetWidth(Gadget* g);   // desktop: its size; others: outer size
+int GadgetHeight(Gadget* g);
+Gadget* OpenWindow(const std::string& title, int x, int y, int w, int h, Gadget* parent, int style);
+void SetBackdropColor(Gadget* window, int r, int g, int b);
+Gadget* AddCanvas(int x, int y, int w, int h, Gadget* parent, int style);
+Graphics* CanvasGraphics(Gadget* canvas);
+void SetLayout(Gadget* g, int left, int right, int top, int bottom);
+void SetShape(Gadget* g, int x, int y, int w, int h);
+int ClientWidth(Gadget* window);
+int ClientHeight(Gadget* window);
+void RequestRepaint(Gadget* canvas);  // queues one GadgetPaint before returning
+// Desktop fullscreen on/off; the canvas is scaled by the largest whole factor that fits.
+void SetFullscreen(Gadget* window, bool on);
+bool IsFullscreen(Gadget* window);
+
+void StartTimer(double hertz);  // a TimerTick every trunc(1000 / hertz) ms
+void AwaitEvent();              // blocks until an event is queued; it becomes current
+int CurrentEventId();
+const Event& CurrentEvent();
+// Queue used by AwaitEvent: 256 events, oldest first, new ones dropped when
+// full; a TimerTick overwrites a queued one of the same source.
+bool PostEvent(const Event& e);
+
+int KeyPresses(int key);  // press count since the last call, then reset
+bool KeyHeld(int key);
+bool ButtonHeld(int button);
+int ButtonPresses(int button);
+int PointerX();  // canvas pixels
+int PointerY();
+void WaitAnyKey();              // clears key state, blocks for a press, consumes it
+void MoveMouse(int x, int y);   // client-area pixels of the active window
+void SetMouseVisible(bool visible);
+
+int RandomInt(int min, int max);           // uniform in [min, max]
+float RandomReal(float min, float max);    // uniform in [min, max)
+void SeedRandom(uint64_t seed);
+
+// Ends the program with status 0 (the scripted backend counts the request instead).
+void ExitProgram();
+
+// The bytes (not copied; they must outlive the program) become loadable under the name.
+void RegisterEmbedded(const std::string& name, const unsigned char* bytes, std::size_t size);
+// The registered bytes of a name; false when nothing is registered under it.
+bool FindEmbedded(const std::string& name, const unsigned char** bytes, std::size_t* size);
+std::vector<std::string> EmbeddedNames();  // in registration order

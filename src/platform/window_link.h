@@ -1,0 +1,29 @@
+#pragma once
+// Private contract between the drawing layer and the window services inside
+// src/platform. Game code never includes this.
+struct Graphics;
+
+namespace platform {
+
+// --- provided by the window side (system) ---------------------------------
+// Creates SDL video and one OpenGL context (on a hidden bootstrap window)
+// the first time; later calls return the earlier result. False when there
+// is no display or no usable OpenGL; the window side has then printed nothing.
+bool EnsureGLContext();
+// Makes the context current on the game window (or the bootstrap window when
+// there is none yet).
+void MakeContextCurrent();
+// Where the canvas goes this frame, in drawable pixels of the game window.
+struct PresentRect {
+    bool has_window = false;
+    int drawable_w = 0, drawable_h = 0;  // whole drawable
+    int x = 0, y = 0, w = 0, h = 0;      // canvas placement, y from the top
+};
+PresentRect CanvasPresentRect();
+void SwapWindow();  // shows the presented picture
+
+// --- provided by the drawing side -------------------------------------------
+// A persistent offscreen target of the given size (the canvas).
+Graphics* NewCanvasTarget(int width, int height);
+
+}  // namespace platform
