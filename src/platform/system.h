@@ -46,6 +46,11 @@ constexpr int WINDOW_RESIZABLE = 0x002;
 constexpr int WINDOW_CLIENTCOORDS = 0x020;
 constexpr int WINDOW_CENTER = 0x200;
 
+// Starts the window toolkit, drawing and input services (SDL backend). With
+// no display or no usable OpenGL it prints one line on stderr and ends the
+// process with status 1.
+void StartPlatform();
+
 void SetAppTitle(const std::string& title);
 Gadget* DesktopGadget();
 int GadgetWidth(Gadget* g);   // desktop: its size; others: outer size
