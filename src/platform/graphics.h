@@ -41,6 +41,8 @@ enum class DrawDriver { OpenGL, Headless };
 DrawDriver OpenGLDrawDriver();
 DrawDriver HeadlessDrawDriver();
 void SelectDrawDriver(DrawDriver driver, int flags);
+// The simulator and tests pin a driver before start-up; SelectDrawDriver then keeps it.
+void PinDrawDriver(DrawDriver driver);
 DrawDriver CurrentDrawDriver();
 // Brings the layer up. Every argument is accepted; the result may be ignored.
 Graphics* OpenGraphics(int width, int height, int depth, int hertz, int flags);

@@ -1,7 +1,7 @@
 // STUB: replaced by the shell work.
 #include "shell/frame.h"
 #include <cstdlib>
-void startup() {}
+void startup(bool) {}
 void eventLoop() { std::exit(0); }
 void handleEvent() {}
 void runFrame() {}

@@ -1,7 +1,9 @@
 #pragma once
 // One game frame (one GadgetPaint) and the start-up / event loop around it.
 
-void startup();         // start-up steps up to and including the first title screen
+// Start-up steps up to and including the first title screen. The simulator
+// and tests seed the random generator themselves and pass false.
+void startup(bool seed_from_clock = true);
 [[noreturn]] void eventLoop();
 void handleEvent();     // acts on the current event
 void runFrame();        // frame prologue, then frameBody
