@@ -2,6 +2,8 @@
 // A ball in play.
 #include "platform/list.h"
 
+struct spring;
+
 struct Ball : Record {
     float x = 0.0f, y = 0.0f;  // centre
     float size = 1.0f;         // draw and hit-test scale
@@ -21,6 +23,11 @@ struct Ball : Record {
     void Draw(int ox, int oy, int mode);
     static void pullAll(int x, int y, float strength);
     static void brakeAll(float factor);
+
+    // The paddle test and, when the paddle is missed, the rope test (a step of Update).
+    void collidePaddle(float mx, float my, int half_width);
+    // Tests one rope from its paddle node; true when it caught the ball.
+    bool catchOnRope(spring* paddle_node, bool left);
 };
 
 void updateBalls();

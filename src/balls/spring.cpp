@@ -1,11 +1,137 @@
-// STUB: replaced by the balls work.
 #include "balls/spring.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics.h"
 #include "shell/game_state.h"
+
+namespace {
+
+// The two end nodes never move and are never damped, so the link pull piles
+// up in their velocity for as long as the game runs. A wall node's velocity
+// still steers a ball caught there; past this it stops growing, so a long
+// session cannot reach infinity.
+constexpr float kEndNodeVelocityLimit = 1.0e6f;
+
+void boundEndNode(spring* s) {
+    if (s->typ == 1) return;
+    s->dx = std::clamp(s->dx, -kEndNodeVelocityLimit, kEndNodeVelocityLimit);
+    s->dy = std::clamp(s->dy, -kEndNodeVelocityLimit, kEndNodeVelocityLimit);
+}
+
+// One link from p to n, drawn in the colour of n's glow. On the left rope the
+// walk runs leftward, so the slope is taken the other way round to shade both
+// ropes alike.
+void drawLink(const spring* p, const spring* n, bool left) {
+    const int ix = int(p->x), iy = int(p->y);
+    SetAlpha(0.3f);
+    SetColor(0, 0, 0);
+    DrawLine(float(ix + 4), float(iy + 4), n->x + 4.0f, n->y + 4.0f);
+
+    SetAlpha(0.5f);
+    const float t = left ? (float(iy) - n->y) / 12.0f + 0.3f : (n->y - float(iy)) / 12.0f + 0.3f;
+    const float f = 1.0f - std::fabs(t);
+    SetColor(int(100.0f * f + n->r), int(90.0f * f + n->g), int(80.0f * f + n->b));
+    DrawLine(float(ix), float(iy), n->x, n->y);
+
+    if (n->b != 0.0f) {
+        SetAlpha(0.02f);
+        SetBlend(LIGHTBLEND);
+        for (int w = int(n->b / 16.0f); w >= 0; --w) {
+            SetLineWidth(float(w + 1));
+            DrawLine(float(ix), float(iy), n->x, n->y);
+        }
+        SetBlend(ALPHABLEND);
+    }
+    SetLineWidth(1.0f);
+}
+
+// Pins the rope's paddle node, draws its links and returns its wall node.
+spring* drawRope(spring* p, float pin_x, bool left) {
+    p->x = pin_x;
+    p->y = game.paddle_y;
+    for (int i = 0; i < game.rope_len + 1; ++i) {
+        spring* n = game.springs.After(p);
+        if (!n) return nullptr;
+        drawLink(p, n, left);
+        p = n;
+    }
+    return p;
+}
+
+}  // namespace
+
 spring* spring::Create(float x, float y, float dx, float dy, int typ, spring* anchor, spring*) {
     spring* s = new spring;
-    s->x = x; s->y = y; s->dx = dx; s->dy = dy; s->typ = typ; s->anchor = anchor; s->length = 100.0f;
+    s->x = x;
+    s->y = y;
+    s->dx = dx;
+    s->dy = dy;
+    s->typ = typ;
+    s->anchor = anchor;
+    s->length = 100.0f;
     game.springs.AddLast(s);
     return s;
 }
-void spring::Update() {}
-void drawSprings() {}
+
+void spring::Update() {
+    // From this node toward the paddle: each link pulls on its anchor before
+    // the anchor takes its own step.
+    for (spring* s = this; s->typ > 0 && s->anchor; s = s->anchor) {
+        spring* a = s->anchor;
+        float ux = a->x - s->x, uy = a->y - s->y;
+        const float d2 = ux * ux + uy * uy;
+        float d = 0.0f;
+        if (d2 != 0.0f) {
+            d = std::sqrt(d2);
+            ux /= d;
+            uy /= d;
+        }
+        if (d > 2.0f) {
+            const float f = float(int((d - 2.0f) / 2.0f * 0.95f));  // whole units only
+            s->dx += f * ux;
+            s->dy += f * uy;
+            a->dx -= f * ux;
+            a->dy -= f * uy;
+            boundEndNode(s);
+            boundEndNode(a);
+        }
+        if (s->typ != 2) {
+            s->x += s->dx;
+            s->y += s->dy;
+            s->dx *= 0.9f;
+            s->dy *= 0.9f;
+            s->dy += game.gravity;
+        }
+
+        s->r *= 0.8f;
+        s->g *= 0.8f;
+        s->b *= 0.8f;
+        if (s->child) {
+            s->child->r += 0.1f * s->r;
+            s->child->g += 0.102f * s->g;
+            s->child->b += 0.108f * s->b;
+        }
+        a->r += 0.1f * s->r;
+        a->g += 0.102f * s->g;
+        a->b += 0.108f * s->b;
+        if (s->r < 1.0f) s->r = 0.0f;
+        if (s->g < 1.0f) s->g = 0.0f;
+        if (s->b < 1.0f) s->b = 0.0f;
+    }
+}
+
+void drawSprings() {
+    spring* left = game.springs.First();
+    if (!left) return;
+    spring* left_wall = drawRope(left, game.paddle_x - game.paddle_scale * 32.0f, true);
+    if (!left_wall) return;
+    left_wall->Update();
+
+    spring* right = game.springs.After(left_wall);
+    if (!right) return;
+    spring* right_wall = drawRope(right, game.paddle_x + game.paddle_scale * 32.0f, false);
+    if (!right_wall) return;
+    right_wall->Update();
+}
