@@ -1,10 +1,103 @@
-// STUB: replaced by the shell work.
 #include "shell/frame.h"
-#include <cstdlib>
-void startup(bool) {}
-void eventLoop() { std::exit(0); }
-void handleEvent() {}
-void runFrame() {}
-void frameBody() {}
-void gameOverFrame() {}
-void drawHud() {}
+
+#include "balls/ball.h"
+#include "balls/pixies.h"
+#include "balls/spring.h"
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "playfield/playfield.h"
+#include "playfield/tile.h"
+#include "shell/degrees.h"
+#include "shell/game_state.h"
+
+namespace {
+
+// Canvas offset in the client area, set by the prologue; the pointer
+// correction turns canvas positions into client positions with it.
+int cx = 20, cy = 20;
+
+float minf(float a, float b) { return a >= b ? b : a; }
+float maxf(float a, float b) { return a <= b ? b : a; }
+
+void toggleFullscreen() { SetFullscreen(game.window, !IsFullscreen(game.window)); }
+
+// Keeps the pointer where the next frame's paddle lands exactly on the limit.
+void correctPointer(float mx, float my, float lo, float hi) {
+    if (mx > hi) MoveMouse(int(float(cx) + hi - 20.0f), PointerY() + cy);
+    if (mx < lo) MoveMouse(int(float(cx) + lo - 20.0f), PointerY() + cy);
+    if (my > 450.0f) MoveMouse(int(float(cx) + mx - 20.0f), cy + 430);
+    if (my < 300.0f) MoveMouse(int(float(cx) + mx - 20.0f), cy + 280);
+}
+
+void useMagnet() {
+    game.magnet -= game.energy_rate;
+    // Every rope in drag mode takes half of the pull away.
+    Ball::pullAll(int(game.paddle_x), int(game.paddle_y - 12.0f),
+                  float(2 - (game.left_rope_drag + game.right_rope_drag)) * 0.03f);
+    game.paddle_light_frame = RandomInt(6, 8);
+    emitSpark();
+}
+
+void brakeOrDrift() {
+    if (ButtonHeld(MOUSE_RIGHT) && game.brake > 0.0f) {
+        game.brake -= game.energy_rate * 2.0f;
+        Ball::brakeAll(0.92f + 0.04f * float(game.left_rope_drag + game.right_rope_drag));
+        game.paddle_light_frame = 10;
+        game.paddle_glow = float(0.55f + 0.1f * sind(float(game.ticks) * 0.1f));
+    } else {
+        // A raised gravity eases back toward the difficulty's rate.
+        game.gravity = game.gravity_target;
+        if (game.gravity != game.energy_rate)
+            game.gravity += (game.energy_rate - game.gravity) * 0.001f;
+        game.gravity_target = game.gravity;
+    }
+}
+
+void playStep(float mx, float my, float lo, float hi) {
+    updateBalls();
+    drawPlayfield();
+    correctPointer(mx, my, lo, hi);
+    if (game.magnet > 100.0f) game.magnet = 100.0f;
+    if (game.brake > 100.0f) game.brake = 100.0f;
+    if (game.paddle_light_frame > 0) game.paddle_light_frame -= 1;
+    if (ButtonHeld(MOUSE_LEFT) && game.magnet > 0.0f) useMagnet();
+    game.particles.Each([](pixies* p) { p->Update(); });
+    drawParticles(game.paddle_x * 0.5f, game.paddle_y * 0.5f);
+    brakeOrDrift();
+}
+
+}  // namespace
+
+void runFrame() {
+    SetGraphics(CanvasGraphics(game.canvas));
+    UseFont(game.font);
+    cx = ClientWidth(game.window) / 2 - 320;
+    cy = ClientHeight(game.window) / 2 - 240;
+    SetShape(game.canvas, cx, cy, 640, 480);
+    if (KeyPresses(KEY_ESCAPE) != 0) ExitProgram();
+    // The key that ends the pause is used up by the wait, so Escape resumes.
+    if (KeyPresses(KEY_P) != 0) WaitAnyKey();
+    if (KeyPresses(KEY_F) != 0) toggleFullscreen();
+    frameBody();
+}
+
+void frameBody() {
+    // The paddle centre sits 20 pixels right of and below the hidden pointer.
+    float mx = float(PointerX() + 20);
+    float my = float(PointerY() + 20);
+    float lo = 26.0f + 32.0f * game.paddle_scale;
+    float hi = 616.0f - 32.0f * game.paddle_scale;
+    game.paddle_x = minf(hi, maxf(lo, mx));
+    game.paddle_y = minf(450.0f, maxf(300.0f, my));
+
+    updateTiles();
+    if (game.lifes < 1)
+        gameOverFrame();
+    else
+        playStep(mx, my, lo, hi);
+
+    game.ticks += 10;
+    SetBlend(ALPHABLEND);
+    drawSprings();
+    drawHud();
+}

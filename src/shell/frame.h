@@ -4,6 +4,9 @@
 // Start-up steps up to and including the first title screen. The simulator
 // and tests seed the random generator themselves and pass false.
 void startup(bool seed_from_clock = true);
+// The start-up steps before the title screen: media, drawing layer, level
+// table, window, canvas and timer. startup() runs it, then the title.
+void bootGame(bool seed_from_clock = true);
 [[noreturn]] void eventLoop();
 void handleEvent();     // acts on the current event
 void runFrame();        // frame prologue, then frameBody

@@ -1,9 +1,23 @@
 #pragma once
 // Title screen, difficulty menu, glass lens and new-game setup.
+struct Pixmap;
 
 void titleScreen();
-void drawLabel(const char* text, float x, float y, float alpha, int r, int g, int b);
+void drawLabel(const char* text, int x, int y, float alpha, int r, int g, int b);
 void drawGlass();
+// The lens pixels of one glass frame: the finished frame refracted through the
+// distortion map and lit through the normal map, around the pointer (px, py).
+// lens is at least 51 x 51; its last row and column are left untouched.
+void traceLens(const Pixmap& frame, const Pixmap& normals, const Pixmap& distort, float px,
+               float py, int ticks, Pixmap& lens);
 void newGameEntry();            // entry half: clears the last game, builds the ropes
 void newGameStart();            // start half: first level and first ball
 void applyDifficulty(int item); // 0 Easy, 1 Medium, 2 quab mode, 3 Hard, 4 Expert (menu order)
+
+// The menu, in drawing order; item i applies difficulty row i. The pointer is
+// over an item when x < pointer x < x + w and y - 10 < pointer y < y + 20.
+struct MenuItem {
+    const char* text;
+    int x, y, w;
+};
+extern const MenuItem menu_items[5];

@@ -1,0 +1,43 @@
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "playfield/playfield.h"
+#include "shell/degrees.h"
+#include "shell/frame.h"
+#include "shell/game_state.h"
+#include "title/title.h"
+
+void gameOverFrame() {
+    const int t4 = game.ticks / 4;
+    const int t5 = game.ticks / 5;
+    const int px = PointerX();
+    const int py = PointerY();
+
+    // The rope ends meet at the paddle centre; the background speeds up upward.
+    game.paddle_scale = 0.0f;
+    game.field_speed -= 0.01f;
+    SetBlend(ALPHABLEND);
+    SetAlpha(0.2f);
+    game.back_scroll += game.field_speed;
+    TileFill(game.backs[1], 0, game.back_scroll, 0);
+    SetAlpha(0.2f);
+    TileFill(game.backs[0], 0, game.back_scroll * 1.2f, 0);
+    SetAlpha(0.02f);
+    SetColor(50, 0, 0);
+    DrawRect(0, 0, 640, 480);
+
+    SetAlpha(1.0f);
+    SetDrawScale(float(1.5f + 0.5f * sind(t4)), 1.5f);
+    SetColor(200, 180, 190);
+    RenderText("Game Over", float(230.0f - 6.0f * sind(t4) + 0.1f * float(px)),
+               float(200.0f + 10.0f * sind(t5) + 0.1f * float(py)));
+    SetDrawScale(1.0f, 1.0f);
+    DrawSprite(game.img_title, float(290.0f - 2.0f * sind(t4) + 0.1f * float(px)),
+               float(150.0f + 2.0f * sind(t5) + 0.1f * float(py)), 0);
+    RenderText("mouse:title  escape:quit", 220, 290);
+
+    // Holding is enough; the title returns with a new game set up.
+    if (KeyHeld(KEY_SPACE) || ButtonHeld(MOUSE_LEFT)) titleScreen();
+
+    SetAlpha(1.0f);
+    drawPipeFrame(16, 16.0f, 0.0f, 0.0f);
+}

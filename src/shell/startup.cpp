@@ -1,0 +1,74 @@
+#include <chrono>
+
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "playfield/level.h"
+#include "shell/frame.h"
+#include "shell/game_state.h"
+#include "shell/media.h"
+#include "title/title.h"
+
+void bootGame(bool seed_from_clock) {
+    registerMedia();
+    StartPlatform();
+    if (seed_from_clock)
+        SeedRandom(uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+    game.springs = List<spring>();
+    SetAppTitle("Kelvorin");
+    SelectDrawDriver(OpenGLDrawDriver(), 2);
+    OpenGraphics(0, 0, 0, 60, 2);
+    SetAutoCentre(true);
+    buildLevelTable();
+    for (auto& row : game.back_map) row.fill(0);
+    loadMedia();
+    game.tiles = List<Tile>();
+    game.balls = List<Ball>();
+    game.particles = List<pixies>();
+    game.paddle_x = 0.0f;
+    game.paddle_y = 0.0f;
+    game.score = 0;
+    SetMouseVisible(false);
+
+    Gadget* desktop = DesktopGadget();
+    int x = GadgetWidth(desktop) / 2 - 320;
+    int y = GadgetHeight(desktop) / 2 - 240;
+    game.window = OpenWindow("Kelvorin - alpha 1.02 (Oct, 7th, 2008)", x, y, 680, 520, nullptr,
+                             WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
+    SetBackdropColor(game.window, 0, 0, 0);
+    game.canvas = AddCanvas(20, 20, 640, 480, game.window, 0);
+    SetLayout(game.canvas, 1, 1, 1, 1);
+    StartTimer(60.0);
+}
+
+void startup(bool seed_from_clock) {
+    bootGame(seed_from_clock);
+    titleScreen();
+}
+
+void eventLoop() {
+    for (;;) {
+        AwaitEvent();
+        handleEvent();
+    }
+}
+
+void handleEvent() {
+    switch (CurrentEventId()) {
+    case EVENT_WINDOWCLOSE:
+        ExitProgram();
+        break;
+    case EVENT_MOUSEMOVE:
+        // Overwritten from the polled pointer before the next frame reads it.
+        game.paddle_x = float(CurrentEvent().x);
+        game.paddle_y = float(CurrentEvent().y);
+        break;
+    case EVENT_TIMERTICK:
+        RequestRepaint(game.canvas);
+        break;
+    case EVENT_GADGETPAINT:
+        runFrame();
+        break;
+    default:
+        break;
+    }
+}

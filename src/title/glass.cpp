@@ -1,0 +1,121 @@
+#include <cmath>
+#include <cstdint>
+
+#include "platform/graphics.h"
+#include "shell/degrees.h"
+#include "shell/game_state.h"
+#include "title/title.h"
+
+namespace {
+
+constexpr int S = 51;      // lens image size
+constexpr int H = S / 2;   // lens pixel (H, H) sits over the pointer
+
+int chR(uint32_t c) { return int((c >> 16) & 0xFF); }
+int chG(uint32_t c) { return int((c >> 8) & 0xFF); }
+int chB(uint32_t c) { return int(c & 0xFF); }
+int chA(uint32_t c) { return int(c >> 24); }
+
+float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Scales (x, y, z) to unit length and flips it, so it points from the pixel
+// toward the point it was measured from.
+void towards(float& x, float& y, float& z) {
+    float q = x * x + y * y + z * z;
+    if (q != 0.0f) {
+        float s = -1.0f / std::sqrt(q);
+        x *= s;
+        y *= s;
+        z *= s;
+    }
+}
+
+}  // namespace
+
+void traceLens(const Pixmap& frame, const Pixmap& normals, const Pixmap& distort, float px,
+               float py, int ticks, Pixmap& lens) {
+    // The blue share of the shine pulses.
+    const float k = float(0.4f + 0.3f * sind(1.02f * float(ticks)));
+    for (int x = 0; x <= S - 2; ++x) {
+        for (int y = 0; y <= S - 2; ++y) {
+            uint32_t n = normals.ReadPixel(x, y);
+            int a = chA(n);
+            if (a == 0) {
+                lens.WritePixel(x, y, 0);
+                continue;
+            }
+            float nx = 2.0f * float(chR(n)) / 255.0f - 1.0f;
+            float ny = 2.0f * float(chG(n)) / 255.0f - 1.0f;
+            float nz = 2.0f * float(chB(n)) / 255.0f - 1.0f;
+
+            // Samples off the canvas repeat its edge.
+            uint32_t d = distort.ReadPixel(x, y);
+            float sx = px - float(H) + float(chR(d)) / 255.0f * float(S);
+            float sy = py - float(H) + float(chG(d)) / 255.0f * float(S);
+            sx = clampf(sx, 0.0f, 639.0f);
+            sy = clampf(sy, 0.0f, 479.0f);
+            uint32_t c = frame.ReadPixel(int(sx), int(sy));
+            int r0 = chR(c);
+            int g0 = int(0.9f * float(chG(c)));
+            int b0 = int(0.5f * float(chB(c)));
+
+            // Lighting frame: y up, z toward the viewer.
+            float X = float(x) + px;
+            float Y = 480.0f - (py + float(y));
+            float lx = X - 50.0f, ly = Y - 440.0f, lz = -200.0f;
+            towards(lx, ly, lz);
+            float vx = X - 320.0f, vy = Y - 240.0f, vz = -2000.0f;
+            towards(vx, vy, vz);
+
+            float e = nx * vx + ny * vy + nz * vz;
+            float rx = 2.0f * e * nx - vx;
+            float ry = 2.0f * e * ny - vy;
+            float rz = 2.0f * e * nz - vz;
+
+            float h = -lx * rx - ly * ry + lz * rz;
+            h = clampf(h, 0.0f, 1.0f);
+            h = (h - 0.8f) * 5.0f;
+            if (h < 0.0f) h = 0.0f;
+            h = 2.0f * h * h * 255.0f;
+
+            float m = -nx * lx - ny * ly + nz * lz;
+            m = 155.0f * m * m;
+
+            int r = int(float(r0) + h + m);
+            int g = int(float(g0) + h + 0.8f * m);
+            int b = int(float(b0) + h + k * m);
+            if (r > 255) r = 255;
+            if (g > 255) g = 255;
+            if (b > 255) b = 255;
+            lens.WritePixel(x, y, uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 |
+                                      uint32_t(b));
+        }
+    }
+}
+
+void drawGlass() {
+    std::unique_ptr<Pixmap> grab = GrabPixmap(0, 0, 640, 480);
+    ImagePtr lens = NewImage(S, S, 1, -1);
+    Pixmap* out = Lock(lens, 0, true, true);
+    Pixmap* dist = Lock(game.img_glass_distort, 0, true, true);
+    Pixmap* norm = Lock(game.img_glass_normals, 0, true, true);
+    if (out) {
+        out->ClearPixels(0);
+        if (grab && dist && norm)
+            traceLens(*grab, *norm, *dist, game.paddle_x, game.paddle_y, game.ticks, *out);
+    }
+
+    SetColor(255, 255, 255);
+    SetAlpha(1.0f);
+    SetDrawScale(float(0.9f + 0.1f * sind(1.02f * float(game.ticks))),
+                 float(0.9f + 0.1f * cosd(game.ticks)));
+    DrawSprite(lens, game.paddle_x, game.paddle_y, 0);
+    SetDrawScale(1.0f, 1.0f);
+    SetColor(200, 180, 190);
+    SetAlpha(0.2f);
+    RenderText("Kelvorin Alpha", 250, 2);
+    Flip(0);
+    // The frame without lens and caption stays in the back buffer, so the next
+    // title frame's translucent layers leave trails behind moving parts.
+    if (grab) DrawPixmap(*grab, 0, 0);
+}

@@ -1,0 +1,92 @@
+#include "balls/ball.h"
+#include "balls/spring.h"
+#include "platform/system.h"
+#include "playfield/level.h"
+#include "shell/game_state.h"
+#include "title/title.h"
+
+namespace {
+
+struct Difficulty {
+    float energy_rate;
+    int ball_speed;
+    int level;
+};
+
+// Menu order: Easy, Medium, quab mode, Hard, Expert.
+const Difficulty difficulties[5] = {
+    {0.05f, 10, 1},
+    {0.1f, 12, 1},
+    {0.001f, 7, 10},
+    {0.2f, 14, 1},
+    {0.3f, 20, 1},
+};
+
+// A rope from the paddle point to the wall point (wall_x, 350), free nodes
+// bunched at the paddle until the first steps pull them out.
+void buildRope(float wall_x) {
+    spring* prev = spring::Create(game.paddle_x, game.paddle_y, 0.0f, 0.0f, 0, nullptr, nullptr);
+    for (int i = 0; i < game.rope_len; ++i) {
+        spring* n = spring::Create(prev->x, prev->y, 0.0f, 0.0f, 1, prev, nullptr);
+        prev->child = n;
+        prev = n;
+    }
+    spring* end = spring::Create(wall_x, 350.0f, 0.0f, 0.0f, 2, prev, nullptr);
+    prev->child = end;
+}
+
+}  // namespace
+
+void applyDifficulty(int item) {
+    if (item < 0 || item >= 5) return;
+    const Difficulty& d = difficulties[item];
+    game.energy_rate = d.energy_rate;
+    game.ball_speed = d.ball_speed;
+    game.level = d.level;
+    game.start_level = d.level;
+}
+
+void newGameEntry() {
+    game.tiles = List<Tile>();
+    game.balls = List<Ball>();
+    game.particles = List<pixies>();
+    game.springs = List<spring>();
+
+    game.active_balls = 0;
+    game.lifes = 5;
+    game.next_life_score = 100000;
+    game.score = 0;
+    game.paddle_scale = 0.6f;
+    game.paddle_size_timer = 0.0f;
+    game.field_top = 44.0f;
+    game.opening_left = 640;
+    game.opening_right = 0;
+    game.opening_grow = 0.0f;
+    game.field_speed = 0.0f;
+    game.magnet = 0.0f;
+    game.brake = 0.0f;
+    game.left_rope_charge = 0.0f;
+    game.right_rope_charge = 0.0f;
+
+    for (auto& row : game.back_map) row.fill(0);
+    game.back_scroll_prev = -500.0f;
+
+    game.paddle_x = 320.0f;
+    game.paddle_y = 320.0f;
+    MoveMouse(320, 320);
+
+    buildRope(20.0f);
+    buildRope(620.0f);
+}
+
+void newGameStart() {
+    game.paddle_scale = 1.0f;
+    game.paddle_size_timer = 0.0f;
+    game.gravity_target = game.energy_rate;
+    placeLevel(game.start_level, 0);
+    // paddle_x/y hold the pointer in canvas pixels; MoveMouse takes client pixels.
+    MoveMouse(int(game.paddle_x), int(game.paddle_y));
+    // The first ball is served without spending a life.
+    game.balls.AddLast(
+        Ball::Create(17, 407, 2.0f + RandomReal(-0.5f, 0.5f), float(5 - game.ball_speed)));
+}
