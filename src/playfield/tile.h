@@ -2,6 +2,8 @@
 // A brick, pipe piece or loose falling piece of the playfield.
 #include "platform/list.h"
 
+struct Ball;
+
 struct Tile : Record {
     float x = 0.0f, y = 0.0f;  // position; drawn at x + off_x, y + off_y
     float tx = 0.0f, ty = 0.0f;  // velocity, added at every draw call
@@ -21,6 +23,9 @@ struct Tile : Record {
     static Tile* Create(int x, int y, int anim, int typ);
     void Update();
     void Draw(int off_x, int off_y, int shadow);
+
+private:
+    void onHit(Ball* b);  // push-out, bounce and the kind's effect
 };
 
 void updateTiles();

@@ -1,0 +1,21 @@
+#include <cmath>
+
+#include "platform/graphics.h"
+#include "playfield/playfield.h"
+#include "shell/game_state.h"
+
+void drawBackMap(float scroll) {
+    // Remainder with the sign of the scroll, so a negative scroll draws higher.
+    const float f = scroll - 128.0f * std::trunc(scroll / 128.0f);
+    if (f < game.back_scroll_prev) {
+        // Wrapped past a whole tile: the map moves down a row and the top row
+        // spreads, so a new level's background scrolls in row by row.
+        for (int r = 6; r >= 1; --r) game.back_map[r] = game.back_map[r - 1];
+    }
+    game.back_scroll_prev = f;
+
+    SetDrawScale(1.0f, 1.0f);
+    for (int r = 0; r <= 5; ++r)
+        for (int c = 0; c <= 5; ++c)
+            DrawSprite(game.backs[game.back_map[r][c]], float(128 * c), float(128 * r) + f - 128.0f, 0);
+}
