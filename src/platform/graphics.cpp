@@ -1,0 +1,278 @@
+// The drawing API: driver choice, targets with their draw state, the draw
+// calls turned into quads for the target's renderer, and the recorder.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/draw_internal.h"
+#include "platform/window_link.h"
+#include "shell/degrees.h"
+
+using platform::Renderer;
+using platform::Vertex;
+
+namespace {
+
+DrawDriver driver = DrawDriver::Headless;
+bool pinned = false;
+std::vector<std::unique_ptr<Graphics>> targets;  // live for the whole run
+Graphics fallback;                               // current until a target is chosen
+Graphics* current = nullptr;
+std::vector<DrawCall>* recorder = nullptr;
+
+Graphics& cur() { return current ? *current : fallback; }
+Renderer& rendererOf(Graphics& g) { return g.renderer ? *g.renderer : platform::HeadlessRenderer(); }
+
+void record(DrawCall::Kind kind, const Image* image, int frame, float x, float y, float x2 = 0,
+            float y2 = 0, const std::string* text = nullptr) {
+    if (!recorder) return;
+    DrawCall c;
+    c.kind = kind;
+    c.image = image;
+    c.frame = frame;
+    c.x = x;
+    c.y = y;
+    c.x2 = x2;
+    c.y2 = y2;
+    if (text) c.text = *text;
+    c.state = cur().state;
+    recorder->push_back(std::move(c));
+}
+
+Graphics* newTarget(int w, int h) {
+    auto g = std::make_unique<Graphics>();
+    g->width = std::max(0, w);
+    g->height = std::max(0, h);
+    Renderer* r = driver == DrawDriver::OpenGL ? platform::OpenGLRenderer() : nullptr;
+    g->renderer = r ? r : &platform::HeadlessRenderer();
+    if (g->width > 0 && g->height > 0) g->renderer->InitTarget(*g);
+    targets.push_back(std::move(g));
+    return targets.back().get();
+}
+
+// Fills a vertex: the local point (lx, ly) placed about (x, y) by the draw
+// state's scale and angle.
+void place(Vertex& v, const Graphics& g, float x, float y, double lx, double ly, float u, float t) {
+    double ax = lx * g.state.sx, ay = ly * g.state.sy;
+    v.x = float(x + ax * g.cos_a - ay * g.sin_a);
+    v.y = float(y + ax * g.sin_a + ay * g.cos_a);
+    v.u = u;
+    v.v = t;
+    v.r = float(g.state.r) / 255.0f;
+    v.g = float(g.state.g) / 255.0f;
+    v.b = float(g.state.b) / 255.0f;
+    v.a = g.state.alpha;
+}
+
+// An unscaled, unrotated copy with its top-left corner at (x, y).
+void placeAxisQuad(Vertex* v, const Graphics& g, float x, float y, float w, float h) {
+    const float xs[4] = {x, x + w, x + w, x}, ys[4] = {y, y, y + h, y + h};
+    const float us[4] = {0, w, w, 0}, ts[4] = {0, 0, h, h};
+    for (int i = 0; i < 4; ++i) {
+        v[i].x = xs[i];
+        v[i].y = ys[i];
+        v[i].u = us[i];
+        v[i].v = ts[i];
+        v[i].r = float(g.state.r) / 255.0f;
+        v[i].g = float(g.state.g) / 255.0f;
+        v[i].b = float(g.state.b) / 255.0f;
+        v[i].a = g.state.alpha;
+    }
+}
+
+bool validFrame(const ImagePtr& image, int frame) {
+    return image && frame >= 0 && frame < image->frames;
+}
+
+}  // namespace
+
+DrawDriver OpenGLDrawDriver() { return DrawDriver::OpenGL; }
+DrawDriver HeadlessDrawDriver() { return DrawDriver::Headless; }
+
+void SelectDrawDriver(DrawDriver d, int flags) {
+    if (!pinned) driver = d;
+}
+
+void PinDrawDriver(DrawDriver d) {
+    driver = d;
+    pinned = true;
+}
+
+DrawDriver CurrentDrawDriver() { return driver; }
+
+Graphics* OpenGraphics(int width, int height, int depth, int hertz, int flags) {
+    current = newTarget(width, height);
+    return current;
+}
+
+void SetGraphics(Graphics* target) { current = target; }
+Graphics* CurrentGraphics() { return &cur(); }
+
+void Flip(int sync) {
+    record(DrawCall::Flip, nullptr, 0, 0, 0);
+    Graphics& g = cur();
+    rendererOf(g).Present(g, sync);
+}
+
+void SetColor(int r, int g, int b) {
+    DrawState& s = cur().state;
+    s.r = std::clamp(r, 0, 255);
+    s.g = std::clamp(g, 0, 255);
+    s.b = std::clamp(b, 0, 255);
+}
+
+void SetAlpha(float alpha) {
+    // NaN fails both comparisons and ends up transparent.
+    cur().state.alpha = alpha >= 1.0f ? 1.0f : (alpha > 0.0f ? alpha : 0.0f);
+}
+
+void SetBlend(int mode) { cur().state.blend = std::clamp(mode, MASKBLEND, SHADEBLEND); }
+
+void SetDrawScale(float sx, float sy) {
+    cur().state.sx = sx;
+    cur().state.sy = sy;
+}
+
+void SetDrawAngle(float degrees) {
+    Graphics& g = cur();
+    g.state.angle = degrees;
+    g.cos_a = cosd(degrees);
+    g.sin_a = sind(degrees);
+}
+
+void SetLineWidth(float width) { cur().state.line_width = width > 0.0f ? width : 0.0f; }
+
+void UseFont(const FontPtr& font) { cur().state.font = font; }
+
+const DrawState& CurrentDrawState() { return cur().state; }
+
+void DrawSprite(const ImagePtr& image, float x, float y, int frame) {
+    record(DrawCall::Sprite, image.get(), frame, x, y);
+    Graphics& g = cur();
+    Renderer& r = rendererOf(g);
+    if (!validFrame(image, frame) || !r.Draws()) return;
+    const Image& im = *image;
+    float w = float(im.width), h = float(im.height);
+    Vertex v[4];
+    place(v[0], g, x, y, -im.handle_x, -im.handle_y, 0, 0);
+    place(v[1], g, x, y, w - im.handle_x, -im.handle_y, w, 0);
+    place(v[2], g, x, y, w - im.handle_x, h - im.handle_y, w, h);
+    place(v[3], g, x, y, -im.handle_x, h - im.handle_y, 0, h);
+    r.Quads(g, image.get(), frame, g.state.blend, v, 1);
+}
+
+void TileFill(const ImagePtr& image, float x, float y, int frame) {
+    record(DrawCall::Tile, image.get(), frame, x, y);
+    Graphics& g = cur();
+    Renderer& r = rendererOf(g);
+    if (!validFrame(image, frame) || !r.Draws() || g.width <= 0 || g.height <= 0) return;
+    const Image& im = *image;
+    double w = im.width, h = im.height;
+    // The copy at (x, y) minus the handle, moved back to the last one that
+    // starts at or left of (above) the target's edge.
+    double ox = double(x) - im.handle_x, oy = double(y) - im.handle_y;
+    if (!std::isfinite(ox) || !std::isfinite(oy)) return;
+    double x0 = ox - std::floor(ox / w) * w, y0 = oy - std::floor(oy / h) * h;
+    if (x0 > 0) x0 -= w;
+    if (y0 > 0) y0 -= h;
+    std::vector<Vertex> v;
+    for (double ty = y0; ty < g.height; ty += h)
+        for (double tx = x0; tx < g.width; tx += w) {
+            v.resize(v.size() + 4);
+            placeAxisQuad(&v[v.size() - 4], g, float(tx), float(ty), float(w), float(h));
+        }
+    r.Quads(g, image.get(), frame, g.state.blend, v.data(), int(v.size() / 4));
+}
+
+void DrawRect(float x, float y, float w, float h) {
+    record(DrawCall::Rect, nullptr, 0, x, y, w, h);
+    Graphics& g = cur();
+    Renderer& r = rendererOf(g);
+    if (!r.Draws()) return;
+    Vertex v[4];
+    place(v[0], g, x, y, 0, 0, 0, 0);
+    place(v[1], g, x, y, w, 0, 0, 0);
+    place(v[2], g, x, y, w, h, 0, 0);
+    place(v[3], g, x, y, 0, h, 0, 0);
+    r.Quads(g, nullptr, 0, g.state.blend, v, 1);
+}
+
+void DrawLine(float x1, float y1, float x2, float y2) {
+    record(DrawCall::Line, nullptr, 0, x1, y1, x2, y2);
+    Graphics& g = cur();
+    Renderer& r = rendererOf(g);
+    if (!r.Draws()) return;
+    // A band of the line width from pixel centre to pixel centre, stretched
+    // half a pixel past both ends so the end pixels are covered.
+    double dx = double(x2) - x1, dy = double(y2) - y1;
+    double len = std::sqrt(dx * dx + dy * dy);
+    double ux = 1.0, uy = 0.0;
+    if (len > 0.0) {
+        ux = dx / len;
+        uy = dy / len;
+    }
+    double half = g.state.line_width * 0.5;
+    double nx = -uy * half, ny = ux * half;
+    double ex = ux * 0.5, ey = uy * 0.5;
+    Vertex v[4];
+    float cx = x1 + 0.5f, cy = y1 + 0.5f;
+    place(v[0], g, cx, cy, -ex + nx, -ey + ny, 0, 0);
+    place(v[1], g, cx, cy, dx + ex + nx, dy + ey + ny, 0, 0);
+    place(v[2], g, cx, cy, dx + ex - nx, dy + ey - ny, 0, 0);
+    place(v[3], g, cx, cy, -ex - nx, -ey - ny, 0, 0);
+    r.Quads(g, nullptr, 0, g.state.blend, v, 1);
+}
+
+void RenderText(const std::string& text, float x, float y) {
+    record(DrawCall::Text, nullptr, 0, x, y, 0, 0, &text);
+    Graphics& g = cur();
+    Renderer& r = rendererOf(g);
+    const Font* font = g.state.font.get();
+    if (!font || !font->atlas || !r.Draws()) return;
+    std::vector<Vertex> v;
+    v.reserve(text.size() * 4);
+    int pen = 0;
+    for (unsigned char c : text) {
+        const Glyph& gl = font->glyphs[c];
+        if (gl.present && gl.w > 0 && gl.h > 0) {
+            double l = pen + gl.left, t = gl.top, rr = l + gl.w, b = t + gl.h;
+            float u0 = float(gl.ax), v0 = float(gl.ay), u1 = u0 + gl.w, v1 = v0 + gl.h;
+            v.resize(v.size() + 4);
+            Vertex* q = &v[v.size() - 4];
+            place(q[0], g, x, y, l, t, u0, v0);
+            place(q[1], g, x, y, rr, t, u1, v0);
+            place(q[2], g, x, y, rr, b, u1, v1);
+            place(q[3], g, x, y, l, b, u0, v1);
+        }
+        pen += gl.advance;
+    }
+    if (!v.empty()) r.Quads(g, font->atlas.get(), 0, g.state.blend, v.data(), int(v.size() / 4));
+}
+
+std::unique_ptr<Pixmap> GrabPixmap(int x, int y, int w, int h) {
+    auto p = std::make_unique<Pixmap>();
+    p->width = std::max(0, w);
+    p->height = std::max(0, h);
+    p->pixels.assign(std::size_t(p->width) * p->height, 0xff000000u);
+    if (p->width > 0 && p->height > 0) {
+        Graphics& g = cur();
+        rendererOf(g).Grab(g, x, y, *p);
+    }
+    return p;
+}
+
+void DrawPixmap(const Pixmap& pixmap, int x, int y) {
+    record(DrawCall::Pixmap, nullptr, 0, float(x), float(y), float(pixmap.width),
+           float(pixmap.height));
+    Graphics& g = cur();
+    if (pixmap.width > 0 && pixmap.height > 0 &&
+        pixmap.pixels.size() >= std::size_t(pixmap.width) * pixmap.height)
+        rendererOf(g).Blit(g, pixmap, x, y);
+}
+
+void SetDrawRecorder(std::vector<DrawCall>* r) { recorder = r; }
+
+namespace platform {
+
+Graphics* NewCanvasTarget(int width, int height) { return newTarget(width, height); }
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+// The headless renderer: targets keep their draw state, nothing is drawn,
+// read-back gives black. Needs neither a display nor OpenGL.
+#include "platform/draw_internal.h"
+
+namespace platform {
+namespace {
+
+class Headless final : public Renderer {
+public:
+    bool Draws() const override { return false; }
+    void InitTarget(Graphics&) override {}
+    void Quads(Graphics&, Image*, int, int, const Vertex*, int) override {}
+    void Grab(Graphics&, int, int, Pixmap& out) override { out.ClearPixels(0xff000000u); }
+    void Blit(Graphics&, const Pixmap&, int, int) override {}
+    void Present(Graphics&, int) override {}
+};
+
+}  // namespace
+
+Renderer& HeadlessRenderer() {
+    static Headless headless;
+    return headless;
+}
+
+}  // namespace platform
