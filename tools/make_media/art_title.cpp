@@ -1,0 +1,228 @@
+// The name in lights, the title emblem, the glass lens maps and the icons.
+#include <algorithm>
+
+#include "art.h"
+
+namespace mm {
+namespace {
+
+// The game's own lettering, drawn as strokes in a box one unit high: the top
+// of the tall letters at y 0, the baseline at y 1, x-height from y 0.38.
+struct Glyph {
+    float advance;
+    std::vector<Stroke> strokes;
+};
+
+constexpr float kX = 0.38f;  // top of the short letters
+
+Glyph glyphFor(char ch) {
+    Glyph g;
+    auto line = [](float x0, float y0, float x1, float y1) { return Stroke{{x0, y0, x1, y1}}; };
+    switch (ch) {
+        case 'K':
+            g.advance = 0.62f;
+            g.strokes = {line(0, 0, 0, 1), line(0.6f, 0, 0.02f, 0.58f), line(0.2f, 0.4f, 0.64f, 1)};
+            break;
+        case 'e': {
+            g.advance = 0.62f;
+            Stroke bowl{{0.02f, 0.69f, 0.62f, 0.69f}};
+            arcTo(bowl, 0.31f, 0.69f, 0.31f, 0.31f, 0, -320, 40);
+            g.strokes = {bowl};
+            break;
+        }
+        case 'l':
+            g.advance = 0.0f;
+            g.strokes = {line(0, 0, 0, 1)};
+            break;
+        case 'v':
+            g.advance = 0.58f;
+            g.strokes = {Stroke{{0, kX, 0.29f, 1, 0.58f, kX}}};
+            break;
+        case 'o': {
+            g.advance = 0.62f;
+            Stroke o;
+            arcTo(o, 0.31f, 0.69f, 0.31f, 0.31f, 0, 360, 48);
+            g.strokes = {o};
+            break;
+        }
+        case 'r': {
+            g.advance = 0.34f;
+            Stroke arm;
+            arcTo(arm, 0.36f, 0.74f, 0.36f, 0.36f, 180, 275, 16);
+            g.strokes = {line(0, kX, 0, 1), arm};
+            break;
+        }
+        case 'i':
+            g.advance = 0.0f;
+            g.strokes = {line(0, kX, 0, 1), Stroke{{0, 0.14f}}};
+            break;
+        case 'n': {
+            g.advance = 0.56f;
+            Stroke arch{{0, 1, 0, 0.66f}};
+            arcTo(arch, 0.28f, 0.66f, 0.28f, 0.28f, 180, 360, 24);
+            arch.pts.push_back(0.56f), arch.pts.push_back(1);
+            g.strokes = {line(0, kX, 0, 1), arch};
+            break;
+        }
+    }
+    return g;
+}
+
+constexpr float kGap = 0.27f;
+
+float wordWidth(const char* word) {
+    float w = 0;
+    for (const char* p = word; *p; ++p) w += glyphFor(*p).advance + (p[1] ? kGap : 0);
+    return w;
+}
+
+// Lays the word out with its cap height `h` and its box's top-left at (x, y).
+void wordStrokes(TubeField& f, const char* word, float x, float y, float h, float r) {
+    for (const char* p = word; *p; ++p) {
+        Glyph g = glyphFor(*p);
+        for (Stroke s : g.strokes) {
+            for (size_t i = 0; i < s.pts.size(); i += 2) s.pts[i] = x + s.pts[i] * h, s.pts[i + 1] = y + s.pts[i + 1] * h;
+            f.stroke(s, r, r);
+        }
+        x += (g.advance + kGap) * h;
+    }
+}
+
+// Neon glass letters: a white-hot core inside a coloured tube, with a glow.
+void neonWord(Canvas& c, const char* word, float cx, float top, float h, float r, Col glowc) {
+    float w = wordWidth(word) * h;
+    TubeField f(c.w, c.h);
+    wordStrokes(f, word, cx - w / 2, top, h, r);
+    Canvas tubes(c.w, c.h);
+    paintTubes(tubes, f, [&](float nx, float ny, float nz, int, int) {
+        float core = std::pow(nz, 3.0f);
+        Col col = mix(glowc, rgb(1, 1, 1), core * 0.85f);
+        float spec = std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 40.0f, 1.0f) - 1.0f), 1.0f);
+        return Col{clamp01(col.r * (0.55f + 0.45f * nz) + spec), clamp01(col.g * (0.55f + 0.45f * nz) + spec),
+                   clamp01(col.b * (0.55f + 0.45f * nz) + spec), 1};
+    });
+    Canvas halo(c.w, c.h);
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) halo.over(x, y, glowc, f.cover(x, y));
+    Canvas wide = blurred(halo, r * 2.2f), tight = blurred(halo, r * 0.8f);
+    for (size_t i = 0; i < c.p.size(); ++i) c.p[i] = std::min(1.0f, c.p[i] + wide.p[i] * 0.9f + tight.p[i] * 0.6f);
+    c.blit(tubes, 0, 0);
+}
+
+}  // namespace
+
+Canvas makeTitle() {
+    Canvas c(400, 115);
+    neonWord(c, "Kelvorin", 200, 22, 70, 5.0f, rgb(0.85f, 0.35f, 1.0f));
+    return c;
+}
+
+Canvas makeLogo() {
+    Canvas c(421, 304);
+    const float cx = 210.5f, cy = 128;
+    // A glass orb: the ball, caught in a ring of light.
+    fillShape(c, [=](float x, float y) { return sdCircle(x, y, cx, cy, 62); }, [=](float x, float y) {
+        float nx = (x - cx) / 62, ny = (y - cy) / 62;
+        float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+        Col g = glassTube(nx, ny, nz, rgb(0.45f, 0.55f, 1.0f));
+        float inner = std::exp(-((x - cx - 10) * (x - cx - 10) + (y - cy - 14) * (y - cy - 14)) / 900.0f);
+        return Col{clamp01(g.r + inner * 0.35f), clamp01(g.g + inner * 0.3f), clamp01(g.b + inner * 0.6f),
+                   clamp01(0.55f + 0.45f * (1 - nz) + inner * 0.3f)};
+    });
+    TubeField ring(c.w, c.h);
+    Stroke back, front;
+    arcTo(back, cx, cy, 150, 42, 200, 340, 60);
+    arcTo(front, cx, cy, 150, 42, -20, 200, 90);
+    ring.stroke(front, 4.5f, 4.5f);
+    Canvas ringc(c.w, c.h);
+    paintTubes(ringc, ring, [](float nx, float ny, float nz, int, int) { return metal(nx, ny, nz, rgb255(230, 190, 255)); });
+    // Glow around the ring.
+    Canvas halo(c.w, c.h);
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) halo.over(x, y, rgb(0.7f, 0.4f, 1.0f), ring.cover(x, y));
+    Canvas g = blurred(halo, 7);
+    for (size_t i = 0; i < c.p.size(); ++i) c.p[i] = std::min(1.0f, c.p[i] + g.p[i] * 0.8f);
+    c.blit(ringc, 0, 0);
+    neonWord(c, "Kelvorin", cx, 212, 56, 4.0f, rgb(0.6f, 0.45f, 1.0f));
+    return c;
+}
+
+// The lens: a disc of radius 24 at the centre of a 51 x 50 picture.
+static const float kLensX = 25.0f, kLensY = 25.0f, kLensR = 24.0f;
+
+Canvas makeGlassNormals() {
+    Canvas c(51, 50);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 51; ++x) {
+            int in = 0;
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i)
+                    if (std::hypot(x + (i + 0.5f) / 4 - kLensX - 0.5f, y + (j + 0.5f) / 4 - kLensY - 0.5f) < kLensR) ++in;
+            float a = in / 16.0f;
+            if (a <= 0) continue;
+            float u = (x - kLensX) / kLensR, v = (y - kLensY) / kLensR;
+            float rr = std::min(0.98f, u * u + v * v);
+            // A dome: normals tilt outward, y pointing up as the lighting expects.
+            float nx = u * 0.85f, ny = -v * 0.85f, nz = std::sqrt(1 - rr * 0.7225f);
+            float* q = c.at(x, y);
+            q[0] = (nx + 1) / 2 * a, q[1] = (ny + 1) / 2 * a, q[2] = (nz + 1) / 2 * a, q[3] = a;
+        }
+    return c;
+}
+
+Canvas makeGlassDistort() {
+    // Where each lens pixel looks: pulled toward the centre, so the lens magnifies.
+    Canvas c(51, 50);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 51; ++x) {
+            float u = (x - kLensX) / kLensR, v = (y - kLensY) / kLensR;
+            float r = std::sqrt(u * u + v * v);
+            float m = r < 1 ? 0.55f + 0.45f * r * r : 1.0f;
+            float sx = kLensX + (x - kLensX) * m, sy = kLensY + (y - kLensY) * m;
+            float* q = c.at(x, y);
+            q[0] = clamp01(sx / 51.0f), q[1] = clamp01(sy / 51.0f), q[2] = 0, q[3] = 1;
+        }
+    return c;
+}
+
+Canvas makeGlassAlter() {
+    Canvas c(51, 50);
+    fillShape(c, [](float x, float y) { return sdCircle(x, y, kLensX + 0.5f, kLensY + 0.5f, kLensR); }, [](float x, float y) {
+        float u = (x - kLensX - 0.5f) / kLensR, v = (y - kLensY - 0.5f) / kLensR;
+        float rr = std::min(1.0f, u * u + v * v);
+        float nz = std::sqrt(1 - rr * 0.72f);
+        Col g = glassTube(u * 0.85f, v * 0.85f, nz, rgb(0.55f, 0.75f, 1.0f));
+        float caustic = std::exp(-((u - 0.25f) * (u - 0.25f) + (v - 0.35f) * (v - 0.35f)) / 0.05f) * 0.4f;
+        return Col{clamp01(g.r + caustic), clamp01(g.g + caustic), clamp01(g.b + caustic * 0.6f),
+                   clamp01(0.25f + 0.6f * std::pow(rr, 2.0f) + caustic)};
+    });
+    return c;
+}
+
+Canvas makeIcon(int n) {
+    // A glowing ball over a paddle on a dark rounded tile.
+    Canvas c(n, n);
+    float s = n / 64.0f;
+    int ss = n < 48 ? 8 : 4;
+    fillShape(c, [=](float x, float y) { return sdRoundRect(x, y, 1 * s, 1 * s, 63 * s, 63 * s, 12 * s); },
+              [=](float, float y) { return mix(rgb255(40, 24, 70), rgb255(8, 6, 18), y / n); }, ss);
+    Canvas glowc(n, n);
+    fillShape(glowc, [=](float x, float y) { return sdCircle(x, y, 32 * s, 26 * s, 12 * s); },
+              [](float, float) { return rgb(0.8f, 0.4f, 1.0f); }, ss);
+    Canvas gl = blurred(glowc, 5 * s);
+    for (size_t i = 0; i < c.p.size(); ++i) c.p[i] = std::min(1.0f, c.p[i] + gl.p[i] * 0.9f * (i % 4 == 3 ? 0 : 1));
+    fillShape(c, [=](float x, float y) { return sdCircle(x, y, 32 * s, 26 * s, 11 * s); }, [=](float x, float y) {
+        float nx = (x - 32 * s) / (11 * s), ny = (y - 26 * s) / (11 * s);
+        float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+        float k = shadeNormal(nx, ny, nz, 20.0f, 0.9f);
+        return rgb(clamp01(0.95f * k), clamp01(0.9f * k), clamp01(1.0f * k));
+    }, ss);
+    fillShape(c, [=](float x, float y) { return sdRoundRect(x, y, 12 * s, 46 * s, 52 * s, 54 * s, 4 * s); }, [=](float, float y) {
+        float ny = (y - 50 * s) / (4 * s);
+        float nz = std::sqrt(std::max(0.0f, 1 - ny * ny));
+        return metal(0, ny, nz, rgb255(150, 220, 255));
+    }, ss);
+    return c;
+}
+
+}  // namespace mm

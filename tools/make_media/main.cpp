@@ -1,0 +1,117 @@
+// Renders every picture of the game and writes them as PNG files.
+// Usage: make_media OUTDIR [--icons ICONDIR]
+//   OUTDIR/*.png and OUTDIR/collide/tiles20..28.png; with --icons also
+//   ICONDIR/<N>x<N>/kelvorin.png for the desktop.
+// The output is the same, byte for byte, on every run.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "art.h"
+#include "png_out.h"
+
+using namespace mm;
+
+namespace {
+
+struct Picture {
+    const char* name;
+    Canvas (*make)();
+    Format format;
+};
+
+template <int Kind>
+Canvas pipeCollide() {
+    return makePipeCollide(Kind);
+}
+
+const Picture kPictures[] = {
+    {"back1.png", makeBack1, Format::PaletteAdditive},
+    {"back2.png", makeBack2, Format::Rgb},
+    {"back3.png", makeBack3, Format::PaletteAdditive},
+    {"back4.png", makeBack4, Format::PaletteAdditive},
+    {"back5.png", makeBack5, Format::PaletteAdditive},
+    {"pipes.png", makePipes, Format::PaletteMasked},
+    {"tiles.png", makeTiles, Format::PaletteMasked},
+    {"tiles_collide.png", makeTilesCollide, Format::PaletteTrns},
+    {"tile_arc.png", makeTileArc, Format::PaletteAdditive},
+    {"tile_evileye.png", makeTileEvilEye, Format::PaletteAdditive},
+    {"tile_evilpower.png", makeTileEvilPower, Format::PaletteAdditive},
+    {"tile_drainpower.png", makeTileDrainPower, Format::PaletteAdditive},
+    {"tileball_lite.png", makeTileballLite, Format::Rgba},
+    {"tile_pipes.png", makeTilePipes, Format::Rgba},
+    {"collide/tiles20.png", pipeCollide<20>, Format::PaletteTrns},
+    {"collide/tiles21.png", pipeCollide<21>, Format::PaletteTrns},
+    {"collide/tiles22.png", pipeCollide<22>, Format::PaletteTrns},
+    {"collide/tiles23.png", pipeCollide<23>, Format::PaletteTrns},
+    {"collide/tiles24.png", pipeCollide<24>, Format::PaletteTrns},
+    {"collide/tiles25.png", pipeCollide<25>, Format::PaletteTrns},
+    {"collide/tiles26.png", pipeCollide<26>, Format::PaletteTrns},
+    {"collide/tiles27.png", pipeCollide<27>, Format::PaletteTrns},
+    {"collide/tiles28.png", pipeCollide<28>, Format::PaletteTrns},
+    {"lite.png", makeLite, Format::Rgba},
+    {"halo.png", makeHalo, Format::PaletteAdditive},
+    {"paddle.png", makePaddle, Format::Rgba},
+    {"paddle_hard.png", makePaddleHard, Format::Rgba},
+    {"ball.png", makeBall, Format::Rgba},
+    {"ball_spec.png", makeBallSpec, Format::Rgba},
+    {"kelvorin.png", makeLogo, Format::Rgba},
+    {"title.png", makeTitle, Format::Rgba},
+    {"pix.png", makePix, Format::PaletteAdditive},
+    {"vignette.png", makeVignette, Format::Rgba},
+    {"energy.png", makeEnergy, Format::PaletteAdditive},
+    {"energy_case.png", makeEnergyCase, Format::Rgba},
+    {"crazycrap.png", makeCrazycrap, Format::Rgba},
+    {"crazycrap_mask.png", makeCrazycrapMask, Format::Rgba},
+    {"glass_distort.png", makeGlassDistort, Format::Rgb},
+    {"glass_normals.png", makeGlassNormals, Format::Rgba},
+    {"glass_alter.png", makeGlassAlter, Format::Rgba},
+};
+
+bool makeDir(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
+
+int usage() {
+    std::fprintf(stderr, "usage: make_media OUTDIR [--icons ICONDIR] [--only NAME]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    std::string out = argv[1], icons, only;
+    for (int i = 2; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--icons") && i + 1 < argc)
+            icons = argv[++i];
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
+            only = argv[++i];
+        else
+            return usage();
+    }
+    if (!makeDir(out) || !makeDir(out + "/collide")) {
+        std::fprintf(stderr, "make_media: cannot create %s\n", out.c_str());
+        return 1;
+    }
+    for (const Picture& p : kPictures) {
+        if (!only.empty() && only != p.name) continue;
+        std::string path = out + "/" + p.name;
+        if (!writePng(path, p.make(), p.format)) {
+            std::fprintf(stderr, "make_media: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    if (!icons.empty()) {
+        if (!makeDir(icons)) return 1;
+        for (int n : {16, 32, 48, 64, 128, 256}) {
+            std::string dir = icons + "/" + std::to_string(n) + "x" + std::to_string(n);
+            if (!makeDir(dir) || !writePng(dir + "/kelvorin.png", makeIcon(n), Format::Rgba)) {
+                std::fprintf(stderr, "make_media: cannot write icon %d\n", n);
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
