@@ -18,6 +18,7 @@ struct PresentRect {
     bool has_window = false;
     int drawable_w = 0, drawable_h = 0;  // whole drawable
     int x = 0, y = 0, w = 0, h = 0;      // canvas placement, y from the top
+    int backdrop_r = 0, backdrop_g = 0, backdrop_b = 0;  // colour around the canvas
 };
 PresentRect CanvasPresentRect();
 void SwapWindow();  // shows the presented picture

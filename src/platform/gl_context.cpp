@@ -1,0 +1,148 @@
+// SDL video and the one OpenGL context shared by every window: created on a
+// hidden bootstrap window so images can be loaded before the game window
+// exists.
+#include <SDL.h>
+#include <algorithm>
+#include <SDL_opengl.h>
+
+#include "platform/system_backend.h"
+#include "platform/window_link.h"
+#include "platform/window_native.h"
+
+namespace {
+
+struct GLSetup {
+    int state = 0;  // 0 not tried, 1 ready, -1 failed
+    std::string failure;
+    SDL_Window* bootstrap = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+GLSetup& setup() {
+    static GLSetup s;
+    return s;
+}
+
+bool fail(GLSetup& s, const std::string& line) {
+    s.failure = line;
+    s.state = -1;
+    if (s.context) SDL_GL_DeleteContext(s.context);
+    if (s.bootstrap) SDL_DestroyWindow(s.bootstrap);
+    s.context = nullptr;
+    s.bootstrap = nullptr;
+    return false;
+}
+
+void requestAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+}  // namespace
+
+namespace platform {
+
+bool EnsureGLContext() {
+    GLSetup& s = setup();
+    if (s.state != 0) return s.state > 0;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(s, std::string("cannot open a display: ") + SDL_GetError());
+    requestAttributes();
+    s.bootstrap = SDL_CreateWindow(Sys().app_title.c_str(), 0, 0, 1, 1,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!s.bootstrap) return fail(s, std::string("no usable OpenGL: ") + SDL_GetError());
+    s.context = SDL_GL_CreateContext(s.bootstrap);
+    if (!s.context) return fail(s, std::string("no usable OpenGL: ") + SDL_GetError());
+    if (SDL_GL_MakeCurrent(s.bootstrap, s.context) != 0)
+        return fail(s, std::string("no usable OpenGL: ") + SDL_GetError());
+    const GLubyte* version = glGetString(GL_VERSION);
+    if (!version) return fail(s, "no usable OpenGL: the driver reports no version");
+    s.state = 1;
+    return true;
+}
+
+const std::string& GLStartFailure() { return setup().failure; }
+
+void MakeContextCurrent() {
+    GLSetup& s = setup();
+    if (s.state <= 0) return;
+    Gadget* w = Sys().main_window;
+    SDL_Window* target = (w && w->native) ? static_cast<SDL_Window*>(w->native) : s.bootstrap;
+    SDL_GL_MakeCurrent(target, s.context);
+}
+
+void SwapWindow() {
+    Gadget* w = Sys().main_window;
+    if (w && w->native) SDL_GL_SwapWindow(static_cast<SDL_Window*>(w->native));
+}
+
+void* CreateNativeWindow(const std::string& title, int x, int y, int w, int h, int style) {
+    if (!EnsureGLContext()) return nullptr;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    if (style & WINDOW_RESIZABLE) flags |= SDL_WINDOW_RESIZABLE;
+    if (!(style & WINDOW_TITLEBAR)) flags |= SDL_WINDOW_BORDERLESS;
+    requestAttributes();
+    SDL_Window* win = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
+    if (!win) return nullptr;
+    if (!(style & WINDOW_CLIENTCOORDS)) {
+        // The size given was the outer size: take the frame off.
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(win, &top, &left, &bottom, &right) == 0)
+            SDL_SetWindowSize(win, std::max(1, w - left - right), std::max(1, h - top - bottom));
+    }
+    SDL_GL_MakeCurrent(win, setup().context);
+    return win;
+}
+
+void DestroyNativeWindow(void* window) {
+    if (!window) return;
+    GLSetup& s = setup();
+    SDL_Window* win = static_cast<SDL_Window*>(window);
+    if (SDL_GL_GetCurrentWindow() == win) SDL_GL_MakeCurrent(s.bootstrap, s.context);
+    SDL_DestroyWindow(win);
+}
+
+void SetNativeClientSize(void* window, int w, int h) {
+    if (window) SDL_SetWindowSize(static_cast<SDL_Window*>(window), w, h);
+}
+
+void NativeClientSize(void* window, int* w, int* h) {
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window), w, h);
+}
+
+bool NativeDrawableSize(void* window, int* w, int* h) {
+    if (!window) return false;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), w, h);
+    return true;
+}
+
+void NativeDesktopSize(int* w, int* h) {
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        *w = mode.w;
+        *h = mode.h;
+        return;
+    }
+    *w = 1024;
+    *h = 768;
+}
+
+void SetNativePointerVisible(bool visible) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void DiscardNativeEvents() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// Polled keyboard and mouse state, fed by whichever backend delivers input
+// (SDL events or a script), so both behave alike.
+#include <array>
+
+namespace platform {
+
+class InputState {
+public:
+    static constexpr int kKeys = 256;    // Windows virtual-key codes
+    static constexpr int kButtons = 8;   // 1 left, 2 right, 3 middle
+
+    // A down on a key already held is auto-repeat: held stays, no press counted.
+    void KeyDown(int key);
+    void KeyUp(int key);
+    void ButtonDown(int button);
+    void ButtonUp(int button);
+    void SetPointer(int x, int y) { pointer_x_ = x, pointer_y_ = y; }
+
+    int TakeKeyPresses(int key);  // count since the last call, then reset
+    int TakeButtonPresses(int button);
+    bool KeyHeld(int key) const;
+    bool ButtonHeld(int button) const;
+    // The lowest key with a press not yet taken, or -1.
+    int PendingKeyPress() const;
+    int PointerX() const { return pointer_x_; }
+    int PointerY() const { return pointer_y_; }
+
+    void ClearKeys();     // held flags and press counts of every key
+    void ClearButtons();  // the same for the buttons; the pointer stays
+    void Reset();         // everything, pointer back to 0, 0
+
+private:
+    struct Control {
+        bool held = false;
+        int presses = 0;
+    };
+    static bool validKey(int key) { return key >= 0 && key < kKeys; }
+    static bool validButton(int b) { return b >= 0 && b < kButtons; }
+
+    std::array<Control, kKeys> keys_{};
+    std::array<Control, kButtons> buttons_{};
+    int pointer_x_ = 0, pointer_y_ = 0;
+};
+
+}  // namespace platform

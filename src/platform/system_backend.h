@@ -1,0 +1,99 @@
+#pragma once
+// Inside the window, event, input and timer services: the state both
+// backends share (gadgets, event queue, polled input, timer) and the small
+// interface each backend implements. Only src/platform includes this.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/event_queue.h"
+#include "platform/input_state.h"
+#include "platform/system.h"
+#include "platform/tick_clock.h"
+#include "platform/window_geometry.h"
+
+enum class GadgetKind { Desktop, Window, Canvas, Timer };
+
+struct Gadget {
+    GadgetKind kind = GadgetKind::Window;
+    std::string title;
+    Gadget* parent = nullptr;
+    // Window: client rect in real pixels (a scripted window's size lives here).
+    // Canvas: its shape in the client coordinates the game sees.
+    int x = 0, y = 0, w = 0, h = 0;
+    int style = 0;
+    bool keep_left = false, keep_right = false, keep_top = false, keep_bottom = false;
+    int backdrop_r = 0, backdrop_g = 0, backdrop_b = 0;
+    bool fullscreen = false;
+    int seen_client_w = 0, seen_client_h = 0;  // client size the layout last followed
+    Graphics* graphics = nullptr;              // canvas target
+    void* native = nullptr;                    // SDL_Window* when there is a real window
+};
+
+namespace platform {
+
+class SystemBackend {
+public:
+    virtual ~SystemBackend() = default;
+    virtual void Start() = 0;
+    virtual void SetAppTitle(const std::string& title) = 0;
+    virtual void DesktopSize(int* w, int* h) = 0;
+    virtual void CreateWindow(Gadget* window) = 0;  // its title, rect and style are set
+    virtual void RealClientSize(Gadget* window, int* w, int* h) = 0;  // logical pixels
+    virtual void BorderSize(Gadget* window, int* extra_w, int* extra_h) = 0;
+    virtual void ResizeWindow(Gadget* window, int w, int h) = 0;
+    virtual void SetFullscreen(Gadget* window, bool on) = 0;
+    virtual uint64_t NowMs() = 0;
+    // Handles pending system messages without blocking.
+    virtual void Pump() = 0;
+    // Called by AwaitEvent while the queue is empty; returns when something
+    // may have been queued.
+    virtual void WaitForEvent() = 0;
+    // Key state is already cleared: waits for a key press and consumes it.
+    virtual void WaitAnyKey() = 0;
+    virtual void WarpPointer(Gadget* window, int real_x, int real_y) = 0;
+    virtual void SetMouseVisible(bool visible) = 0;
+    virtual void Exit() = 0;
+    // Fills the drawable part of a present rect; false without a real window.
+    virtual bool DrawableSize(Gadget* window, int* w, int* h) = 0;
+};
+
+struct SystemState {
+    SystemState();
+    ~SystemState();  // the backend goes first: it may close windows the gadgets name
+    std::unique_ptr<SystemBackend> backend;
+    EventQueue queue;
+    InputState input;
+    TickClock clock;
+    Event current;
+    std::vector<std::unique_ptr<Gadget>> gadgets;  // never released: the game keeps pointers
+    Gadget desktop;
+    Gadget timer;                 // source of every TimerTick
+    Gadget* main_window = nullptr;  // the window last opened
+    Gadget* main_canvas = nullptr;  // the canvas last added to it
+    std::string app_title;
+    bool mouse_visible = true;
+};
+
+SystemState& Sys();
+// Swaps the backend and starts from a clean queue, input, timer and window set.
+void UseBackend(std::unique_ptr<SystemBackend> backend);
+std::unique_ptr<SystemBackend> MakeSdlBackend();
+
+// What the game sees of a window: windowed or fullscreen mapping.
+ClientView ViewOf(Gadget* window);
+// Re-reads a window's client size and lets its canvases follow their layout.
+void ClientSizeChanged(Gadget* window);
+// Queues a TimerTick when the timer is due at now.
+void PostTickIfDue(uint64_t now);
+
+// Input as it arrives, shared by the backends.
+void DeliverPointerReal(int real_x, int real_y);  // real client pixels of the main window
+void DeliverPointerCanvas(int x, int y);          // canvas pixels
+void DeliverKey(int key, bool down, bool repeat);
+void DeliverButton(int button, bool down);
+void DeliverFocusChange();
+void DeliverClose(Gadget* window);
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#include "platform/window_geometry.h"
+
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+int64_t floorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+}  // namespace
+
+ClientView WindowedView(int real_w, int real_h) {
+    ClientView v;
+    v.client_w = real_w;
+    v.client_h = real_h;
+    return v;
+}
+
+ClientView FullscreenView(int real_w, int real_h) {
+    if (real_w <= 0 || real_h <= 0) return WindowedView(real_w, real_h);
+    ClientView v;
+    if (int64_t(real_w) * 480 <= int64_t(real_h) * 640) {
+        v.num = real_w;  // the width limits the scale
+        v.den = 640;
+    } else {
+        v.num = real_h;
+        v.den = 480;
+    }
+    v.client_w = int(floorDiv(int64_t(real_w) * v.den, v.num));
+    v.client_h = int(floorDiv(int64_t(real_h) * v.den, v.num));
+    return v;
+}
+
+int ClientToReal(const ClientView& v, int client) {
+    return int(ceilDiv(int64_t(client) * v.num, v.den));
+}
+
+int RealToClient(const ClientView& v, int real) {
+    return int(floorDiv(int64_t(real) * v.den, v.num));
+}
+
+void PlaceCanvas(const ClientView& v, int logical_w, int logical_h, int x, int y, int w, int h,
+                 PresentRect* rect) {
+    // HiDPI: the drawable may hold more pixels than the logical window size.
+    auto toDrawable = [](int real, int logical, int drawable) {
+        return logical > 0 ? int(floorDiv(int64_t(real) * drawable, logical)) : real;
+    };
+    int x0 = toDrawable(ClientToReal(v, x), logical_w, rect->drawable_w);
+    int y0 = toDrawable(ClientToReal(v, y), logical_h, rect->drawable_h);
+    int x1 = toDrawable(ClientToReal(v, x + w), logical_w, rect->drawable_w);
+    int y1 = toDrawable(ClientToReal(v, y + h), logical_h, rect->drawable_h);
+    rect->x = x0;
+    rect->y = y0;
+    rect->w = x1 - x0;
+    rect->h = y1 - y0;
+}
+
+}  // namespace platform

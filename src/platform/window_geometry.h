@@ -1,0 +1,29 @@
+#pragma once
+// Mapping between the client coordinates the game sees and the real window.
+// Windowed the two are the same. In fullscreen the 640 x 480 canvas is scaled
+// by s = min(W / 640, H / 480) and the game is shown a client area of the
+// real size divided by s, so its own centring and pointer arithmetic keep
+// working in canvas pixels.
+#include "platform/window_link.h"
+
+namespace platform {
+
+struct ClientView {
+    int num = 1, den = 1;            // real = client * num / den
+    int client_w = 0, client_h = 0;  // the client area the game sees
+};
+
+ClientView WindowedView(int real_w, int real_h);
+ClientView FullscreenView(int real_w, int real_h);
+
+// Client to real pixels, rounded up, so that RealToClient gives back the
+// same client pixel (a pointer warped there reads back where it was put).
+int ClientToReal(const ClientView& v, int client);
+int RealToClient(const ClientView& v, int real);  // rounded down
+
+// Where a canvas at client rect (x, y, w, h) lands in drawable pixels of a
+// window whose logical size is logical_w x logical_h.
+void PlaceCanvas(const ClientView& v, int logical_w, int logical_h, int x, int y, int w, int h,
+                 PresentRect* rect);
+
+}  // namespace platform
