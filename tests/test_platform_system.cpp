@@ -2,9 +2,12 @@
 // through the scripted platform as the game and the simulator use it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/event_queue.h"
+#include "platform/input_state.h"
 #include "platform/scripted.h"
 #include "platform/system.h"
 #include "platform/tick_clock.h"
@@ -57,6 +60,7 @@ protected:
 };
 
 using Events = ScriptedWindow;
+using Input = ScriptedWindow;
 
 }  // namespace
 
@@ -220,4 +224,177 @@ TEST_F(Events, WindowIsCentredWithTheCanvasInTheMiddle) {
     EXPECT_EQ(GadgetHeight(canvas), 480);
     // No real window: nothing to present into.
     EXPECT_FALSE(platform::CanvasPresentRect().has_window);
+}
+
+TEST_F(Input, PressesAreCountedOnceAndTakenByTheQuery) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int key_presses;  // KeyPresses(P) right after
+        bool key_held;
+    };
+    const Step steps[] = {
+        {"two taps", [] { scripted::TapKey(KEY_P), scripted::TapKey(KEY_P); }, 2, false},
+        {"nothing since the last query", [] {}, 0, false},
+        {"held down", [] { scripted::HoldKey(KEY_P, true); }, 1, true},
+        {"auto-repeat while held", [] { scripted::TapKey(KEY_P); }, 0, false},
+        {"down again after the release", [] { scripted::HoldKey(KEY_P, true); }, 1, true},
+        {"focus lost while held", [] {
+             scripted::HoldKey(KEY_R, true);
+             scripted::LoseFocus();
+         }, 0, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(KeyPresses(KEY_P), s.key_presses);
+        EXPECT_EQ(KeyHeld(KEY_P), s.key_held);
+    }
+    EXPECT_FALSE(KeyHeld(KEY_R));
+    EXPECT_EQ(KeyPresses(KEY_R), 0);
+
+    // Auto-repeat as the system reports it: a second down without an up.
+    platform::InputState in;
+    in.KeyDown(KEY_SPACE);
+    in.KeyDown(KEY_SPACE);
+    in.KeyDown(KEY_SPACE);
+    EXPECT_EQ(in.TakeKeyPresses(KEY_SPACE), 1);
+    EXPECT_TRUE(in.KeyHeld(KEY_SPACE));
+}
+
+TEST_F(Input, ButtonsAreHeldAndCountedUntilFocusIsLost) {
+    scripted::SetPointer(300, 200);
+    scripted::SetButton(MOUSE_LEFT, true);
+    scripted::SetButton(MOUSE_LEFT, true);  // still the same press
+    scripted::SetButton(MOUSE_RIGHT, true);
+    scripted::SetButton(MOUSE_RIGHT, false);
+    EXPECT_TRUE(ButtonHeld(MOUSE_LEFT));
+    EXPECT_FALSE(ButtonHeld(MOUSE_RIGHT));
+    EXPECT_EQ(ButtonPresses(MOUSE_LEFT), 1);
+    EXPECT_EQ(ButtonPresses(MOUSE_LEFT), 0);
+    EXPECT_EQ(ButtonPresses(MOUSE_RIGHT), 1);
+
+    scripted::SetButton(MOUSE_RIGHT, true);
+    scripted::TapKey(KEY_ESCAPE);
+    scripted::LoseFocus();
+    EXPECT_FALSE(ButtonHeld(MOUSE_LEFT));  // the magnet lets go
+    EXPECT_FALSE(ButtonHeld(MOUSE_RIGHT));
+    EXPECT_EQ(ButtonPresses(MOUSE_RIGHT), 0);
+    EXPECT_EQ(KeyPresses(KEY_ESCAPE), 0);
+    EXPECT_EQ(PointerX(), 300);  // the pointer stays where it was
+    EXPECT_EQ(PointerY(), 200);
+
+    // The events the game ignores still arrive, in order, with the pointer.
+    std::vector<int> ids;
+    while (PostEvent(Event{}), AwaitEvent(), CurrentEventId() != 0) {
+        ids.push_back(CurrentEventId());
+        if (CurrentEventId() == EVENT_MOUSEDOWN) {
+            EXPECT_EQ(CurrentEvent().x, 300);
+            EXPECT_EQ(CurrentEvent().source, canvas);
+        }
+    }
+    EXPECT_EQ(ids, (std::vector<int>{EVENT_MOUSEMOVE, EVENT_MOUSEDOWN, EVENT_MOUSEDOWN, EVENT_MOUSEUP,
+                                     EVENT_MOUSEDOWN, EVENT_KEYDOWN, EVENT_KEYUP}));
+}
+
+TEST_F(Input, PointerCorrectionLandsOnTheCanvasPixelAimedAt) {
+    // The frame puts the pointer back at canvas (x, y) with
+    // MoveMouse(cx + x, cy + y); the next frame must read exactly (x, y),
+    // whatever the window size, and in fullscreen too.
+    struct Case {
+        int client_w, client_h;
+        bool fullscreen;
+        int cx, cy;  // expected canvas offset
+    };
+    const Case cases[] = {
+        {680, 520, false, 20, 20},
+        {1000, 700, false, 180, 110},
+        {500, 300, false, -70, -90},  // narrower than the canvas: clipped on both sides
+        {680, 520, true, 0, 0},       // 1024 x 768 desktop: scale 1.6, client 640 x 480
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : ""));
+        scripted::ResizeClient(c.client_w, c.client_h);
+        SetFullscreen(window, c.fullscreen);
+        EXPECT_EQ(IsFullscreen(window), c.fullscreen);
+        recentre();
+        int cx = ClientWidth(window) / 2 - 320, cy = ClientHeight(window) / 2 - 240;
+        EXPECT_EQ(cx, c.cx);
+        EXPECT_EQ(cy, c.cy);
+        for (auto [x, y] : {std::pair{596, 430}, std::pair{6, 280}, std::pair{-50, 700}}) {
+            MoveMouse(cx + x, cy + y);
+            EXPECT_EQ(PointerX(), x);
+            EXPECT_EQ(PointerY(), y);
+        }
+        SetFullscreen(window, false);
+    }
+}
+
+TEST_F(Input, CanvasKeepsItsEdgesUntilTheFrameRecentresIt) {
+    recentre();
+    scripted::ResizeClient(780, 620);
+    // Between the resize and the next frame the canvas follows its layout...
+    EXPECT_EQ(GadgetWidth(canvas), 740);
+    EXPECT_EQ(GadgetHeight(canvas), 580);
+    // ...and the frame puts it back to 640 x 480 in the middle.
+    recentre();
+    EXPECT_EQ(GadgetWidth(canvas), 640);
+    MoveMouse(70 + 100, 70 + 100);
+    EXPECT_EQ(PointerX(), 100);
+}
+
+TEST(InputMapping, FullscreenShowsTheGameAVirtualClientArea) {
+    struct Case {
+        int real_w, real_h;
+        int client_w, client_h;
+    };
+    const Case cases[] = {
+        {640, 480, 640, 480},   {1280, 960, 640, 480},  {1920, 1080, 853, 480},
+        {1280, 1024, 640, 512}, {1366, 768, 853, 480},  {3840, 2160, 853, 480},
+        {1024, 768, 640, 480},  {480, 640, 640, 853},   {1, 1, 640, 640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.real_w << "x" << c.real_h);
+        platform::ClientView v = platform::FullscreenView(c.real_w, c.real_h);
+        EXPECT_EQ(v.client_w, c.client_w);
+        EXPECT_EQ(v.client_h, c.client_h);
+        // On a screen at least the canvas's size every client pixel survives
+        // the trip to the real screen and back.
+        if (c.real_w >= 640 && c.real_h >= 480) {
+            for (int p = -700; p <= 1000; ++p) {
+                ASSERT_EQ(platform::ClientX(v, platform::RealX(v, p)), p) << p;
+                ASSERT_EQ(platform::ClientY(v, platform::RealY(v, p)), p) << p;
+            }
+        }
+        // The canvas centred the game's way fills the screen's height or width.
+        int cx = v.client_w / 2 - 320, cy = v.client_h / 2 - 240;
+        platform::PresentRect r;
+        r.drawable_w = c.real_w;
+        r.drawable_h = c.real_h;
+        platform::PlaceCanvas(v, c.real_w, c.real_h, cx, cy, 640, 480, &r);
+        EXPECT_TRUE(r.w == c.real_w || r.h == c.real_h);
+        EXPECT_LE(r.x + r.w, c.real_w);
+        EXPECT_LE(r.y + r.h, c.real_h);
+        // Centred up to the half client pixel the game's own halving drops.
+        double slack = 1.0 + 0.5 * v.num / v.den;
+        EXPECT_NEAR(r.x, (c.real_w - r.w) / 2.0, slack);
+        EXPECT_NEAR(r.y, (c.real_h - r.h) / 2.0, slack);
+    }
+}
+
+TEST(InputMapping, HighDensityWindowShowsTheCanvasSharpAndInPlace) {
+    platform::ClientView v = platform::WindowedView(680, 520);
+    platform::PresentRect r;
+    r.drawable_w = 1360;
+    r.drawable_h = 1040;
+    platform::PlaceCanvas(v, 680, 520, 20, 20, 640, 480, &r);
+    EXPECT_EQ(r.x, 40);
+    EXPECT_EQ(r.y, 40);
+    EXPECT_EQ(r.w, 1280);
+    EXPECT_EQ(r.h, 960);
+    // A client narrower than the canvas: the canvas starts left of the window.
+    r.drawable_w = 1000;
+    platform::PlaceCanvas(platform::WindowedView(500, 520), 500, 520, -70, 20, 640, 480, &r);
+    EXPECT_EQ(r.x, -140);
+    EXPECT_EQ(r.w, 1280);
 }

@@ -21,6 +21,7 @@ class List {
         Link* prev = nullptr;
         Link* next = nullptr;
         bool dead = false;
+        std::size_t order = 0;  // links are only ever appended, so list order is add order
     };
 
 public:
@@ -42,6 +43,7 @@ public:
     T* AddLast(T* rec) {
         Link* l = new Link;
         l->rec = rec;
+        l->order = ++added_;
         l->prev = head_.prev;
         l->next = &head_;
         head_.prev->next = l;
@@ -77,6 +79,7 @@ public:
             // died before being reached are skipped.
             if (!l->dead) next = l->next;
             while (next != &head_ && next->dead) next = next->next;
+            if (next == &head_) next = firstAddedAfter(l->order);
             l = next;
         }
         if (--walking_ == 0) bury();
@@ -99,6 +102,13 @@ public:
     }
 
 private:
+    // A dead link's successor chain ends where the list ended when it died;
+    // records appended since then sit at the tail, after the given order.
+    Link* firstAddedAfter(std::size_t order) {
+        Link* l = &head_;
+        while (l->prev != &head_ && l->prev->order > order) l = l->prev;
+        return l;
+    }
     void bury() {
         for (Link* l : grave_) {
             delete l->rec;
@@ -125,6 +135,7 @@ private:
             head_.prev->next = &head_;
         }
         count_ = o.count_;
+        added_ = o.added_;
         grave_ = std::move(o.grave_);
         o.head_.prev = o.head_.next = &o.head_;
         o.count_ = 0;
@@ -133,6 +144,7 @@ private:
 
     Link head_;
     std::size_t count_ = 0;
+    std::size_t added_ = 0;
     int walking_ = 0;
     std::vector<Link*> grave_;
 };

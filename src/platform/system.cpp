@@ -95,7 +95,7 @@ void DeliverPointerReal(int real_x, int real_y) {
     SystemState& s = Sys();
     if (!s.main_window) return;
     ClientView v = ViewOf(s.main_window);
-    int x = RealToClient(v, real_x), y = RealToClient(v, real_y);
+    int x = ClientX(v, real_x), y = ClientY(v, real_y);
     if (s.main_canvas) {
         x -= s.main_canvas->x;
         y -= s.main_canvas->y;
@@ -343,8 +343,7 @@ void MoveMouse(int x, int y) {
     }
     s.input.SetPointer(cx, cy);
     platform::ClientView v = platform::ViewOf(s.main_window);
-    s.backend->WarpPointer(s.main_window, platform::ClientToReal(v, x),
-                           platform::ClientToReal(v, y));
+    s.backend->WarpPointer(s.main_window, platform::RealX(v, x), platform::RealY(v, y));
 }
 
 void SetMouseVisible(bool visible) {

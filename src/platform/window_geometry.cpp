@@ -31,16 +31,25 @@ ClientView FullscreenView(int real_w, int real_h) {
     }
     v.client_w = int(floorDiv(int64_t(real_w) * v.den, v.num));
     v.client_h = int(floorDiv(int64_t(real_h) * v.den, v.num));
+    // The part of a client pixel left over, split on both sides.
+    v.off_x = int((int64_t(real_w) * v.den - int64_t(v.client_w) * v.num) / 2);
+    v.off_y = int((int64_t(real_h) * v.den - int64_t(v.client_h) * v.num) / 2);
     return v;
 }
 
-int ClientToReal(const ClientView& v, int client) {
-    return int(ceilDiv(int64_t(client) * v.num, v.den));
+namespace {
+int toReal(const ClientView& v, int client, int off) {
+    return int(ceilDiv(int64_t(client) * v.num + off, v.den));
 }
+int toClient(const ClientView& v, int real, int off) {
+    return int(floorDiv(int64_t(real) * v.den - off, v.num));
+}
+}  // namespace
 
-int RealToClient(const ClientView& v, int real) {
-    return int(floorDiv(int64_t(real) * v.den, v.num));
-}
+int RealX(const ClientView& v, int client_x) { return toReal(v, client_x, v.off_x); }
+int RealY(const ClientView& v, int client_y) { return toReal(v, client_y, v.off_y); }
+int ClientX(const ClientView& v, int real_x) { return toClient(v, real_x, v.off_x); }
+int ClientY(const ClientView& v, int real_y) { return toClient(v, real_y, v.off_y); }
 
 void PlaceCanvas(const ClientView& v, int logical_w, int logical_h, int x, int y, int w, int h,
                  PresentRect* rect) {
@@ -48,10 +57,10 @@ void PlaceCanvas(const ClientView& v, int logical_w, int logical_h, int x, int y
     auto toDrawable = [](int real, int logical, int drawable) {
         return logical > 0 ? int(floorDiv(int64_t(real) * drawable, logical)) : real;
     };
-    int x0 = toDrawable(ClientToReal(v, x), logical_w, rect->drawable_w);
-    int y0 = toDrawable(ClientToReal(v, y), logical_h, rect->drawable_h);
-    int x1 = toDrawable(ClientToReal(v, x + w), logical_w, rect->drawable_w);
-    int y1 = toDrawable(ClientToReal(v, y + h), logical_h, rect->drawable_h);
+    int x0 = toDrawable(RealX(v, x), logical_w, rect->drawable_w);
+    int y0 = toDrawable(RealY(v, y), logical_h, rect->drawable_h);
+    int x1 = toDrawable(RealX(v, x + w), logical_w, rect->drawable_w);
+    int y1 = toDrawable(RealY(v, y + h), logical_h, rect->drawable_h);
     rect->x = x0;
     rect->y = y0;
     rect->w = x1 - x0;

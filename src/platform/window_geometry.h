@@ -9,17 +9,20 @@
 namespace platform {
 
 struct ClientView {
-    int num = 1, den = 1;            // real = client * num / den
+    int num = 1, den = 1;            // real = (client * num + off) / den
+    int off_x = 0, off_y = 0;        // centres the client area on the real one
     int client_w = 0, client_h = 0;  // the client area the game sees
 };
 
 ClientView WindowedView(int real_w, int real_h);
 ClientView FullscreenView(int real_w, int real_h);
 
-// Client to real pixels, rounded up, so that RealToClient gives back the
-// same client pixel (a pointer warped there reads back where it was put).
-int ClientToReal(const ClientView& v, int client);
-int RealToClient(const ClientView& v, int real);  // rounded down
+// Client to real pixels, rounded up, so that the way back gives the same
+// client pixel (a pointer warped there reads back where it was put).
+int RealX(const ClientView& v, int client_x);
+int RealY(const ClientView& v, int client_y);
+int ClientX(const ClientView& v, int real_x);  // rounded down
+int ClientY(const ClientView& v, int real_y);
 
 // Where a canvas at client rect (x, y, w, h) lands in drawable pixels of a
 // window whose logical size is logical_w x logical_h.
