@@ -1,0 +1,124 @@
+#include "autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "shell/game_state.h"
+
+namespace {
+
+// Hover boxes of the title menu (x, y, w): over an item when
+// x < pointer x < x + w and y - 10 < pointer y < y + 20.
+constexpr int kMenu[5][3] = {{190, 290, 32}, {252, 290, 48}, {270, 260, 84}, {335, 290, 32}, {392, 290, 48}};
+
+constexpr float kRestY = 440.0f;      // where the paddle waits
+constexpr float kStrikeReach = 30.0f;  // how far above its rest the paddle rises to meet a ball
+constexpr float kPointerOffset = 20.0f;  // the paddle sits 20 pixels right of and below the pointer
+
+bool breakable(const Tile& t) { return t.state == 0 && (t.typ < 20 || t.typ > 39); }
+
+struct Path {
+    float x, y, dx, dy;
+};
+
+// Follows the ball without tiles (walls, ceiling, gravity) until it comes
+// down to the line y; returns where it crosses it.
+Path fallTo(const Ball& b, float line) {
+    Path p{b.x, b.y, b.dx, b.dy};
+    for (int i = 0; i < 400; ++i) {
+        if (p.dy > 0 && p.y + p.dy >= line) break;
+        float nx = p.x + p.dx;
+        if (nx < 26.0f || nx > 614.0f) p.dx = -p.dx;
+        p.x += p.dx;
+        p.y += p.dy;
+        if (p.y < 44.0f) p.dy = std::fabs(p.dy);
+        p.dy += game.gravity;
+    }
+    return p;
+}
+
+}  // namespace
+
+void menuItemPoint(int item, int& x, int& y) {
+    x = kMenu[item][0] + kMenu[item][2] / 2;
+    y = kMenu[item][1] + 5;
+}
+
+AutopilotInput Autopilot::titleFrame(int difficulty) const {
+    AutopilotInput in;
+    in.set_pointer = true;
+    menuItemPoint(difficulty, in.x, in.y);
+    in.left = true;
+    return in;
+}
+
+AutopilotInput Autopilot::gameFrame() {
+    AutopilotInput in;
+    in.set_pointer = true;
+    if (game.lifes < 1) {
+        // The game-over screen: the left button goes back to the title.
+        in.x = 300;
+        in.y = int(kRestY - kPointerOffset);
+        in.left = true;
+        return in;
+    }
+    // The lowest ball on its way down; failing that, the lowest ball.
+    Ball* target = nullptr;
+    bool falling = false;
+    game.balls.Each([&](Ball* b) {
+        bool f = b->dy > 0.0f;
+        if (!target || (f && !falling) || (f == falling && b->y > target->y)) {
+            target = b;
+            falling = f;
+        }
+    });
+    if (!target) {
+        in.x = 320 - int(kPointerOffset);
+        in.y = int(kRestY - kPointerOffset);
+        striking_ = false;
+        return in;
+    }
+    const Ball& b = *target;
+    float half = std::trunc(32.0f * game.paddle_scale);
+
+    // Where the ball meets the paddle: next frame if it is about to pass the
+    // resting paddle, otherwise where it comes down to the resting line.
+    float next_y = b.y + b.dy;
+    bool strike = falling && next_y >= kRestY - kStrikeReach && next_y <= 452.0f;
+    Path meet;
+    float paddle_y = kRestY;
+    if (strike) {
+        meet = Path{b.x + b.dx, next_y, b.dx, b.dy};
+        if (meet.x < 26.0f || meet.x > 614.0f) meet.x = b.x - b.dx;
+        paddle_y = std::max(next_y + 2.0f, 300.0f);
+    } else {
+        meet = fallTo(b, kRestY);
+    }
+
+    // Aim: pick a standing brick (a different one after each strike) and hit
+    // the ball off centre so that it leaves toward it.
+    std::vector<const Tile*> bricks;
+    game.tiles.Each([&](Tile* t) {
+        if (breakable(*t)) bricks.push_back(t);
+    });
+    float aim_dx = 0.0f;
+    if (!bricks.empty()) {
+        const Tile& t = *bricks[size_t(strikes_) % bricks.size()];
+        float tx = t.tmpx != 0.0f ? t.tmpx : t.x + 10.0f;
+        float ty = t.tmpy != 0.0f ? t.tmpy : t.y + 10.0f;
+        float rise = std::max(meet.y - ty, 40.0f);
+        float up = std::max(std::fabs(meet.dy), 2.0f);
+        aim_dx = up * (tx - meet.x) / rise;
+    }
+    // dx gains (ball x - paddle x) / (half * 0.2) from the bounce.
+    float offset = (meet.dx - aim_dx) * half * 0.2f;
+    offset = std::clamp(offset, -0.6f * half, 0.6f * half);
+    float paddle_x = meet.x + offset;
+
+    if (strike && !striking_) ++strikes_;
+    striking_ = strike;
+    in.x = int(paddle_x - kPointerOffset);
+    in.y = int(paddle_y - kPointerOffset);
+    return in;
+}

@@ -1,0 +1,176 @@
+#include "options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+const char* const kDifficultyNames[5] = {"Easy", "Medium", "quab mode", "Hard", "Expert"};
+
+namespace {
+
+// Whole decimal number, optional minus sign, nothing else around it.
+bool parseInteger(const std::string& text, long long lo, long long hi, long long& out) {
+    if (text.empty()) return false;
+    size_t i = (text[0] == '-') ? 1 : 0;
+    if (i == text.size()) return false;
+    for (size_t k = i; k < text.size(); ++k)
+        if (text[k] < '0' || text[k] > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno == ERANGE || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool parseSeed(const std::string& text, uint64_t& out) {
+    if (text.empty() || text.size() > 20) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (errno == ERANGE || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool has_inline = false;
+        if (arg.rfind("--", 0) == 0) {
+            size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                has_inline = true;
+            }
+        }
+        // Options without a value.
+        if (arg == "--autopilot" || arg == "--dump" || arg == "--check" || arg == "--help" ||
+            arg == "-h") {
+            if (has_inline) {
+                error = "option " + arg + " takes no value";
+                return false;
+            }
+            if (arg == "--autopilot") opts.autopilot = true;
+            else if (arg == "--dump") opts.dump = true;
+            else if (arg == "--check") opts.check = true;
+            else opts.help = true;
+            continue;
+        }
+        static const char* const valued[] = {"--seed",  "--difficulty", "--level",   "--frames",
+                                             "--script", "--trace",     "--backend", "--storm",
+                                             "--rss"};
+        bool known = false;
+        for (const char* v : valued) known = known || arg == v;
+        if (!known) {
+            error = "unknown argument '" + std::string(argv[i]) + "'";
+            return false;
+        }
+        if (!has_inline) {
+            if (i + 1 >= argc) {
+                error = "option " + arg + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        long long n = 0;
+        if (arg == "--seed") {
+            if (!parseSeed(value, opts.seed)) {
+                error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + value + "'";
+                return false;
+            }
+        } else if (arg == "--difficulty") {
+            int found = -1;
+            for (int k = 0; k < 5; ++k)
+                if (value == kDifficultyNames[k]) found = k;
+            if (found < 0) {
+                error = "--difficulty must be one of \"Easy\", \"Medium\", \"quab mode\", \"Hard\", "
+                        "\"Expert\", not '" + value + "'";
+                return false;
+            }
+            opts.difficulty = found;
+        } else if (arg == "--level") {
+            if (!parseInteger(value, 1, 14, n)) {
+                error = "--level needs a level from 1 to 14, not '" + value + "'";
+                return false;
+            }
+            opts.level = int(n);
+        } else if (arg == "--frames") {
+            if (!parseInteger(value, 0, 1000000000000LL, n)) {
+                error = "--frames needs a count of 0 or more, not '" + value + "'";
+                return false;
+            }
+            opts.frames = n;
+        } else if (arg == "--script") {
+            if (value.empty()) {
+                error = "--script needs a file name";
+                return false;
+            }
+            opts.script = value;
+        } else if (arg == "--trace") {
+            if (!parseInteger(value, 1, 1000000000000LL, n)) {
+                error = "--trace needs a frame interval of 1 or more, not '" + value + "'";
+                return false;
+            }
+            opts.trace = n;
+        } else if (arg == "--backend") {
+            if (value == "headless") opts.gl = false;
+            else if (value == "gl") opts.gl = true;
+            else {
+                error = "--backend must be headless or gl, not '" + value + "'";
+                return false;
+            }
+        } else if (arg == "--storm") {
+            if (!parseSeed(value, opts.storm_seed)) {
+                error = "--storm needs a seed from 0 to 18446744073709551615, not '" + value + "'";
+                return false;
+            }
+            opts.storm = true;
+        } else if (arg == "--rss") {
+            if (!parseInteger(value, 0, 1000000000000LL, n)) {
+                error = "--rss needs a frame number of 0 or more, not '" + value + "'";
+                return false;
+            }
+            opts.rss_at = n;
+        }
+    }
+    return true;
+}
+
+const char* usageText() {
+    return "usage: kelvorin-sim [--seed N] [--difficulty NAME] [--level N] [--frames N]\n"
+           "                    [--autopilot] [--script FILE] [--dump] [--trace N]\n"
+           "                    [--backend headless|gl] [--check] [--storm SEED] [--rss N]\n"
+           "\n"
+           "Runs the real game on the scripted platform: start-up, the title screen\n"
+           "(the difficulty is clicked in its first frame), then N frames.\n"
+           "\n"
+           "  --seed N          random seed (default 1)\n"
+           "  --difficulty NAME Easy, Medium (default), \"quab mode\", Hard or Expert\n"
+           "  --level N         start at level N (1 to 14) instead of the difficulty's\n"
+           "  --frames N        frames to run after the title returned (default 600);\n"
+           "                    frames spent paused or in a later title screen count too\n"
+           "  --autopilot       a steady player moves the pointer (and picks the\n"
+           "                    difficulty again after a game over)\n"
+           "  --script FILE     input events, one per line: <frame> pointer X Y |\n"
+           "                    down left|right | up left|right |\n"
+           "                    key escape|space|p|r|f | focus-lost | resize W H\n"
+           "                    (frame 0 is the first game frame, -k the k-th title frame)\n"
+           "  --dump            print the final state as one JSON object\n"
+           "  --trace N         print the scalar fields as a JSON line every N frames\n"
+           "  --backend B       headless (default) or gl (a real window; prints fps)\n"
+           "  --check           after every frame: exit 3 on a non-finite number or an\n"
+           "                    unbounded list, naming the field\n"
+           "  --storm SEED      random input of every kind every frame; quit requests\n"
+           "                    are counted and the run goes on\n"
+           "  --rss N           print resident memory after frame N and at the end\n"
+           "\n"
+           "Exit status: 0 done (also when the game quits), 2 bad arguments or script,\n"
+           "3 a --check failure.\n";
+}

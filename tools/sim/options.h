@@ -1,0 +1,30 @@
+#pragma once
+// Command line of kelvorin-sim.
+#include <cstdint>
+#include <string>
+
+struct SimOptions {
+    uint64_t seed = 1;
+    int difficulty = 1;          // menu order: 0 Easy, 1 Medium, 2 quab mode, 3 Hard, 4 Expert
+    int level = 0;               // 0: the level the difficulty starts at
+    long long frames = 600;      // frames after the first title screen returned
+    bool autopilot = false;
+    std::string script;          // empty: no script
+    bool dump = false;
+    long long trace = 0;         // 0: no trace lines
+    bool gl = false;             // --backend gl
+    bool check = false;          // exit 3 on a non-finite value or an unbounded list
+    bool storm = false;
+    uint64_t storm_seed = 0;
+    long long rss_at = -1;       // report resident memory after this frame and at the end
+    bool help = false;
+};
+
+// The five menu items, in menu order.
+extern const char* const kDifficultyNames[5];
+
+// Parses argv into opts. On a bad argument returns false with a one-line
+// message in error and leaves opts partly filled.
+bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error);
+
+const char* usageText();

@@ -1,0 +1,136 @@
+#include "script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/system.h"
+
+namespace {
+
+bool toInt(const std::string& word, long long lo, long long hi, long long& out) {
+    if (word.empty()) return false;
+    size_t i = (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    if (i == word.size()) return false;
+    for (size_t k = i; k < word.size(); ++k)
+        if (word[k] < '0' || word[k] > '9') return false;
+    errno = 0;
+    long long v = std::strtoll(word.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+constexpr long long kCoordLimit = 1000000;  // pointer coordinates, canvas pixels
+constexpr long long kClientLimit = 100000;  // window client size
+constexpr long long kFrameLimit = 1000000000000LL;
+
+}  // namespace
+
+bool parseScript(const std::string& text, const std::string& name, std::vector<ScriptEvent>& out,
+                 std::string& error) {
+    std::istringstream in(text);
+    std::string raw;
+    int line_no = 0;
+    std::vector<ScriptEvent> events;
+    while (std::getline(in, raw)) {
+        ++line_no;
+        size_t hash = raw.find('#');
+        if (hash != std::string::npos) raw.resize(hash);
+        std::istringstream words(raw);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& what) {
+            error = name + ":" + std::to_string(line_no) + ": " + what;
+            return false;
+        };
+        ScriptEvent e;
+        e.line = line_no;
+        long long n = 0;
+        if (!toInt(w[0], -kFrameLimit, kFrameLimit, n))
+            return fail("'" + w[0] + "' is not a frame number");
+        e.frame = n;
+        if (w.size() < 2) return fail("missing event after the frame number");
+        const std::string& ev = w[1];
+        size_t want = 0;
+        if (ev == "pointer") {
+            e.kind = ScriptEvent::Pointer;
+            want = 2;
+        } else if (ev == "down" || ev == "up") {
+            e.kind = ev == "down" ? ScriptEvent::Down : ScriptEvent::Up;
+            want = 1;
+        } else if (ev == "key") {
+            e.kind = ScriptEvent::Key;
+            want = 1;
+        } else if (ev == "focus-lost") {
+            e.kind = ScriptEvent::FocusLost;
+            want = 0;
+        } else if (ev == "resize") {
+            e.kind = ScriptEvent::Resize;
+            want = 2;
+        } else {
+            return fail("unknown event '" + ev + "'");
+        }
+        if (w.size() != want + 2)
+            return fail("'" + ev + "' takes " + std::to_string(want) + " argument" +
+                        (want == 1 ? "" : "s") + ", found " + std::to_string(w.size() - 2));
+        switch (e.kind) {
+            case ScriptEvent::Pointer:
+                for (int k = 0; k < 2; ++k) {
+                    if (!toInt(w[2 + k], -kCoordLimit, kCoordLimit, n))
+                        return fail("pointer coordinate '" + w[2 + k] + "' is not a whole number within " +
+                                    std::to_string(kCoordLimit));
+                    (k == 0 ? e.a : e.b) = int(n);
+                }
+                break;
+            case ScriptEvent::Down:
+            case ScriptEvent::Up:
+                if (w[2] == "left") e.a = MOUSE_LEFT;
+                else if (w[2] == "right") e.a = MOUSE_RIGHT;
+                else return fail("button must be left or right, not '" + w[2] + "'");
+                break;
+            case ScriptEvent::Key: {
+                static const struct { const char* name; int code; } keys[] = {
+                    {"escape", KEY_ESCAPE}, {"space", KEY_SPACE}, {"p", KEY_P}, {"r", KEY_R}, {"f", KEY_F}};
+                e.a = 0;
+                for (const auto& k : keys)
+                    if (w[2] == k.name) e.a = k.code;
+                if (e.a == 0) return fail("key must be escape, space, p, r or f, not '" + w[2] + "'");
+                break;
+            }
+            case ScriptEvent::Resize:
+                for (int k = 0; k < 2; ++k) {
+                    if (!toInt(w[2 + k], 1, kClientLimit, n))
+                        return fail("window size '" + w[2 + k] + "' must be from 1 to " +
+                                    std::to_string(kClientLimit));
+                    (k == 0 ? e.a : e.b) = int(n);
+                }
+                break;
+            case ScriptEvent::FocusLost:
+                break;
+        }
+        events.push_back(e);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& x, const ScriptEvent& y) { return x.frame < y.frame; });
+    out = std::move(events);
+    return true;
+}
+
+bool loadScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot read script '" + path + "'";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    if (f.bad()) {
+        error = "cannot read script '" + path + "'";
+        return false;
+    }
+    return parseScript(ss.str(), path, out, error);
+}

@@ -1,0 +1,191 @@
+#include "sim.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "dump.h"
+#include "platform/graphics.h"
+#include "platform/scripted.h"
+#include "platform/system.h"
+#include "playfield/level.h"
+#include "shell/frame.h"
+#include "shell/game_state.h"
+
+namespace {
+
+// Thrown from inside the game's own loops (title, pause) to end the run.
+struct StopRun {};
+struct CheckFailed {
+    std::string what;
+};
+struct TitleStuck {};
+
+// The first title screen gets this many frames past the difficulty click;
+// beyond that it will never return (nothing picks an item any more).
+constexpr long long kTitleGuard = 100000;
+
+void out(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+
+double msSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+}  // namespace
+
+Simulator::Simulator(const SimOptions& opts, std::vector<ScriptEvent> events)
+    : opts_(opts), events_(std::move(events)), storm_(opts.storm_seed) {
+    // Scripted title frames come first; the difficulty is clicked in the
+    // title frame after the last of them.
+    for (const ScriptEvent& e : events_)
+        if (e.frame < 0) click_frame_ = std::max(click_frame_, -e.frame + 1);
+}
+
+void Simulator::applyScript(long long frame) {
+    while (next_event_ < events_.size() && events_[next_event_].frame < frame) ++next_event_;
+    for (; next_event_ < events_.size() && events_[next_event_].frame == frame; ++next_event_) {
+        const ScriptEvent& e = events_[next_event_];
+        switch (e.kind) {
+            case ScriptEvent::Pointer: scripted::SetPointer(e.a, e.b); break;
+            case ScriptEvent::Down: scripted::SetButton(e.a, true); break;
+            case ScriptEvent::Up: scripted::SetButton(e.a, false); break;
+            case ScriptEvent::Key: scripted::TapKey(e.a); break;
+            case ScriptEvent::FocusLost: scripted::LoseFocus(); break;
+            case ScriptEvent::Resize: scripted::ResizeClient(e.a, e.b); break;
+        }
+    }
+}
+
+void Simulator::applyAutopilot(const AutopilotInput& in) {
+    if (in.set_pointer) scripted::SetPointer(in.x, in.y);
+    // Only changes of mind touch the button, so a script holding it keeps it.
+    if (in.left != autopilot_left_) scripted::SetButton(MOUSE_LEFT, in.left);
+    autopilot_left_ = in.left;
+}
+
+void Simulator::firstTitleFrame() {
+    ++title_frames_;
+    if (title_frames_ > click_frame_ + kTitleGuard) throw TitleStuck{};
+    if (opts_.storm) storm_.frame();
+    if (title_frames_ == click_frame_) {
+        // A player's click: the pointer rests on the item, the left button down.
+        int x, y;
+        menuItemPoint(opts_.difficulty, x, y);
+        scripted::SetPointer(x, y);
+        scripted::SetButton(MOUSE_LEFT, true);
+    }
+    applyScript(-title_frames_);
+}
+
+void Simulator::onIdle() {
+    if (phase_ == Phase::FirstTitle) {
+        firstTitleFrame();
+        return;
+    }
+    // A later title screen or a pause: each wait for the timer is one frame.
+    if (open_) endFrame();
+    if (done_ >= opts_.frames) throw StopRun{};
+    beginFrame(true);
+}
+
+void Simulator::beginFrame(bool idle) {
+    ++frame_;
+    open_ = true;
+    if (opts_.gl) frame_start_ = std::chrono::steady_clock::now();
+    if (frame_ == 0 && !opts_.autopilot) {
+        // The click that picked the difficulty ends with the title.
+        scripted::SetButton(MOUSE_LEFT, false);
+    }
+    if (opts_.storm) storm_.frame();
+    if (opts_.autopilot) {
+        // Idle frames are title frames (or a pause, which the autopilot never asks for).
+        applyAutopilot(idle ? autopilot_.titleFrame(opts_.difficulty) : autopilot_.gameFrame());
+    }
+    applyScript(frame_);
+}
+
+void Simulator::endFrame() {
+    open_ = false;
+    ++done_;
+    if (opts_.gl) frame_ms_.push_back(msSince(frame_start_));
+    if (opts_.trace > 0 && (frame_ + 1) % opts_.trace == 0) out(traceLine(frame_));
+    if (opts_.check) {
+        std::string problem = checkState();
+        if (!problem.empty()) throw CheckFailed{"frame " + std::to_string(frame_) + ": " + problem};
+    }
+    if (frame_ == opts_.rss_at)
+        out("{\"frame\":" + std::to_string(frame_) + ",\"rss_kib\":" + std::to_string(residentKiB()) + "}\n");
+}
+
+void Simulator::overrideLevel() {
+    // As a new game lays out its first level, at another level.
+    game.tiles = List<Tile>();
+    game.level = opts_.level;
+    game.start_level = opts_.level;
+    placeLevel(opts_.level, 0);
+}
+
+void Simulator::finish(bool quit) {
+    (void)quit;
+    if (opts_.dump) out(dumpState(scripted::ExitRequests()));
+    if (opts_.rss_at >= 0)
+        out("{\"frame\":" + std::to_string(frame_) + ",\"rss_kib\":" + std::to_string(residentKiB()) + "}\n");
+    if (opts_.gl) {
+        std::vector<double> ms = frame_ms_;
+        double total = 0.0;
+        for (double m : ms) total += m;
+        std::sort(ms.begin(), ms.end());
+        double median = ms.empty() ? 0.0 : ms[ms.size() / 2];
+        double worst = ms.empty() ? 0.0 : ms.back();
+        double fps = total > 0.0 ? 1000.0 * double(ms.size()) / total : 0.0;
+        std::printf("{\"backend\":\"gl\",\"frames\":%zu,\"fps\":%.1f,\"median_ms\":%.3f,\"worst_ms\":%.3f,"
+                    "\"startup_ms\":%.1f}\n",
+                    ms.size(), fps, median, worst, startup_ms_);
+    }
+    std::fflush(stdout);
+}
+
+int Simulator::run() {
+    PinDrawDriver(opts_.gl ? OpenGLDrawDriver() : HeadlessDrawDriver());
+    scripted::Install(opts_.gl);
+    scripted::SetThrowOnExit(!opts_.storm);
+    scripted::SetIdleHook([this] { onIdle(); });
+    SeedRandom(opts_.seed);
+
+    bool quit = false;
+    try {
+        auto start = std::chrono::steady_clock::now();
+        startup(false);
+        startup_ms_ = msSince(start);
+        phase_ = Phase::Running;
+        if (opts_.level > 0) overrideLevel();
+        while (done_ < opts_.frames) {
+            beginFrame(false);
+            runFrame();
+            endFrame();
+        }
+    } catch (const StopRun&) {
+    } catch (const scripted::ExitRequested&) {
+        quit = true;
+    } catch (const CheckFailed& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "kelvorin-sim: %s\n", e.what.c_str());
+        return 3;
+    } catch (const TitleStuck&) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "kelvorin-sim: the title screen started no game within %lld frames\n",
+                     click_frame_ + kTitleGuard);
+        return 3;
+    }
+    if (open_) {
+        try {
+            endFrame();
+        } catch (const CheckFailed& e) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "kelvorin-sim: %s\n", e.what.c_str());
+            return 3;
+        }
+    }
+    finish(quit);
+    return 0;
+}

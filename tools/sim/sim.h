@@ -1,0 +1,46 @@
+#pragma once
+// Drives the real game on the scripted platform: start-up and the first
+// title screen, then frames, with input from a script, the autopilot or a
+// storm, and the dump, trace and checks around them.
+#include <chrono>
+#include <vector>
+
+#include "autopilot.h"
+#include "options.h"
+#include "script.h"
+#include "storm.h"
+
+class Simulator {
+public:
+    Simulator(const SimOptions& opts, std::vector<ScriptEvent> events);
+    // Runs to the end and prints what was asked; returns the exit status.
+    int run();
+
+private:
+    enum class Phase { FirstTitle, Running };
+
+    void onIdle();
+    void firstTitleFrame();
+    void beginFrame(bool idle);
+    void endFrame();
+    void applyScript(long long frame);
+    void applyAutopilot(const AutopilotInput& in);
+    void overrideLevel();
+    void finish(bool quit);
+
+    SimOptions opts_;
+    std::vector<ScriptEvent> events_;
+    size_t next_event_ = 0;
+    Phase phase_ = Phase::FirstTitle;
+    long long title_frames_ = 0;  // frames of the first title screen so far
+    long long click_frame_ = 1;   // the first-title frame that clicks the difficulty
+    long long frame_ = -1;        // number of the current (or last) frame after the title
+    long long done_ = 0;          // frames completed after the title
+    bool open_ = false;           // a frame has begun and not ended
+    Autopilot autopilot_;
+    bool autopilot_left_ = true;  // the button state the autopilot last asked for
+    Storm storm_;
+    std::chrono::steady_clock::time_point frame_start_;
+    std::vector<double> frame_ms_;  // --backend gl
+    double startup_ms_ = 0.0;
+};
