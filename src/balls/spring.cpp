@@ -94,9 +94,9 @@ void spring::Update() {
             s->dy += f * uy;
             a->dx -= f * ux;
             a->dy -= f * uy;
-            boundEndNode(s);
-            boundEndNode(a);
         }
+        boundEndNode(s);
+        boundEndNode(a);
         if (s->typ != 2) {
             s->x += s->dx;
             s->y += s->dy;
