@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -121,8 +122,9 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
 }
 
 bool loadScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error) {
+    std::error_code ec;
     std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    if (!f || std::filesystem::is_directory(path, ec)) {
         error = "cannot read script '" + path + "'";
         return false;
     }

@@ -41,6 +41,11 @@ Simulator::Simulator(const SimOptions& opts, std::vector<ScriptEvent> events)
         if (e.frame < 0) click_frame_ = std::max(click_frame_, -e.frame + 1);
 }
 
+void Simulator::releaseTapped() {
+    for (int key : tapped_) scripted::HoldKey(key, false);
+    tapped_.clear();
+}
+
 void Simulator::applyScript(long long frame) {
     while (next_event_ < events_.size() && events_[next_event_].frame < frame) ++next_event_;
     for (; next_event_ < events_.size() && events_[next_event_].frame == frame; ++next_event_) {
@@ -49,7 +54,12 @@ void Simulator::applyScript(long long frame) {
             case ScriptEvent::Pointer: scripted::SetPointer(e.a, e.b); break;
             case ScriptEvent::Down: scripted::SetButton(e.a, true); break;
             case ScriptEvent::Up: scripted::SetButton(e.a, false); break;
-            case ScriptEvent::Key: scripted::TapKey(e.a); break;
+            case ScriptEvent::Key:
+                // Held through this frame and let go before the next, as a
+                // player's key press is: the game polls some keys as held.
+                scripted::HoldKey(e.a, true);
+                tapped_.push_back(e.a);
+                break;
             case ScriptEvent::FocusLost: scripted::LoseFocus(); break;
             case ScriptEvent::Resize: scripted::ResizeClient(e.a, e.b); break;
         }
@@ -66,6 +76,7 @@ void Simulator::applyAutopilot(const AutopilotInput& in) {
 void Simulator::firstTitleFrame() {
     ++title_frames_;
     if (title_frames_ > click_frame_ + kTitleGuard) throw TitleStuck{};
+    releaseTapped();
     if (opts_.storm) storm_.frame();
     if (title_frames_ == click_frame_) {
         // A player's click: the pointer rests on the item, the left button down.
@@ -96,6 +107,7 @@ void Simulator::beginFrame(bool idle) {
         // The click that picked the difficulty ends with the title.
         scripted::SetButton(MOUSE_LEFT, false);
     }
+    releaseTapped();
     if (opts_.storm) storm_.frame();
     if (opts_.autopilot) {
         // Idle frames are title frames (or a pause, which the autopilot never asks for).
@@ -125,8 +137,7 @@ void Simulator::overrideLevel() {
     placeLevel(opts_.level, 0);
 }
 
-void Simulator::finish(bool quit) {
-    (void)quit;
+void Simulator::finish() {
     if (opts_.dump) out(dumpState(scripted::ExitRequests()));
     if (opts_.rss_at >= 0)
         out("{\"frame\":" + std::to_string(frame_) + ",\"rss_kib\":" + std::to_string(residentKiB()) + "}\n");
@@ -152,7 +163,6 @@ int Simulator::run() {
     scripted::SetIdleHook([this] { onIdle(); });
     SeedRandom(opts_.seed);
 
-    bool quit = false;
     try {
         auto start = std::chrono::steady_clock::now();
         startup(false);
@@ -166,7 +176,7 @@ int Simulator::run() {
         }
     } catch (const StopRun&) {
     } catch (const scripted::ExitRequested&) {
-        quit = true;
+        // Escape: the game ends here, as it would for a player.
     } catch (const CheckFailed& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "kelvorin-sim: %s\n", e.what.c_str());
@@ -186,6 +196,6 @@ int Simulator::run() {
             return 3;
         }
     }
-    finish(quit);
+    finish();
     return 0;
 }

@@ -24,13 +24,15 @@ private:
     void beginFrame(bool idle);
     void endFrame();
     void applyScript(long long frame);
+    void releaseTapped();
     void applyAutopilot(const AutopilotInput& in);
     void overrideLevel();
-    void finish(bool quit);
+    void finish();
 
     SimOptions opts_;
     std::vector<ScriptEvent> events_;
     size_t next_event_ = 0;
+    std::vector<int> tapped_;     // keys a script pressed this frame
     Phase phase_ = Phase::FirstTitle;
     long long title_frames_ = 0;  // frames of the first title screen so far
     long long click_frame_ = 1;   // the first-title frame that clicks the difficulty
