@@ -5,7 +5,7 @@
 
 struct ScriptEvent {
     enum Kind { Pointer, Down, Up, Key, FocusLost, Resize } kind = Pointer;
-    long long frame = 0;  // 0 the first game frame, -k the k-th title frame
+    long long frame = 0;  // 0 the first game frame, -k the title frame k frames before it
     int a = 0, b = 0;     // pointer x y | button | key code | client width height
     int line = 0;
 };

@@ -35,10 +35,9 @@ double msSince(std::chrono::steady_clock::time_point t) {
 
 Simulator::Simulator(const SimOptions& opts, std::vector<ScriptEvent> events)
     : opts_(opts), events_(std::move(events)), storm_(opts.storm_seed) {
-    // Scripted title frames come first; the difficulty is clicked in the
-    // title frame after the last of them.
+    // As many title frames as the script addresses, at least the one that clicks.
     for (const ScriptEvent& e : events_)
-        if (e.frame < 0) click_frame_ = std::max(click_frame_, -e.frame + 1);
+        if (e.frame < 0) title_span_ = std::max(title_span_, -e.frame);
 }
 
 void Simulator::releaseTapped() {
@@ -75,17 +74,21 @@ void Simulator::applyAutopilot(const AutopilotInput& in) {
 
 void Simulator::firstTitleFrame() {
     ++title_frames_;
-    if (title_frames_ > click_frame_ + kTitleGuard) throw TitleStuck{};
+    // Title frames are numbered -span .. -1; the difficulty is clicked in
+    // frame -1 (and again in any title frame after it, should the script
+    // have kept the game from starting).
+    long long frame = title_frames_ - title_span_ - 1;
+    if (title_frames_ > title_span_ + kTitleGuard) throw TitleStuck{};
     releaseTapped();
     if (opts_.storm) storm_.frame();
-    if (title_frames_ == click_frame_) {
+    if (frame >= -1) {
         // A player's click: the pointer rests on the item, the left button down.
         int x, y;
         menuItemPoint(opts_.difficulty, x, y);
         scripted::SetPointer(x, y);
         scripted::SetButton(MOUSE_LEFT, true);
     }
-    applyScript(-title_frames_);
+    if (frame < 0) applyScript(frame);
 }
 
 void Simulator::onIdle() {
@@ -184,7 +187,7 @@ int Simulator::run() {
     } catch (const TitleStuck&) {
         std::fflush(stdout);
         std::fprintf(stderr, "kelvorin-sim: the title screen started no game within %lld frames\n",
-                     click_frame_ + kTitleGuard);
+                     title_span_ + kTitleGuard);
         return 3;
     }
     if (open_) {

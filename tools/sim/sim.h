@@ -35,7 +35,7 @@ private:
     std::vector<int> tapped_;     // keys a script pressed this frame
     Phase phase_ = Phase::FirstTitle;
     long long title_frames_ = 0;  // frames of the first title screen so far
-    long long click_frame_ = 1;   // the first-title frame that clicks the difficulty
+    long long title_span_ = 1;    // first-title frames before the game: -title_span_ .. -1
     long long frame_ = -1;        // number of the current (or last) frame after the title
     long long done_ = 0;          // frames completed after the title
     bool open_ = false;           // a frame has begun and not ended
