@@ -257,11 +257,16 @@ TEST(Media, GlassLensCoverageIsADiscWithOutwardNormals) {
     EXPECT_EQ(n.alpha(0, 0), 0);
     EXPECT_EQ(n.alpha(50, 49), 0);
     EXPECT_EQ(n.alpha(25, 25), 255);
-    // Normals encoded as (n + 1) / 2: +x on the right rim, +y (up) on the top rim.
-    EXPECT_GT(n.px(45, 25)[0], 200);
-    EXPECT_LT(n.px(5, 25)[0], 56);
-    EXPECT_GT(n.px(25, 5)[1], 200);
+    // Normals encoded as (n + 1) / 2. The lens lighting takes the stored x and y
+    // with their signs reversed, so a dome bulging toward the viewer stores a low
+    // red on its right rim and a low green on its top rim; then the highlight
+    // falls on the side facing the light in the upper left.
+    EXPECT_LT(n.px(45, 25)[0], 56);
+    EXPECT_GT(n.px(5, 25)[0], 200);
+    EXPECT_LT(n.px(25, 5)[1], 56);
+    EXPECT_GT(n.px(25, 45)[1], 200);
     EXPECT_NEAR(n.px(25, 25)[0], 128, 8);
+    EXPECT_GT(n.px(25, 25)[2], 240) << "facing the viewer in the middle";
     Picture d = get("glass_distort.png", 51, 50, Rgb);
     // Off-centre lens pixels look nearer the middle: the lens magnifies.
     float seen_x = d.px(45, 25)[0] / 255.0f * 51;

@@ -68,9 +68,9 @@ Canvas makeBack1() {
         float n = fbm(x / 16, y / 16, 8, 8, 11, 5);
         float v = fbm(x / 32 + 3, y / 32, 4, 4, 23, 4);
         float vein = 1 - std::fabs(2 * v - 1);
-        vein = std::pow(smooth(0.82f, 1.0f, vein), 2.0f);
+        vein = std::pow(smooth(0.86f, 1.0f, vein), 2.5f);
         Col base = mix(rgb255(6, 8, 18), rgb255(26, 30, 58), n);
-        return mix(base, rgb255(40, 90, 120), vein * 0.55f);
+        return mix(base, rgb255(36, 80, 112), vein * 0.4f);
     });
     return c;
 }

@@ -206,8 +206,10 @@ void tileGlowCapsule(Canvas& c, float oy) {
 void tileWhiteGlow(Canvas& c, float oy) {
     Box b = cellBox(oy);
     paintAdd(c, [=](float x, float y) {
+        // Brightest in the middle, fading out to the tile's rim.
         float d = tileShape(x, y, oy);
-        float g = std::pow(smooth(1.0f, -9.0f, d), 1.4f);
+        float dx = (x - 16) / 16, dy = (y - oy - 10) / 10;
+        float g = smooth(1.5f, -3.0f, d) * (0.25f + 0.75f * std::exp(-(dx * dx + dy * dy) * 1.6f));
         return rgb(1, 1, 1, g);
     }, b);
     flattenLight(c, b);

@@ -77,36 +77,40 @@ float wordWidth(const char* word) {
 }
 
 // Lays the word out with its cap height `h` and its box's top-left at (x, y).
-void wordStrokes(TubeField& f, const char* word, float x, float y, float h, float r) {
+void wordStrokes(TubeField& f, const char* word, float x, float y, float h, float r, float sx = 1) {
     for (const char* p = word; *p; ++p) {
         Glyph g = glyphFor(*p);
         for (Stroke s : g.strokes) {
-            for (size_t i = 0; i < s.pts.size(); i += 2) s.pts[i] = x + s.pts[i] * h, s.pts[i + 1] = y + s.pts[i + 1] * h;
+            for (size_t i = 0; i < s.pts.size(); i += 2) s.pts[i] = x + s.pts[i] * h * sx, s.pts[i + 1] = y + s.pts[i + 1] * h;
             f.stroke(s, r, r);
         }
-        x += (g.advance + kGap) * h;
+        x += (g.advance + kGap) * h * sx;
     }
 }
 
-// Neon glass letters: a white-hot core inside a coloured tube, with a glow.
-void neonWord(Canvas& c, const char* word, float cx, float top, float h, float r, Col glowc) {
-    float w = wordWidth(word) * h;
-    TubeField f(c.w, c.h);
-    wordStrokes(f, word, cx - w / 2, top, h, r);
+// Neon glass tubes: a white-hot core inside a coloured tube, with a glow.
+void neon(Canvas& c, const TubeField& f, float r, Col glowc, float dim = 1) {
     Canvas tubes(c.w, c.h);
     paintTubes(tubes, f, [&](float nx, float ny, float nz, int, int) {
         float core = std::pow(nz, 3.0f);
         Col col = mix(glowc, rgb(1, 1, 1), core * 0.85f);
         float spec = std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 40.0f, 1.0f) - 1.0f), 1.0f);
-        return Col{clamp01(col.r * (0.55f + 0.45f * nz) + spec), clamp01(col.g * (0.55f + 0.45f * nz) + spec),
-                   clamp01(col.b * (0.55f + 0.45f * nz) + spec), 1};
+        float k = (0.55f + 0.45f * nz) * dim;
+        return Col{clamp01(col.r * k + spec), clamp01(col.g * k + spec), clamp01(col.b * k + spec), 1};
     });
     Canvas halo(c.w, c.h);
     for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x) halo.over(x, y, glowc, f.cover(x, y));
+        for (int x = 0; x < c.w; ++x) halo.over(x, y, glowc, f.cover(x, y) * dim);
     Canvas wide = blurred(halo, r * 2.2f), tight = blurred(halo, r * 0.8f);
     for (size_t i = 0; i < c.p.size(); ++i) c.p[i] = std::min(1.0f, c.p[i] + wide.p[i] * 0.9f + tight.p[i] * 0.6f);
     c.blit(tubes, 0, 0);
+}
+
+void neonWord(Canvas& c, const char* word, float cx, float top, float h, float r, Col glowc, float sx = 1, float dim = 1) {
+    float w = wordWidth(word) * h * sx;
+    TubeField f(c.w, c.h);
+    wordStrokes(f, word, cx - w / 2, top, h, r, sx);
+    neon(c, f, r, glowc, dim);
 }
 
 }  // namespace
@@ -118,32 +122,46 @@ Canvas makeTitle() {
 }
 
 Canvas makeLogo() {
+    // A glass orb in a ring of light, and the name where the title screen shows
+    // its wordmark: the wordmark drifts with the pointer over this dimmer echo.
     Canvas c(421, 304);
-    const float cx = 210.5f, cy = 128;
-    // A glass orb: the ball, caught in a ring of light.
-    fillShape(c, [=](float x, float y) { return sdCircle(x, y, cx, cy, 62); }, [=](float x, float y) {
-        float nx = (x - cx) / 62, ny = (y - cy) / 62;
+    const float cx = 210.5f, cy = 150;
+    paintOver(c, [=](float x, float y) {
+        float d = std::hypot((x - cx) / 1.6f, y - cy);
+        return rgb(0.45f, 0.3f, 0.9f, 0.45f * std::exp(-d * d / 5000.0f));
+    });
+    auto ring = [&](float a0, float a1, float dim) {
+        TubeField f(c.w, c.h);
+        Stroke s;
+        arcTo(s, cx, cy, 170, 44, a0, a1, 90);
+        f.stroke(s, 3.5f, 3.5f);
+        neon(c, f, 3.5f, rgb(0.75f, 0.4f, 1.0f), dim);
+    };
+    ring(180, 360, 0.55f);  // the back half, behind the orb
+    fillShape(c, [=](float x, float y) { return sdCircle(x, y, cx, cy, 66); }, [=](float x, float y) {
+        float nx = (x - cx) / 66, ny = (y - cy) / 66;
         float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
         Col g = glassTube(nx, ny, nz, rgb(0.45f, 0.55f, 1.0f));
-        float inner = std::exp(-((x - cx - 10) * (x - cx - 10) + (y - cy - 14) * (y - cy - 14)) / 900.0f);
+        // Light gathers in the lower part of the orb, as in real glass.
+        float inner = std::exp(-((x - cx - 10) * (x - cx - 10) + (y - cy - 18) * (y - cy - 18)) / 1000.0f);
         return Col{clamp01(g.r + inner * 0.35f), clamp01(g.g + inner * 0.3f), clamp01(g.b + inner * 0.6f),
-                   clamp01(0.55f + 0.45f * (1 - nz) + inner * 0.3f)};
+                   clamp01(0.6f + 0.4f * (1 - nz) + inner * 0.3f)};
     });
-    TubeField ring(c.w, c.h);
-    Stroke back, front;
-    arcTo(back, cx, cy, 150, 42, 200, 340, 60);
-    arcTo(front, cx, cy, 150, 42, -20, 200, 90);
-    ring.stroke(front, 4.5f, 4.5f);
-    Canvas ringc(c.w, c.h);
-    paintTubes(ringc, ring, [](float nx, float ny, float nz, int, int) { return metal(nx, ny, nz, rgb255(230, 190, 255)); });
-    // Glow around the ring.
-    Canvas halo(c.w, c.h);
-    for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x) halo.over(x, y, rgb(0.7f, 0.4f, 1.0f), ring.cover(x, y));
-    Canvas g = blurred(halo, 7);
-    for (size_t i = 0; i < c.p.size(); ++i) c.p[i] = std::min(1.0f, c.p[i] + g.p[i] * 0.8f);
-    c.blit(ringc, 0, 0);
-    neonWord(c, "Kelvorin", cx, 212, 56, 4.0f, rgb(0.6f, 0.45f, 1.0f));
+    ring(0, 180, 1.0f);
+    Rng rng(5150);
+    for (int i = 0; i < 16; ++i) {
+        float a = rng.range(0, 2 * kPi), r = rng.range(80, 200);
+        float sx = cx + r * std::cos(a), sy = cy + r * std::sin(a) * 0.5f;
+        float size = rng.range(2, 5);
+        paintOver(c, [=](float x, float y) {
+            float dx = x - sx, dy = y - sy;
+            float star = std::exp(-(dx * dx + dy * dy) / (size * 0.6f)) +
+                         0.6f * std::exp(-dy * dy / 0.4f - std::fabs(dx) / size) +
+                         0.6f * std::exp(-dx * dx / 0.4f - std::fabs(dy) / size);
+            return rgb(0.9f, 0.85f, 1.0f, clamp01(star));
+        }, {int(sx - 16), int(sy - 16), int(sx + 17), int(sy + 17)});
+    }
+    neonWord(c, "Kelvorin", cx, 100, 70, 5.0f, rgb(0.6f, 0.45f, 1.0f), 0.82f, 0.6f);
     return c;
 }
 
@@ -162,8 +180,9 @@ Canvas makeGlassNormals() {
             if (a <= 0) continue;
             float u = (x - kLensX) / kLensR, v = (y - kLensY) / kLensR;
             float rr = std::min(0.98f, u * u + v * v);
-            // A dome: normals tilt outward, y pointing up as the lighting expects.
-            float nx = u * 0.85f, ny = -v * 0.85f, nz = std::sqrt(1 - rr * 0.7225f);
+            // A dome bulging toward the viewer. The lens lighting reads x and y
+            // with their signs reversed, so they are stored that way round.
+            float nx = -u * 0.85f, ny = v * 0.85f, nz = std::sqrt(1 - rr * 0.7225f);
             float* q = c.at(x, y);
             q[0] = (nx + 1) / 2 * a, q[1] = (ny + 1) / 2 * a, q[2] = (nz + 1) / 2 * a, q[3] = a;
         }
