@@ -28,7 +28,10 @@ void bootGame(bool seed_from_clock) {
     game.paddle_y = 0.0f;
     game.score = 0;
     SetMouseVisible(false);
+    openGameWindow();
+}
 
+void openGameWindow() {
     Gadget* desktop = DesktopGadget();
     int x = GadgetWidth(desktop) / 2 - 320;
     int y = GadgetHeight(desktop) / 2 - 240;

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The real game in a window: one window with the game's caption and a 680 x 520
+# client area, a drawn canvas, and status 0 on Escape and on the close button.
+set -uo pipefail
+build=$1 src=$2
+. "$src/tests/support/e2e.sh"
+e2e_own_display "$0" "$@"
+
+E2E_WORK=$build/e2e-window
+rm -rf "$E2E_WORK" && mkdir -p "$E2E_WORK"
+trap e2e_stop EXIT
+cc -o "$E2E_WORK/send_close" "$src/tests/support/send_close.c" -lX11 || fail "cannot build send_close"
+game=$build/kelvorin
+
+# Start-up: one window, exact caption and client size, a canvas that is not black.
+t0=$(date +%s%N)
+e2e_start "$game"
+ids=$(e2e_window) || fail "no game window appeared"
+t_window=$(date +%s%N)
+[ "$(echo "$ids" | wc -l)" -eq 1 ] || fail "expected one game window, found: $ids"
+wid=$ids
+name=$(xdotool getwindowname "$wid")
+[ "$name" = "$E2E_TITLE" ] || fail "window caption is '$name'"
+geom=$(xwininfo -id "$wid")
+w=$(echo "$geom" | awk '/Width:/ {print $2}')
+h=$(echo "$geom" | awk '/Height:/ {print $2}')
+[ "$w" = 680 ] && [ "$h" = 520 ] || fail "client area is ${w}x${h}"
+mean=0
+for _ in $(seq 50); do
+  mean=$(e2e_canvas_mean)
+  [ "$mean" -gt 1000 ] && break
+  sleep 0.1
+done
+t_drawn=$(date +%s%N)
+[ "$mean" -gt 1000 ] || fail "canvas stays black (mean $mean)"
+echo "start-up: window mapped after $(( (t_window - t0) / 1000000 )) ms," \
+     "title drawn after $(( (t_drawn - t0) / 1000000 )) ms (polled every ~0.1 s)"
+e2e_shot title
+
+# Escape held on the title starts a game; the first frame then quits.
+xdotool windowfocus "$wid"
+e2e_pointer 320 200
+xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
+status=$(e2e_exit_status) || fail "Escape did not end the game"
+[ "$status" = 0 ] || fail "Escape: exit status $status"
+
+# The close button on the title screen.
+e2e_start "$game"
+wid=$(e2e_window) || fail "no game window appeared (second run)"
+sleep 0.5
+"$E2E_WORK/send_close" "$wid"
+status=$(e2e_exit_status) || fail "closing the title did not end the game"
+[ "$status" = 0 ] || fail "close on the title: exit status $status"
+
+# The close button during play ("Medium" clicked first).
+e2e_start "$game"
+wid=$(e2e_window) || fail "no game window appeared (third run)"
+xdotool windowfocus "$wid"
+sleep 0.5
+e2e_pointer 276 295
+xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
+sleep 0.5
+kill -0 "$E2E_PID" 2>/dev/null || fail "the game ended after the click"
+"$E2E_WORK/send_close" "$wid"
+status=$(e2e_exit_status) || fail "closing during play did not end the game"
+[ "$status" = 0 ] || fail "close during play: exit status $status"
+echo "PASS"

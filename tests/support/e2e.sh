@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Shared helpers of the real-window tests (sourced by tests/scripts/e2e_*.sh).
+# Each test gets a private X server so parallel tests never share a pointer.
+
+E2E_TITLE='Kelvorin - alpha 1.02 (Oct, 7th, 2008)'
+E2E_DESKTOP_W=1024
+E2E_DESKTOP_H=768
+# The 680 x 520 client area is centred on the desktop and the canvas sits at (20, 20) in it.
+E2E_CANVAS_X=$(( (E2E_DESKTOP_W - 680) / 2 + 20 ))
+E2E_CANVAS_Y=$(( (E2E_DESKTOP_H - 520) / 2 + 20 ))
+
+# Re-runs the calling script under its own virtual display.
+e2e_own_display() {
+  if [ -z "${E2E_INSIDE:-}" ]; then
+    export E2E_INSIDE=1
+    exec xvfb-run -a -s "-screen 0 ${E2E_DESKTOP_W}x${E2E_DESKTOP_H}x24" bash "$@"
+  fi
+}
+
+fail() { echo "FAIL: $*" >&2; e2e_stop; exit 1; }
+
+E2E_PID=
+# Starts the game in the background; E2E_PID holds its process id.
+e2e_start() {
+  "$1" >"$E2E_WORK/game.out" 2>&1 &
+  E2E_PID=$!
+}
+
+e2e_stop() {
+  if [ -n "${E2E_PID:-}" ] && kill -0 "$E2E_PID" 2>/dev/null; then
+    kill "$E2E_PID" 2>/dev/null
+    wait "$E2E_PID" 2>/dev/null
+  fi
+}
+
+# Prints the ids of the visible game windows once one is mapped (fails after ~10 s).
+e2e_window() {
+  local ids
+  for _ in $(seq 100); do
+    ids=$(xdotool search --onlyvisible --name '^Kelvorin - alpha' 2>/dev/null || true)
+    if [ -n "$ids" ]; then echo "$ids"; return 0; fi
+    kill -0 "$E2E_PID" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits for the game to end; prints its exit status (fails after ~10 s).
+e2e_exit_status() {
+  for _ in $(seq 100); do
+    if ! kill -0 "$E2E_PID" 2>/dev/null; then
+      wait "$E2E_PID"
+      echo $?
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Mean brightness (0..65535) of the canvas area of the screen.
+e2e_canvas_mean() {
+  import -window root -crop "640x480+${E2E_CANVAS_X}+${E2E_CANVAS_Y}" +repage \
+    -colorspace gray -format '%[fx:int(mean*65535)]' info:
+}
+
+# Moves the pointer to a canvas position.
+e2e_pointer() { xdotool mousemove $((E2E_CANVAS_X + $1)) $((E2E_CANVAS_Y + $2)); }
+
+# Prints the pointer's canvas position as "x y".
+e2e_pointer_pos() {
+  eval "$(xdotool getmouselocation --shell)"
+  echo "$((X - E2E_CANVAS_X)) $((Y - E2E_CANVAS_Y))"
+}
+
+e2e_shot() { import -window root "$E2E_WORK/$1.png"; }

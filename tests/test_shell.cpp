@@ -1,0 +1,320 @@
+// The game shell: media catalogue, the frame with its paddle and powers, the
+// prologue keys, and the game-over screen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/play_fixture.h"
+
+namespace {
+
+// ---------------------------------------------------------------- media
+
+struct MediaRow {
+    const char* name;
+    ImagePtr GameMedia::*field;  // null: one of the arrays, see slot
+    int slot;
+    int w, h, frames;
+};
+
+const MediaRow catalogue[] = {
+    {"media\\back1.png", nullptr, 0, 128, 128, 1},
+    {"media\\back2.png", nullptr, 1, 64, 64, 1},
+    {"media\\back3.png", nullptr, 2, 128, 128, 1},
+    {"media\\back4.png", nullptr, 3, 128, 128, 1},
+    {"media\\back5.png", nullptr, 4, 128, 128, 1},
+    {"media\\pipes.png", &GameMedia::img_pipes, 0, 32, 32, 8},
+    {"media\\tiles.png", &GameMedia::img_tiles, 0, 32, 20, 18},
+    {"media\\tiles_collide.png", &GameMedia::img_tiles_collide, 0, 32, 20, 1},
+    {"media\\tile_arc.png", &GameMedia::img_tile_arc, 0, 32, 20, 3},
+    {"media\\tile_evileye.png", &GameMedia::img_tile_evileye, 0, 17, 12, 1},
+    {"media\\tile_evilpower.png", &GameMedia::img_tile_evilpower, 0, 32, 20, 3},
+    {"media\\tile_drainpower.png", &GameMedia::img_tile_drainpower, 0, 32, 20, 3},
+    {"media\\tileball_lite.png", &GameMedia::img_tileball_lite, 0, 32, 32, 1},
+    {"media\\tile_pipes.png", &GameMedia::img_tile_pipes, 0, 32, 20, 9},
+    {"media\\collide\\tiles20.png", nullptr, 100, 32, 20, 1},
+    {"media\\collide\\tiles21.png", nullptr, 101, 32, 20, 1},
+    {"media\\collide\\tiles22.png", nullptr, 102, 32, 20, 1},
+    {"media\\collide\\tiles23.png", nullptr, 103, 32, 20, 1},
+    {"media\\collide\\tiles24.png", nullptr, 104, 32, 20, 1},
+    {"media\\collide\\tiles25.png", nullptr, 105, 32, 20, 1},
+    {"media\\collide\\tiles26.png", nullptr, 106, 32, 20, 1},
+    {"media\\collide\\tiles27.png", nullptr, 107, 32, 20, 1},
+    {"media\\collide\\tiles28.png", nullptr, 108, 32, 20, 1},
+    {"media\\lite.png", &GameMedia::img_lite, 0, 32, 20, 1},
+    {"media\\halo.png", &GameMedia::img_halo, 0, 32, 20, 1},
+    {"media\\paddle.png", &GameMedia::img_paddle, 0, 64, 20, 11},
+    {"media\\paddle_hard.png", &GameMedia::img_paddle_hard, 0, 64, 20, 1},
+    {"media\\ball.png", &GameMedia::img_ball, 0, 16, 16, 1},
+    {"media\\ball_spec.png", &GameMedia::img_ball_spec, 0, 16, 16, 1},
+    {"media\\kelvorin.png", &GameMedia::img_logo, 0, 421, 304, 1},
+    {"media\\title.png", &GameMedia::img_title, 0, 400, 115, 1},
+    {"media\\pix.png", &GameMedia::img_pix, 0, 7, 7, 1},
+    {"media\\vignette.png", &GameMedia::img_vignette, 0, 320, 240, 1},
+    {"media\\energy.png", &GameMedia::img_energy, 0, 1, 16, 1},
+    {"media\\energy_case.png", &GameMedia::img_energy_case, 0, 110, 20, 1},
+    {"media\\crazycrap.png", &GameMedia::img_crazycrap, 0, 640, 480, 1},
+    {"media\\crazycrap_mask.png", &GameMedia::img_crazycrap_mask, 0, 640, 480, 1},
+    {"media\\glass_distort.png", &GameMedia::img_glass_distort, 0, 51, 50, 1},
+    {"media\\glass_normals.png", &GameMedia::img_glass_normals, 0, 51, 50, 1},
+    {"media\\glass_alter.png", &GameMedia::img_glass_alter, 0, 51, 50, 1},
+};
+
+const ImagePtr& loaded(const MediaRow& row) {
+    if (row.field) return game.*row.field;
+    if (row.slot >= 100) return game.img_collide_tiles[row.slot - 100];
+    return game.backs[row.slot];
+}
+
+using ShellMedia = GameFixture;
+
+TEST_F(ShellMedia, EveryImageLoadsWithItsCellSizeAndFrameCount) {
+    for (const MediaRow& row : catalogue) {
+        SCOPED_TRACE(row.name);
+        const ImagePtr& img = loaded(row);
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(ImageWidth(img), row.w);
+        EXPECT_EQ(ImageHeight(img), row.h);
+        EXPECT_EQ(ImageFrames(img), row.frames);
+        // Auto-centred at load time: every draw position names the centre.
+        EXPECT_FLOAT_EQ(ImageHandleX(img), row.w / 2.0f);
+        EXPECT_FLOAT_EQ(ImageHandleY(img), row.h / 2.0f);
+    }
+    EXPECT_NE(game.font, nullptr);
+}
+
+TEST_F(ShellMedia, FortyOneBlobsRegisteredWithLiteAndHaloAfterTheWordmark) {
+    ASSERT_EQ(embedded_media_count, 41u);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < embedded_media_count; ++i) {
+        names.push_back(embedded_media[i].name);
+        const unsigned char* bytes = nullptr;
+        std::size_t size = 0;
+        EXPECT_TRUE(FindEmbedded(names.back(), &bytes, &size)) << names.back();
+        EXPECT_GT(size, 0u);
+    }
+    EXPECT_EQ(names[0], "media\\back1.png");
+    EXPECT_EQ(names[28], "media\\title.png");
+    EXPECT_EQ(names[29], "media\\lite.png");
+    EXPECT_EQ(names[30], "media\\halo.png");
+    EXPECT_EQ(names[31], "media\\pix.png");
+    EXPECT_EQ(names[37], "media\\font.ttf");
+    EXPECT_EQ(names[40], "media\\glass_alter.png");
+}
+
+// ---------------------------------------------------------------- frame
+
+using ShellFrame = PlayFixture;
+
+TEST_F(ShellFrame, PaddleStaysWithinItsLimitsWhateverThePointerDoes) {
+    struct Pointer {
+        int x, y;
+    };
+    const Pointer pointers[] = {{5000, 350}, {-5000, 350}, {300, -5000}, {300, 5000},
+                                {-900, -900}, {2000, 2000}, {0, 0},     {639, 479}};
+    for (float scale : {1.0f, 0.6f, 2.0f, 0.0f}) {
+        startGame(1);
+        for (const Pointer& p : pointers) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " pointer " << p.x << "," << p.y);
+            game.paddle_scale = scale;
+            scripted::SetPointer(p.x, p.y);
+            runFrame();
+            EXPECT_GE(game.paddle_x, 26.0f + 32.0f * scale);
+            EXPECT_LE(game.paddle_x, 616.0f - 32.0f * scale);
+            EXPECT_GE(game.paddle_y, 300.0f);
+            EXPECT_LE(game.paddle_y, 450.0f);
+        }
+    }
+}
+
+TEST_F(ShellFrame, PointerIsHeldWhereThePaddleCanFollowIt) {
+    startGame(1);
+    // Far right: the paddle pins at its right limit and the pointer comes back
+    // to where it yields exactly that limit.
+    scripted::SetPointer(5000, 350);
+    runFrame();
+    EXPECT_FLOAT_EQ(game.paddle_x, 584.0f);
+    EXPECT_EQ(PointerX(), 564);
+    EXPECT_EQ(PointerY(), 350);
+
+    // In a corner the vertical correction undoes the horizontal one for a
+    // frame; after the second frame the pointer is inside on both axes.
+    for (auto [x, y] : {std::pair{-800, -800}, std::pair{900, 700}, std::pair{-50, 900}}) {
+        SCOPED_TRACE(testing::Message() << "corner " << x << "," << y);
+        scripted::SetPointer(x, y);
+        runFrames(2);
+        EXPECT_GE(PointerX() + 20, 58);
+        EXPECT_LE(PointerX() + 20, 584);
+        EXPECT_GE(PointerY() + 20, 300);
+        EXPECT_LE(PointerY() + 20, 450);
+    }
+}
+
+TEST_F(ShellFrame, MagnetAndBrakeSpendEnergyCappedAtOneHundred) {
+    struct Case {
+        const char* what;
+        bool left, right;
+        int drag;  // both ropes
+        float magnet, brake;
+        float magnet_after, brake_after;
+        int sparks;
+        int light_lo, light_hi;
+    };
+    const Case cases[] = {
+        {"idle, over the caps", false, false, 0, 150.0f, 120.0f, 100.0f, 100.0f, 0, 3, 3},
+        {"magnet", true, false, 0, 50.0f, 50.0f, 49.9f, 50.0f, 1, 6, 8},
+        {"magnet on empty", true, false, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0, 3, 3},
+        {"magnet goes below zero", true, false, 0, 0.05f, 0.0f, 0.05f - 0.1f, 0.0f, 1, 6, 8},
+        {"brake", false, true, 0, 0.0f, 50.0f, 0.0f, 49.8f, 0, 10, 10},
+        {"both, ropes dragging", true, true, 1, 50.0f, 50.0f, 49.9f, 49.8f, 1, 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startGame(1);  // Medium: 0.1 per frame of magnet, 0.2 of brake
+        game.left_rope_drag = game.right_rope_drag = c.drag;
+        game.magnet = c.magnet;
+        game.brake = c.brake;
+        game.paddle_light_frame = 4;
+        scripted::SetPointer(300, 350);
+        scripted::SetButton(MOUSE_LEFT, c.left);
+        scripted::SetButton(MOUSE_RIGHT, c.right);
+        runFrame();
+        EXPECT_FLOAT_EQ(game.magnet, c.magnet_after);
+        EXPECT_FLOAT_EQ(game.brake, c.brake_after);
+        EXPECT_EQ(int(game.particles.Count()), c.sparks);
+        EXPECT_GE(game.paddle_light_frame, c.light_lo);
+        EXPECT_LE(game.paddle_light_frame, c.light_hi);
+        scripted::SetButton(MOUSE_LEFT, false);
+        scripted::SetButton(MOUSE_RIGHT, false);
+    }
+}
+
+TEST_F(ShellFrame, RaisedGravityDriftsBackAndHoldsWhileBraking) {
+    startGame(1);
+    scripted::SetPointer(300, 350);
+    game.gravity_target = 0.6f;
+    runFrame();
+    const float once = 0.6f + (0.1f - 0.6f) * 0.001f;
+    EXPECT_FLOAT_EQ(game.gravity_target, once);
+    EXPECT_FLOAT_EQ(game.gravity, once);
+
+    game.brake = 50.0f;
+    scripted::SetButton(MOUSE_RIGHT, true);
+    runFrames(3);
+    EXPECT_FLOAT_EQ(game.gravity_target, once);
+    scripted::SetButton(MOUSE_RIGHT, false);
+    runFrame();
+    EXPECT_FLOAT_EQ(game.gravity, once + (0.1f - once) * 0.001f);
+}
+
+TEST_F(ShellFrame, EscapeQuitsAndPauseEatsTheKeyThatEndsIt) {
+    startGame(1);
+    scripted::SetPointer(300, 350);
+    runFrame();
+    const int ticks = game.ticks;
+
+    // P pauses inside the frame; an Escape ending the pause only resumes.
+    scripted::TapKey(KEY_P);
+    int waits = 0;
+    scripted::SetIdleHook([&] {
+        if (waits++ == 3) scripted::TapKey(KEY_ESCAPE);
+    });
+    runFrame();
+    scripted::SetIdleHook(nullptr);
+    EXPECT_GE(waits, 4);
+    EXPECT_EQ(scripted::exit_requests(), 0);
+    EXPECT_EQ(game.ticks, ticks + 10);
+
+    scripted::TapKey(KEY_ESCAPE);
+    EXPECT_THROW(runFrame(), scripted::ExitRequested);
+    EXPECT_EQ(scripted::exit_requests(), 1);
+}
+
+TEST_F(ShellFrame, FTogglesFullscreenInPlay) {
+    startGame(1);
+    ASSERT_FALSE(IsFullscreen(game.window));
+    for (bool expected : {true, false}) {
+        scripted::TapKey(KEY_F);
+        runFrame();
+        EXPECT_EQ(IsFullscreen(game.window), expected);
+    }
+}
+
+TEST_F(ShellFrame, ClosingTheWindowEndsTheProgram) {
+    startGame(1);
+    scripted::SetPointer(300, 350);
+    scripted::CloseWindow();
+    // The pointer's move is handled first, then the close ends the loop.
+    EXPECT_THROW(eventLoop(), scripted::ExitRequested);
+    EXPECT_EQ(scripted::exit_requests(), 1);
+    EXPECT_EQ(game.paddle_x, 300.0f);
+}
+
+TEST_F(ShellFrame, EachTimerTickBecomesOneFrame) {
+    startGame(1);
+    scripted::SetPointer(300, 350);
+    const int ticks = game.ticks;
+    // Every time the queue runs dry the next tick arrives; after the fourth
+    // tick three ticks have been painted.
+    int ticks_given = 0;
+    scripted::SetIdleHook([&] { ++ticks_given; });
+    while (ticks_given < 4) {
+        AwaitEvent();
+        handleEvent();
+    }
+    EXPECT_EQ(game.ticks, ticks + 30);
+}
+
+// ---------------------------------------------------------------- game over
+
+using ShellGameOver = PlayFixture;
+
+TEST_F(ShellGameOver, EveryFrameClosesThePaddleAndSpeedsTheBackgroundUp) {
+    startGame(1);
+    scripted::SetPointer(300, 350);
+    game.lifes = 0;
+    game.field_speed = 0.0f;
+    game.back_scroll = 10.0f;
+    const std::size_t balls = game.balls.Count();
+    runFrame();
+    EXPECT_EQ(game.paddle_scale, 0.0f);
+    EXPECT_FLOAT_EQ(game.field_speed, -0.01f);
+    EXPECT_FLOAT_EQ(game.back_scroll, 9.99f);
+    runFrames(2);
+    EXPECT_FLOAT_EQ(game.field_speed, -0.03f);
+    EXPECT_FLOAT_EQ(game.back_scroll, 10.0f - 0.01f - 0.02f - 0.03f);
+    // Nothing is served or moved while the screen lasts.
+    EXPECT_EQ(game.lifes, 0);
+    EXPECT_EQ(game.balls.Count(), balls);
+}
+
+TEST_F(ShellGameOver, HoldingSpaceOrTheButtonOpensTheTitleForANewGame) {
+    for (bool space : {true, false}) {
+        SCOPED_TRACE(space ? "space" : "left button");
+        startGame(1);
+        game.lifes = 0;
+        game.score = 777;
+        scripted::SetPointer(300, 350);
+        if (space) scripted::HoldKey(KEY_SPACE, true);
+        else scripted::SetButton(MOUSE_LEFT, true);
+        // On the title the button is let go and "Hard" is picked on its second frame.
+        int waits = 0;
+        scripted::SetIdleHook([&] {
+            scripted::HoldKey(KEY_SPACE, false);
+            scripted::SetButton(MOUSE_LEFT, waits == 1);
+            scripted::SetPointer(350, 295);
+            ++waits;
+        });
+        runFrame();
+        scripted::SetIdleHook(nullptr);
+        scripted::SetButton(MOUSE_LEFT, false);
+        EXPECT_EQ(game.lifes, 5);
+        EXPECT_EQ(game.score, 0);
+        EXPECT_EQ(game.ball_speed, 14);
+        EXPECT_EQ(game.balls.Count(), 1u);
+        EXPECT_EQ(game.paddle_scale, 1.0f);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+// The title screen: menu picks, Escape, the entry half of a new game, the
+// glass lens and its switch.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/play_fixture.h"
+
+namespace {
+
+int levelTileCount(int level) {
+    int n = 0;
+    const std::vector<int>& layout = game.levels[level];
+    for (std::size_t i = 1; i < layout.size(); ++i) n += layout[i] > 0 ? 1 : 0;
+    return n;
+}
+
+using TitleMenu = PlayFixture;
+
+TEST_F(TitleMenu, EachDifficultySetsUpItsGameWithTheFirstBallLeavingTheCorner) {
+    struct Row {
+        const char* item;
+        int x, y;  // a point inside the item's hover box
+        float energy_rate;
+        int ball_speed, level;
+        float first_dy;
+    };
+    const Row rows[] = {
+        {"Easy", 206, 295, 0.05f, 10, 1, -5.0f},
+        {"Medium", 276, 295, 0.1f, 12, 1, -7.0f},
+        {"quab mode", 312, 265, 0.001f, 7, 10, -2.0f},
+        {"Hard", 351, 295, 0.2f, 14, 1, -9.0f},
+        {"Expert", 416, 295, 0.3f, 20, 1, -15.0f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.item);
+        resetGameState();
+        // Pressed away from the menu, then slid onto the item: held is enough.
+        runTitle([&](int n) {
+            if (n == 0) scripted::SetPointer(100, 100);
+            else scripted::SetPointer(r.x, r.y);
+            scripted::SetButton(MOUSE_LEFT, true);
+        });
+        scripted::SetButton(MOUSE_LEFT, false);
+        EXPECT_FLOAT_EQ(game.energy_rate, r.energy_rate);
+        EXPECT_FLOAT_EQ(game.gravity_target, r.energy_rate);
+        EXPECT_EQ(game.ball_speed, r.ball_speed);
+        EXPECT_EQ(game.start_level, r.level);
+        EXPECT_EQ(game.level, r.level);
+        EXPECT_EQ(int(game.tiles.Count()), levelTileCount(r.level));
+        EXPECT_EQ(game.lifes, 5);
+        EXPECT_EQ(game.paddle_scale, 1.0f);
+        ASSERT_EQ(game.balls.Count(), 1u);
+        EXPECT_EQ(game.active_balls, 1);
+        const Ball* b = game.balls.First();
+        EXPECT_EQ(b->x, 17.0f);
+        EXPECT_EQ(b->y, 407.0f);
+        EXPECT_EQ(b->dy, r.first_dy);
+        EXPECT_GE(b->dx, 1.5f);
+        EXPECT_LT(b->dx, 2.5f);
+    }
+}
+
+TEST_F(TitleMenu, HoverBoxesAreStrictAtTheirEdges) {
+    struct Point {
+        int x, y;
+        bool picks_medium;
+    };
+    const Point points[] = {
+        {252, 295, false}, {253, 295, true}, {300, 295, false}, {299, 295, true},
+        {276, 280, false}, {276, 281, true}, {276, 310, false}, {276, 309, true},
+    };
+    for (const Point& p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        resetGameState();
+        runTitle(
+            [&](int) {
+                scripted::SetPointer(p.x, p.y);
+                scripted::SetButton(MOUSE_LEFT, true);
+            },
+            2);
+        scripted::SetButton(MOUSE_LEFT, false);
+        KeyPresses(KEY_ESCAPE);
+        // Without a pick the title is left with Escape and the start values.
+        EXPECT_EQ(game.ball_speed, p.picks_medium ? 12 : 10);
+    }
+}
+
+TEST_F(TitleMenu, EscapeStartsAGameWithThePreviousChoiceAndTheFirstFrameQuits) {
+    struct Case {
+        const char* what;
+        int previous;  // -1: no game before
+        int reached;   // level the previous game got to
+        float energy_rate;
+        int ball_speed, start_level;
+        float first_dy;
+    };
+    const Case cases[] = {
+        {"at program start", -1, 1, 0.1f, 10, 1, -5.0f},
+        {"after a Hard game", 3, 7, 0.2f, 14, 1, -9.0f},
+        {"after quab mode", 2, 12, 0.001f, 7, 10, -2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGameState();
+        scripted::Install(false);
+        openGameWindow();
+        if (c.previous >= 0) applyDifficulty(c.previous);
+        game.level = c.reached;
+        const int waits = runTitle([](int) { scripted::HoldKey(KEY_ESCAPE, true); });
+        EXPECT_EQ(waits, 1);  // left before any title frame
+        EXPECT_FLOAT_EQ(game.energy_rate, c.energy_rate);
+        EXPECT_EQ(game.ball_speed, c.ball_speed);
+        EXPECT_EQ(game.start_level, c.start_level);
+        EXPECT_EQ(game.level, c.reached);  // kept: it only drives backgrounds and what follows
+        EXPECT_EQ(int(game.tiles.Count()), levelTileCount(c.start_level));
+        ASSERT_EQ(game.balls.Count(), 1u);
+        EXPECT_EQ(game.balls.First()->dy, c.first_dy);
+        EXPECT_THROW(runFrame(), scripted::ExitRequested);
+    }
+}
+
+TEST_F(TitleMenu, ClosingTheWindowOnTheTitleEndsTheProgram) {
+    scripted::SetThrowOnExit(false);
+    runTitle([](int n) {
+        if (n == 1) scripted::CloseWindow();
+    }, 3);
+    EXPECT_EQ(scripted::exit_requests(), 1);
+}
+
+TEST_F(TitleMenu, EnteringTheTitleClearsTheLastGameAndKeepsTheCarryOvers) {
+    startGame(3, 9);
+    runFrames(3);
+    game.score = 4200;
+    game.lifes = 0;
+    game.next_life_score = 500000;
+    game.magnet = 70.0f;
+    game.brake = 30.0f;
+    game.left_rope_charge = game.right_rope_charge = 99.0f;
+    game.field_top = 300.0f;
+    game.field_speed = -2.0f;
+    game.opening_left = 100;
+    game.opening_right = 400;
+    game.opening_grow = 0.5f;
+    game.paddle_size_timer = -50.0f;
+    game.back_map[3][2] = 3;
+    game.particles.AddLast(pixies::Create(1, 2, 3, 4));
+    // Carried over into the next game.
+    game.ticks = 12340;
+    game.paddle_glow = 0.7f;
+    game.gravity = 0.3f;
+    game.paddle_light_frame = 4;
+    game.left_rope_drag = game.right_rope_drag = 1;
+    game.back_scroll = -55.5f;
+    game.field_exiting = 1;
+    game.paddle_prev_x = 111.0f;
+    game.paddle_prev_y = 333.0f;
+    game.raytrace = 0;
+
+    newGameEntry();
+
+    EXPECT_TRUE(game.tiles.Empty());
+    EXPECT_TRUE(game.balls.Empty());
+    EXPECT_TRUE(game.particles.Empty());
+    EXPECT_EQ(game.active_balls, 0);
+    EXPECT_EQ(game.lifes, 5);
+    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.next_life_score, 100000);
+    EXPECT_EQ(game.paddle_scale, 0.6f);
+    EXPECT_EQ(game.paddle_size_timer, 0.0f);
+    EXPECT_EQ(game.field_top, 44.0f);
+    EXPECT_EQ(game.field_speed, 0.0f);
+    EXPECT_EQ(game.opening_left, 640);
+    EXPECT_EQ(game.opening_right, 0);
+    EXPECT_EQ(game.opening_grow, 0.0f);
+    EXPECT_EQ(game.magnet, 0.0f);
+    EXPECT_EQ(game.brake, 0.0f);
+    EXPECT_EQ(game.left_rope_charge, 0.0f);
+    EXPECT_EQ(game.right_rope_charge, 0.0f);
+    EXPECT_EQ(game.back_map[3][2], 0);
+    EXPECT_EQ(game.back_scroll_prev, -500.0f);
+    EXPECT_EQ(game.paddle_x, 320.0f);
+    EXPECT_EQ(game.paddle_y, 320.0f);
+    // The pointer goes to client (320, 320): canvas (300, 300).
+    EXPECT_EQ(PointerX(), 300);
+    EXPECT_EQ(PointerY(), 300);
+
+    EXPECT_EQ(game.ticks, 12340);
+    EXPECT_EQ(game.paddle_glow, 0.7f);
+    EXPECT_EQ(game.gravity, 0.3f);
+    EXPECT_EQ(game.paddle_light_frame, 4);
+    EXPECT_EQ(game.left_rope_drag, 1);
+    EXPECT_EQ(game.right_rope_drag, 1);
+    EXPECT_EQ(game.back_scroll, -55.5f);
+    EXPECT_EQ(game.field_exiting, 1);
+    EXPECT_EQ(game.paddle_prev_x, 111.0f);
+    EXPECT_EQ(game.paddle_prev_y, 333.0f);
+    EXPECT_EQ(game.raytrace, 0);
+    EXPECT_EQ(game.ball_speed, 14);
+    EXPECT_EQ(game.start_level, 9);
+
+    // Two fresh ropes, paddle node first, free nodes bunched at the paddle
+    // point, wall node last, each linked to its neighbours.
+    ASSERT_EQ(int(game.springs.Count()), 2 * (game.rope_len + 2));
+    spring* node = game.springs.First();
+    for (float wall_x : {20.0f, 620.0f}) {
+        SCOPED_TRACE(wall_x);
+        spring* prev = nullptr;
+        for (int i = 0; i < game.rope_len + 2; ++i) {
+            ASSERT_NE(node, nullptr);
+            const int typ = i == 0 ? 0 : (i == game.rope_len + 1 ? 2 : 1);
+            EXPECT_EQ(node->typ, typ);
+            EXPECT_EQ(node->anchor, prev);
+            if (prev) EXPECT_EQ(prev->child, node);
+            EXPECT_EQ(node->x, typ == 2 ? wall_x : 320.0f);
+            EXPECT_EQ(node->y, typ == 2 ? 350.0f : 320.0f);
+            prev = node;
+            node = game.springs.After(node);
+        }
+        EXPECT_EQ(prev->child, nullptr);
+    }
+}
+
+TEST_F(TitleMenu, RSwitchesTheLensOncePerFrameAndOnlyTheLensShowsTheCaption) {
+    struct Case {
+        int raytrace;
+        int r_taps;
+        int raytrace_after;
+    };
+    const Case cases[] = {{1, 0, 1}, {0, 0, 0}, {1, 1, 0}, {0, 2, 1}, {1, 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "raytrace " << c.raytrace << ", R x" << c.r_taps);
+        resetGameState();
+        game.raytrace = c.raytrace;
+        std::vector<DrawCall> calls;
+        runTitle(
+            [&](int n) {
+                scripted::SetPointer(320, 200);
+                if (n == 0) {
+                    for (int i = 0; i < c.r_taps; ++i) scripted::TapKey(KEY_R);
+                    SetDrawRecorder(&calls);
+                }
+            },
+            1);
+        SetDrawRecorder(nullptr);
+        EXPECT_EQ(game.raytrace, c.raytrace_after);
+        int captions = 0;
+        for (const DrawCall& d : calls) captions += d.kind == DrawCall::Text && d.text == "Kelvorin Alpha";
+        EXPECT_EQ(captions, c.raytrace_after);
+        // The lens shows the frame, then puts the frame without it back.
+        ASSERT_GE(calls.size(), 2u);
+        if (c.raytrace_after == 1) {
+            EXPECT_EQ(calls[calls.size() - 2].kind, DrawCall::Flip);
+            EXPECT_EQ(calls.back().kind, DrawCall::Pixmap);
+        } else {
+            EXPECT_EQ(calls.back().kind, DrawCall::Flip);
+        }
+    }
+}
+
+TEST_F(TitleMenu, FTogglesFullscreenOnTheTitle) {
+    runTitle([](int n) {
+        if (n == 0) scripted::TapKey(KEY_F);
+    }, 2);
+    EXPECT_TRUE(IsFullscreen(game.window));
+}
+
+// ---------------------------------------------------------------- glass lens
+
+uint32_t argb(int a, int r, int g, int b) {
+    return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+}
+
+Pixmap filled(int w, int h, uint32_t c) {
+    Pixmap p;
+    p.width = w;
+    p.height = h;
+    p.pixels.assign(std::size_t(w) * h, c);
+    return p;
+}
+
+// A flat, almost edge-on normal (128, 128, 128) adds neither highlight nor
+// shading, so a lens pixel is the sampled colour tinted (r, 0.9 g, 0.5 b).
+uint32_t tinted(int a, uint32_t c) {
+    return argb(a, int(c >> 16 & 255), int(0.9f * float(c >> 8 & 255)), int(0.5f * float(c & 255)));
+}
+
+constexpr uint32_t untouched = 0xDEADBEEF;
+
+TEST(TitleGlass, LensIsTransparentWhereTheNormalMapHasNoCoverage) {
+    Pixmap frame = filled(640, 480, argb(255, 100, 100, 100));
+    Pixmap normals = filled(51, 50, argb(0, 128, 128, 128));
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 25; ++x) normals.WritePixel(x, y, argb(x * 10, 128, 128, 128));
+    Pixmap distort = filled(51, 50, argb(255, 128, 128, 0));
+    Pixmap lens = filled(51, 51, untouched);
+
+    traceLens(frame, normals, distort, 320.0f, 240.0f, 0, lens);
+
+    for (int y = 0; y < 51; ++y)
+        for (int x = 0; x < 51; ++x) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            uint32_t expected = 0;
+            if (x == 50 || y == 50) expected = untouched;
+            else if (x > 0 && x < 25) expected = tinted(x * 10, frame.ReadPixel(0, 0));
+            ASSERT_EQ(lens.ReadPixel(x, y), expected);
+        }
+}
+
+TEST(TitleGlass, SamplesOffTheCanvasRepeatItsEdge) {
+    // Only the four corner pixels of the frame are lit; the distortion map
+    // points every lens pixel beyond the corner the pointer sits in.
+    Pixmap frame = filled(640, 480, argb(255, 0, 0, 0));
+    const uint32_t tl = argb(255, 200, 200, 200), tr = argb(255, 255, 40, 80),
+                   bl = argb(255, 30, 250, 90), br = argb(255, 120, 60, 240);
+    frame.WritePixel(0, 0, tl);
+    frame.WritePixel(639, 0, tr);
+    frame.WritePixel(0, 479, bl);
+    frame.WritePixel(639, 479, br);
+    struct Corner {
+        const char* name;
+        float px, py;
+        int dist_r, dist_g;
+        uint32_t colour;
+    };
+    const Corner corners[] = {
+        {"top left", 0.0f, 0.0f, 0, 0, tl},
+        {"top right", 639.0f, 0.0f, 255, 0, tr},
+        {"bottom left", 0.0f, 479.0f, 0, 255, bl},
+        {"bottom right", 639.0f, 479.0f, 255, 255, br},
+    };
+    const Pixmap normals = filled(51, 50, argb(255, 128, 128, 128));
+    for (const Corner& c : corners) {
+        SCOPED_TRACE(c.name);
+        const Pixmap distort = filled(51, 50, argb(255, c.dist_r, c.dist_g, 0));
+        Pixmap lens = filled(51, 51, 0);
+        traceLens(frame, normals, distort, c.px, c.py, 90, lens);
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 50; ++x) ASSERT_EQ(lens.ReadPixel(x, y), tinted(255, c.colour)) << x << "," << y;
+    }
+}
+
+}  // namespace
