@@ -252,7 +252,7 @@ TEST(Media, FrameOverlayLeavesThePlayfieldClearAndTubeFrontsOnlyOverTheGauges) {
     EXPECT_GT(right, 500);
 }
 
-TEST(Media, GlassLensCoverageIsADiscWithOutwardNormals) {
+TEST(Media, GlassLensIsADomedDiscThatMagnifies) {
     Picture n = get("glass_normals.png", 51, 50, Rgba);
     EXPECT_EQ(n.alpha(0, 0), 0);
     EXPECT_EQ(n.alpha(50, 49), 0);

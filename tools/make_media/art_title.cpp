@@ -225,13 +225,22 @@ Canvas makeIcon(int n) {
     int ss = n < 48 ? 8 : 4;
     fillShape(c, [=](float x, float y) { return sdRoundRect(x, y, 1 * s, 1 * s, 63 * s, 63 * s, 12 * s); },
               [=](float, float y) { return mix(rgb255(40, 24, 70), rgb255(8, 6, 18), y / n); }, ss);
+    // A row of bricks to break.
+    if (n >= 32) {
+        const Col brick[3] = {rgb255(70, 140, 235), rgb255(250, 190, 80), rgb255(70, 140, 235)};
+        for (int i = 0; i < 3; ++i) {
+            float x0 = (9 + 16 * i) * s, x1 = x0 + 14 * s;
+            fillShape(c, [=](float x, float y) { return sdRoundRect(x, y, x0, 7 * s, x1, 13 * s, 1.5f * s); },
+                      [=](float, float y) { return scaled(brick[i], 1.2f - 0.5f * (y / s - 7) / 6); }, ss);
+        }
+    }
     Canvas glowc(n, n);
-    fillShape(glowc, [=](float x, float y) { return sdCircle(x, y, 32 * s, 26 * s, 12 * s); },
+    fillShape(glowc, [=](float x, float y) { return sdCircle(x, y, 32 * s, 30 * s, 12 * s); },
               [](float, float) { return rgb(0.8f, 0.4f, 1.0f); }, ss);
     Canvas gl = blurred(glowc, 5 * s);
     for (size_t i = 0; i < c.p.size(); ++i) c.p[i] = std::min(1.0f, c.p[i] + gl.p[i] * 0.9f * (i % 4 == 3 ? 0 : 1));
-    fillShape(c, [=](float x, float y) { return sdCircle(x, y, 32 * s, 26 * s, 11 * s); }, [=](float x, float y) {
-        float nx = (x - 32 * s) / (11 * s), ny = (y - 26 * s) / (11 * s);
+    fillShape(c, [=](float x, float y) { return sdCircle(x, y, 32 * s, 30 * s, 10 * s); }, [=](float x, float y) {
+        float nx = (x - 32 * s) / (10 * s), ny = (y - 30 * s) / (10 * s);
         float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
         float k = shadeNormal(nx, ny, nz, 20.0f, 0.9f);
         return rgb(clamp01(0.95f * k), clamp01(0.9f * k), clamp01(1.0f * k));
