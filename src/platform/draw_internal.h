@@ -77,6 +77,9 @@ public:
 };
 
 Renderer& HeadlessRenderer();
+bool AutoCentreOn();
+// A target drawn by the given driver whatever driver is selected (tests).
+Graphics* NewTargetFor(DrawDriver driver, int width, int height);
 // The OpenGL renderer, or null when no context can be had.
 Renderer* OpenGLRenderer();
 // Frees an image's texture (the image is going away).

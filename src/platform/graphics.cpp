@@ -38,11 +38,11 @@ void record(DrawCall::Kind kind, const Image* image, int frame, float x, float y
     recorder->push_back(std::move(c));
 }
 
-Graphics* newTarget(int w, int h) {
+Graphics* newTarget(DrawDriver d, int w, int h) {
     auto g = std::make_unique<Graphics>();
     g->width = std::max(0, w);
     g->height = std::max(0, h);
-    Renderer* r = driver == DrawDriver::OpenGL ? platform::OpenGLRenderer() : nullptr;
+    Renderer* r = d == DrawDriver::OpenGL ? platform::OpenGLRenderer() : nullptr;
     g->renderer = r ? r : &platform::HeadlessRenderer();
     if (g->width > 0 && g->height > 0) g->renderer->InitTarget(*g);
     targets.push_back(std::move(g));
@@ -100,7 +100,7 @@ void PinDrawDriver(DrawDriver d) {
 DrawDriver CurrentDrawDriver() { return driver; }
 
 Graphics* OpenGraphics(int width, int height, int depth, int hertz, int flags) {
-    current = newTarget(width, height);
+    current = newTarget(driver, width, height);
     return current;
 }
 
@@ -273,6 +273,8 @@ void SetDrawRecorder(std::vector<DrawCall>* r) { recorder = r; }
 
 namespace platform {
 
-Graphics* NewCanvasTarget(int width, int height) { return newTarget(width, height); }
+Graphics* NewCanvasTarget(int width, int height) { return newTarget(driver, width, height); }
+
+Graphics* NewTargetFor(DrawDriver d, int width, int height) { return newTarget(d, width, height); }
 
 }  // namespace platform

@@ -25,6 +25,7 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t n) {
 }
 
 void quietWarning(png_structp, png_const_charp) {}
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // Everything the decoder touches after setjmp lives behind this pointer, so
 // a longjmp out of libpng leaves nothing in an indeterminate local.
@@ -107,11 +108,13 @@ bool loadPicture(const std::string& name, Pixmap& pic, bool& alpha) {
 
 namespace platform {
 
+bool AutoCentreOn() { return auto_centre; }
+
 bool DecodePNG(const unsigned char* bytes, std::size_t size, Pixmap& out, bool& has_alpha) {
     if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) return false;
     auto job = std::make_unique<PngJob>();
     job->src = PngSource{bytes, size, 0};
-    job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
+    job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     if (!job->png) return false;
     job->info = png_create_info_struct(job->png);
     bool ok = job->info && runDecode(job.get());

@@ -1,9 +1,387 @@
-// The OpenGL renderer (being written; until then targets fall back to headless).
+// The OpenGL renderer (fixed function, GL 2.1 compatibility). Every target
+// is an offscreen framebuffer that is never cleared after it is made; Flip
+// copies it into the window. Quads that share target, texture and blend mode
+// are collected and drawn together from one vertex array.
+#include <SDL.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/draw_internal.h"
+#include "platform/window_link.h"
 
 namespace platform {
+namespace {
 
-Renderer* OpenGLRenderer() { return nullptr; }
-void ReleaseTexture(Image&) {}
+PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
+PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+
+template <class F>
+bool load(F& fn, const char* name, const char* ext_name) {
+    fn = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+    if (!fn) fn = reinterpret_cast<F>(SDL_GL_GetProcAddress(ext_name));
+    return fn != nullptr;
+}
+
+// Cleared at exit, before the game's images are destroyed with the context
+// already gone.
+bool context_alive = true;
+
+constexpr int border = 1;  // pixels around each frame in its texture
+
+class GLRenderer final : public Renderer {
+public:
+    bool Start() {
+        if (!(load(genFramebuffers, "glGenFramebuffers", "glGenFramebuffersEXT") &&
+              load(deleteFramebuffers, "glDeleteFramebuffers", "glDeleteFramebuffersEXT") &&
+              load(bindFramebuffer, "glBindFramebuffer", "glBindFramebufferEXT") &&
+              load(framebufferTexture2D, "glFramebufferTexture2D", "glFramebufferTexture2DEXT") &&
+              load(checkFramebufferStatus, "glCheckFramebufferStatus",
+                   "glCheckFramebufferStatusEXT")))
+            return false;
+        std::atexit([] { context_alive = false; });
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_);
+        if (max_texture_ <= 0) max_texture_ = 2048;
+        resetState();
+        const uint32_t white = 0xffffffffu;
+        glGenTextures(1, &white_);
+        glBindTexture(GL_TEXTURE_2D, white_);
+        setTextureParams(false);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     &white);
+        glGenTextures(1, &scratch_);
+        bound_texture_ = 0;
+        return true;
+    }
+
+    bool Draws() const override { return true; }
+
+    void InitTarget(Graphics& g) override {
+        flush();
+        glGenTextures(1, &g.color_tex);
+        glBindTexture(GL_TEXTURE_2D, g.color_tex);
+        bound_texture_ = g.color_tex;
+        setTextureParams(false);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        genFramebuffers(1, &g.fbo);
+        bindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+        framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.color_tex, 0);
+        if (checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            bindFramebuffer(GL_FRAMEBUFFER, 0);
+            deleteFramebuffers(1, &g.fbo);
+            glDeleteTextures(1, &g.color_tex);
+            g.fbo = g.color_tex = 0;
+            bound_ = nullptr;
+            return;
+        }
+        glViewport(0, 0, g.width, g.height);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        bound_ = nullptr;  // projection still to be set
+        bindTarget(g);
+    }
+
+    void Quads(Graphics& g, Image* image, int frame, int blend, const Vertex* v,
+               int quads) override {
+        if (!g.fbo || quads <= 0) return;
+        GLuint tex = white_;
+        float su = 0, sv = 0, ou = 0, ov = 0;  // texel to texture coordinates
+        if (image) {
+            if (!prepareTexture(*image)) return;
+            tex = image->texture;
+            su = 1.0f / float(image->tex_w);
+            sv = 1.0f / float(image->tex_h);
+            int col = frame / image->per_column, row = frame % image->per_column;
+            ou = float(col * (image->width + 2 * border) + border);
+            ov = float(row * (image->height + 2 * border) + border);
+        }
+        bindTarget(g);
+        if (tex != batch_texture_ || blend != batch_blend_) {
+            flush();
+            batch_texture_ = tex;
+            batch_blend_ = blend;
+        }
+        std::size_t at = batch_.size();
+        batch_.insert(batch_.end(), v, v + 4 * quads);
+        for (std::size_t i = at; i < batch_.size(); ++i) {
+            Vertex& q = batch_[i];
+            if (image) {
+                q.u = (q.u + ou) * su;
+                q.v = (q.v + ov) * sv;
+            } else {
+                q.u = q.v = 0.5f;
+            }
+        }
+    }
+
+    void Grab(Graphics& g, int x, int y, Pixmap& out) override {
+        if (!g.fbo) return;
+        int x0 = std::max(x, 0), y0 = std::max(y, 0);
+        int x1 = std::min(x + out.width, g.width), y1 = std::min(y + out.height, g.height);
+        if (x0 >= x1 || y0 >= y1) return;
+        bindTarget(g);
+        flush();
+        int w = x1 - x0, h = y1 - y0;
+        readback_.resize(std::size_t(w) * h);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(x0, g.height - y1, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     readback_.data());
+        // GL rows run bottom-up; the canvas is opaque whatever alpha was written.
+        for (int r = 0; r < h; ++r) {
+            const uint32_t* src = &readback_[std::size_t(h - 1 - r) * w];
+            uint32_t* dst = &out.pixels[std::size_t(y0 - y + r) * out.width + (x0 - x)];
+            for (int c = 0; c < w; ++c) dst[c] = src[c] | 0xff000000u;
+        }
+    }
+
+    void Blit(Graphics& g, const Pixmap& p, int x, int y) override {
+        if (!g.fbo) return;
+        bindTarget(g);
+        flush();
+        bindTexture(scratch_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        if (p.width != scratch_w_ || p.height != scratch_h_) {
+            if (p.width > max_texture_ || p.height > max_texture_) return;
+            setTextureParams(false);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_BGRA,
+                         GL_UNSIGNED_INT_8_8_8_8_REV, p.pixels.data());
+            scratch_w_ = p.width;
+            scratch_h_ = p.height;
+        } else {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, p.width, p.height, GL_BGRA,
+                            GL_UNSIGNED_INT_8_8_8_8_REV, p.pixels.data());
+        }
+        float X0 = float(x), Y0 = float(y), X1 = X0 + p.width, Y1 = Y0 + p.height;
+        drawNow(scratch_, SOLIDBLEND, X0, Y0, X1, Y1, 0.0f, 0.0f, 1.0f, 1.0f);
+    }
+
+    void Present(Graphics& g, int sync) override {
+        flush();
+        if (!g.fbo) return;
+        MakeContextCurrent();
+        PresentRect pr = CanvasPresentRect();
+        if (!pr.has_window) return;
+        int interval = sync == 1 ? 1 : 0;
+        if (interval != swap_interval_) {
+            SDL_GL_SetSwapInterval(interval);
+            swap_interval_ = interval;
+        }
+        bindFramebuffer(GL_FRAMEBUFFER, 0);
+        bound_ = nullptr;
+        glViewport(0, 0, pr.drawable_w, pr.drawable_h);
+        setProjection(pr.drawable_w, pr.drawable_h);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        bindTexture(g.color_tex);
+        // Sharp at 1:1, smooth when the window scales the canvas.
+        bool smooth = pr.w != g.width || pr.h != g.height;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+        // The framebuffer texture holds the canvas bottom-up.
+        drawNow(g.color_tex, SOLIDBLEND, float(pr.x), float(pr.y), float(pr.x + pr.w),
+                float(pr.y + pr.h), 0.0f, 1.0f, 1.0f, 0.0f);
+        SwapWindow();
+    }
+
+    void Release(Image& image) {
+        if (!context_alive || !image.texture) return;
+        if (batch_texture_ == image.texture) flush();
+        if (bound_texture_ == image.texture) bound_texture_ = 0;
+        glDeleteTextures(1, &image.texture);
+        image.texture = 0;
+    }
+
+private:
+    void resetState() {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_LIGHTING);
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glAlphaFunc(GL_GEQUAL, 0.5f);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        applied_blend_ = 0;
+        applyBlend(MASKBLEND);
+    }
+
+    static void setTextureParams(bool filtered) {
+        GLint f = filtered ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    static void setProjection(int w, int h) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, w, h, 0.0, -1.0, 1.0);
+        glMatrixMode(GL_MODELVIEW);
+    }
+
+    void bindTexture(GLuint tex) {
+        if (tex != bound_texture_) {
+            glBindTexture(GL_TEXTURE_2D, tex);
+            bound_texture_ = tex;
+        }
+    }
+
+    void bindTarget(Graphics& g) {
+        if (bound_ == &g) return;
+        flush();
+        bindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+        glViewport(0, 0, g.width, g.height);
+        setProjection(g.width, g.height);
+        bound_ = &g;
+    }
+
+    void applyBlend(int mode) {
+        if (mode == applied_blend_) return;
+        switch (mode) {
+        case MASKBLEND:
+            glDisable(GL_BLEND);
+            glEnable(GL_ALPHA_TEST);
+            break;
+        case SOLIDBLEND:
+            glDisable(GL_BLEND);
+            glDisable(GL_ALPHA_TEST);
+            break;
+        case ALPHABLEND:
+            glEnable(GL_BLEND);
+            glDisable(GL_ALPHA_TEST);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case LIGHTBLEND:
+            glEnable(GL_BLEND);
+            glDisable(GL_ALPHA_TEST);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            break;
+        default:  // SHADEBLEND
+            glEnable(GL_BLEND);
+            glDisable(GL_ALPHA_TEST);
+            glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            break;
+        }
+        applied_blend_ = mode;
+    }
+
+    void flush() {
+        if (batch_.empty()) return;
+        applyBlend(batch_blend_);
+        bindTexture(batch_texture_);
+        const GLsizei stride = sizeof(Vertex);
+        glVertexPointer(2, GL_FLOAT, stride, &batch_[0].x);
+        glTexCoordPointer(2, GL_FLOAT, stride, &batch_[0].u);
+        glColorPointer(4, GL_FLOAT, stride, &batch_[0].r);
+        glDrawArrays(GL_QUADS, 0, GLsizei(batch_.size()));
+        batch_.clear();
+    }
+
+    // One opaque white quad, drawn at once, outside the batch.
+    void drawNow(GLuint tex, int blend, float x0, float y0, float x1, float y1, float s0, float t0,
+                 float s1, float t1) {
+        batch_texture_ = tex;
+        batch_blend_ = blend;
+        batch_.push_back({x0, y0, s0, t0, 1, 1, 1, 1});
+        batch_.push_back({x1, y0, s1, t0, 1, 1, 1, 1});
+        batch_.push_back({x1, y1, s1, t1, 1, 1, 1, 1});
+        batch_.push_back({x0, y1, s0, t1, 1, 1, 1, 1});
+        flush();
+    }
+
+    // Makes the image's texture and uploads frames rewritten since.
+    bool prepareTexture(Image& im) {
+        int cell_w = im.width + 2 * border, cell_h = im.height + 2 * border;
+        if (!im.texture) {
+            if (cell_w > max_texture_ || cell_h > max_texture_) return false;
+            im.per_column = std::max(1, std::min(im.frames, max_texture_ / cell_h));
+            int columns = (im.frames + im.per_column - 1) / im.per_column;
+            if (columns * cell_w > max_texture_) return false;
+            im.tex_w = columns * cell_w;
+            im.tex_h = im.per_column * cell_h;
+            glGenTextures(1, &im.texture);
+            bindTexture(im.texture);
+            setTextureParams((im.flags & FILTEREDIMAGE) != 0);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, im.tex_w, im.tex_h, 0, GL_BGRA,
+                         GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+            std::fill(im.stale.begin(), im.stale.end(), 1);
+        }
+        bool flushed = false;
+        for (int f = 0; f < im.frames; ++f) {
+            if (!im.stale[f]) continue;
+            // Quads already collected must still see the old pixels.
+            if (!flushed && batch_texture_ == im.texture) flush();
+            flushed = true;
+            uploadFrame(im, f, cell_w, cell_h);
+            im.stale[f] = 0;
+        }
+        return true;
+    }
+
+    // The frame with its edge pixels repeated into the border, so filtering
+    // at a frame's edge never reaches the neighbouring frame.
+    void uploadFrame(Image& im, int f, int cell_w, int cell_h) {
+        staging_.resize(std::size_t(cell_w) * cell_h);
+        const Pixmap& p = im.pixmaps[f];
+        for (int y = 0; y < cell_h; ++y) {
+            int sy = std::clamp(y - border, 0, im.height - 1);
+            for (int x = 0; x < cell_w; ++x) {
+                int sx = std::clamp(x - border, 0, im.width - 1);
+                staging_[std::size_t(y) * cell_w + x] = p.pixels[std::size_t(sy) * im.width + sx];
+            }
+        }
+        bindTexture(im.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        int col = f / im.per_column, row = f % im.per_column;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, col * cell_w, row * cell_h, cell_w, cell_h, GL_BGRA,
+                        GL_UNSIGNED_INT_8_8_8_8_REV, staging_.data());
+    }
+
+    GLint max_texture_ = 0;
+    GLuint white_ = 0, scratch_ = 0;
+    int scratch_w_ = 0, scratch_h_ = 0;
+    GLuint bound_texture_ = 0;
+    Graphics* bound_ = nullptr;
+    int applied_blend_ = 0;
+    int swap_interval_ = -2;
+    std::vector<Vertex> batch_;
+    GLuint batch_texture_ = 0;
+    int batch_blend_ = 0;
+    std::vector<uint32_t> staging_, readback_;
+};
+
+GLRenderer* instance = nullptr;
+
+}  // namespace
+
+Renderer* OpenGLRenderer() {
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (EnsureGLContext()) {
+            MakeContextCurrent();
+            auto* r = new GLRenderer;
+            if (r->Start())
+                instance = r;
+            else
+                delete r;
+        }
+    }
+    return instance;
+}
+
+void ReleaseTexture(Image& image) {
+    if (instance) instance->Release(image);
+}
 
 }  // namespace platform

@@ -1,0 +1,350 @@
+// The OpenGL drawing layer, checked by reading the canvas back: blend
+// arithmetic, cut-out black, transforms, tiling, lines, text, pixmaps.
+// Needs a display; skipped without one.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/draw_internal.h"
+#include "platform/window_link.h"
+#include "support/draw_fixtures.h"
+
+using namespace drawtest;
+
+namespace {
+
+constexpr int kSize = 64;
+
+class DrawGL : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!platform::EnsureGLContext() || !platform::OpenGLRenderer())
+            GTEST_SKIP() << "no display or no usable OpenGL";
+        saved_target_ = CurrentGraphics();
+        saved_centre_ = platform::AutoCentreOn();
+        canvas_ = platform::NewTargetFor(OpenGLDrawDriver(), kSize, kSize);
+        SetGraphics(canvas_);
+        SetAutoCentre(false);
+    }
+    void TearDown() override {
+        if (!canvas_) return;
+        SetAutoCentre(saved_centre_);
+        SetGraphics(saved_target_);
+    }
+
+    static uint32_t pixel(int x, int y) { return GrabPixmap(x, y, 1, 1)->pixels[0]; }
+
+    // Paints the whole canvas one opaque colour and resets the draw state.
+    static void fill(int r, int g, int b) {
+        SetDrawScale(1, 1);
+        SetDrawAngle(0);
+        SetAlpha(1);
+        SetBlend(SOLIDBLEND);
+        SetColor(r, g, b);
+        DrawRect(0, 0, kSize, kSize);
+        SetColor(255, 255, 255);
+    }
+
+    static void expectColour(uint32_t got, int r, int g, int b, const std::string& what, int tol = 2) {
+        EXPECT_NEAR(R(got), r, tol) << what;
+        EXPECT_NEAR(G(got), g, tol) << what;
+        EXPECT_NEAR(B(got), b, tol) << what;
+    }
+
+    Graphics* canvas_ = nullptr;
+    Graphics* saved_target_ = nullptr;
+    bool saved_centre_ = false;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+
+}  // namespace
+
+TEST_F(DrawGL, BlendModesMixAsDocumented) {
+    struct Case {
+        const char* what;
+        int mode;
+        Rgb dst, src;
+        float alpha;
+        Rgb want;
+    };
+    const Case cases[] = {
+        {"mask, alpha above half: drawn unblended", MASKBLEND, {10, 20, 30}, {200, 100, 50}, 0.55f, {200, 100, 50}},
+        {"mask, alpha below half: not drawn", MASKBLEND, {10, 20, 30}, {200, 100, 50}, 0.45f, {10, 20, 30}},
+        {"solid ignores alpha", SOLIDBLEND, {10, 20, 30}, {200, 100, 50}, 0.3f, {200, 100, 50}},
+        {"alpha", ALPHABLEND, {200, 40, 0}, {0, 240, 100}, 0.25f, {150, 90, 25}},
+        {"alpha, the frame's 35% background", ALPHABLEND, {255, 255, 255}, {0, 0, 0}, 0.35f, {166, 166, 166}},
+        {"light adds and saturates", LIGHTBLEND, {100, 200, 50}, {200, 200, 200}, 0.5f, {200, 255, 150}},
+        {"light in black adds nothing", LIGHTBLEND, {100, 200, 50}, {0, 0, 0}, 1.0f, {100, 200, 50}},
+        {"shade multiplies", SHADEBLEND, {200, 100, 50}, {128, 255, 0}, 0.3f, {100, 100, 0}},
+    };
+    for (const Case& c : cases) {
+        fill(c.dst.r, c.dst.g, c.dst.b);
+        SetBlend(c.mode);
+        SetColor(c.src.r, c.src.g, c.src.b);
+        SetAlpha(c.alpha);
+        DrawRect(8, 8, 16, 16);
+        expectColour(pixel(12, 12), c.want.r, c.want.g, c.want.b, c.what);
+        expectColour(pixel(40, 40), c.dst.r, c.dst.g, c.dst.b, std::string(c.what) + " (outside)");
+    }
+}
+
+TEST_F(DrawGL, TexelsAreTintedAndCarryTheirAlpha) {
+    struct Case {
+        const char* what;
+        uint32_t texel;
+        Rgb tint;
+        float alpha;
+        int mode;
+        Rgb want;  // over blue
+    };
+    const Case cases[] = {
+        {"tint", 0xffffffff, {100, 150, 200}, 1.0f, SOLIDBLEND, {100, 150, 200}},
+        {"texel alpha blends", 0x80ff0000, {255, 255, 255}, 1.0f, ALPHABLEND, {128, 0, 127}},
+        {"texel and draw alpha multiply", 0x80ff0000, {255, 255, 255}, 0.5f, ALPHABLEND, {64, 0, 191}},
+        {"light uses texel alpha", 0x80ff0000, {255, 255, 255}, 1.0f, LIGHTBLEND, {128, 0, 255}},
+        {"mask cuts texel alpha below half", 0x60ff0000, {255, 255, 255}, 1.0f, MASKBLEND, {0, 0, 255}},
+        {"mask keeps texel alpha above half", 0xa0ff0000, {255, 255, 255}, 1.0f, MASKBLEND, {255, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        fill(0, 0, 255);
+        ImagePtr im = solidImage(8, 8, c.texel);
+        SetBlend(c.mode);
+        SetColor(c.tint.r, c.tint.g, c.tint.b);
+        SetAlpha(c.alpha);
+        DrawSprite(im, 20, 20, 0);
+        expectColour(pixel(24, 24), c.want.r, c.want.g, c.want.b, c.what);
+    }
+}
+
+TEST_F(DrawGL, MaskedStripsShowWhatIsBehindTheirBlack) {
+    const std::vector<uint32_t> src = {0xff000000, 0xffff0000};  // black, red
+    std::string name = registerPng("test\\draw\\gl_mask.png", 2, 1, src, Png::Palette);
+    ImagePtr masked = ReadFramedImage(name, 2, 1, 0, 1, -1);
+    ImagePtr single = ReadImage(name, FILTEREDIMAGE);
+    ASSERT_NE(masked, nullptr);
+    ASSERT_NE(single, nullptr);
+    for (int mode : {MASKBLEND, ALPHABLEND}) {
+        fill(0, 255, 0);
+        SetBlend(mode);
+        DrawSprite(masked, 10, 10, 0);
+        DrawSprite(single, 10, 20, 0);
+        std::string m = " mode " + std::to_string(mode);
+        expectColour(pixel(10, 10), 0, 255, 0, "masked black" + m);
+        expectColour(pixel(11, 10), 255, 0, 0, "masked red" + m);
+        expectColour(pixel(10, 20), 0, 0, 0, "unmasked black" + m);
+        expectColour(pixel(11, 20), 255, 0, 0, "unmasked red" + m);
+    }
+}
+
+TEST_F(DrawGL, SpritesLandWhereTheTransformPutsThem) {
+    // 8 x 4, red left half, blue right half, handle at its centre (4, 2).
+    SetAutoCentre(true);
+    ImagePtr im = NewImage(8, 4, 1, 0);
+    SetAutoCentre(false);
+    Pixmap* p = Lock(im, 0, false, true);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) p->WritePixel(x, y, x < 4 ? 0xffff0000 : 0xff0000ff);
+    enum Seen { K, Red, Blue };
+    struct Probe {
+        int x, y;
+        Seen seen;
+    };
+    struct Case {
+        const char* what;
+        float sx, sy, angle;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"plain", 1, 1, 0,
+         {{16, 18, Red}, {19, 21, Red}, {20, 18, Blue}, {23, 21, Blue}, {15, 18, K}, {24, 18, K}, {16, 17, K}, {16, 22, K}}},
+        {"stretched", 2, 1, 0, {{12, 18, Red}, {19, 18, Red}, {20, 18, Blue}, {27, 18, Blue}, {11, 18, K}, {28, 18, K}}},
+        {"mirrored", -1, 1, 0, {{16, 18, Blue}, {23, 18, Red}, {15, 18, K}, {24, 18, K}}},
+        {"turned 90", 1, 1, 90,
+         {{18, 16, Red}, {21, 19, Red}, {18, 20, Blue}, {21, 23, Blue}, {17, 18, K}, {22, 18, K}, {18, 15, K}, {18, 24, K}}},
+    };
+    for (const Case& c : cases) {
+        fill(0, 0, 0);
+        SetBlend(ALPHABLEND);
+        SetDrawScale(c.sx, c.sy);
+        SetDrawAngle(c.angle);
+        DrawSprite(im, 20, 20, 0);
+        for (const Probe& pr : c.probes) {
+            Rgb want = pr.seen == Red ? Rgb{255, 0, 0} : pr.seen == Blue ? Rgb{0, 0, 255} : Rgb{0, 0, 0};
+            expectColour(pixel(pr.x, pr.y), want.r, want.g, want.b,
+                         std::string(c.what) + " at " + std::to_string(pr.x) + "," + std::to_string(pr.y));
+        }
+    }
+}
+
+TEST_F(DrawGL, TileFillRepeatsFromItsOffsetIgnoringScaleAndAngle) {
+    SetAutoCentre(true);  // handle (2, 2)
+    ImagePtr im = NewImage(4, 4, 1, 0);
+    SetAutoCentre(false);
+    Pixmap* p = Lock(im, 0, false, true);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) p->WritePixel(x, y, argb(255, 40 + 60 * x, 40 + 60 * y, 0));
+    struct Case {
+        float x, y;
+        int shift_x, shift_y;  // pixel (px, py) shows texel ((px + shift_x) mod 4, (py + shift_y) mod 4)
+    };
+    const Case cases[] = {{1, 0, 1, 2}, {-37, -50, 3, 0}, {130, 7, 0, 3}};
+    for (const Case& c : cases) {
+        fill(0, 0, 0);
+        SetDrawScale(3, 3);
+        SetDrawAngle(45);
+        TileFill(im, c.x, c.y, 0);
+        std::unique_ptr<Pixmap> grab = GrabPixmap(0, 0, kSize, kSize);
+        int wrong = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                uint32_t got = grab->ReadPixel(x, y);
+                int tx = (x + c.shift_x) % 4, ty = (y + c.shift_y) % 4;
+                if (R(got) != 40 + 60 * tx || G(got) != 40 + 60 * ty) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "offset " << c.x << "," << c.y;
+    }
+}
+
+TEST_F(DrawGL, LinesRunThroughPixelCentresIncludingBothEnds) {
+    struct Case {
+        const char* what;
+        float x1, y1, x2, y2, width;
+        int lit_x0, lit_y0, lit_x1, lit_y1;  // the lit rectangle, inclusive
+    };
+    const Case cases[] = {
+        {"across", 2, 3, 9, 3, 1, 2, 3, 9, 3},
+        {"backwards", 9, 30, 2, 30, 1, 2, 30, 9, 30},
+        {"down", 30, 5, 30, 12, 1, 30, 5, 30, 12},
+        {"three wide", 2, 20, 9, 20, 3, 2, 19, 9, 21},
+        {"a single point", 40, 40, 40, 40, 1, 40, 40, 40, 40},
+    };
+    for (const Case& c : cases) {
+        fill(0, 0, 0);
+        SetBlend(ALPHABLEND);
+        SetLineWidth(c.width);
+        DrawLine(c.x1, c.y1, c.x2, c.y2);
+        SetLineWidth(1);
+        std::unique_ptr<Pixmap> grab = GrabPixmap(0, 0, kSize, kSize);
+        int wrong = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                bool lit = x >= c.lit_x0 && x <= c.lit_x1 && y >= c.lit_y0 && y <= c.lit_y1;
+                if ((R(grab->ReadPixel(x, y)) > 128) != lit) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << c.what;
+    }
+}
+
+TEST_F(DrawGL, TextIsAntialiasedTintedAndHangsFromItsLineTop) {
+    FontPtr font = testFont();
+    ASSERT_NE(font, nullptr);
+    UseFont(font);
+    struct Box {
+        int x0 = kSize, y0 = kSize, x1 = -1, y1 = -1, partial = 0, off_tint = 0;
+    };
+    auto inkOf = [&](float scale) {
+        fill(0, 0, 0);
+        SetBlend(ALPHABLEND);
+        SetColor(255, 0, 0);
+        SetDrawScale(scale, scale);
+        RenderText("Hg", 5, 10);
+        SetDrawScale(1, 1);
+        std::unique_ptr<Pixmap> grab = GrabPixmap(0, 0, kSize, kSize);
+        Box b;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                uint32_t c = grab->ReadPixel(x, y);
+                if (R(c) == 0) continue;
+                b.x0 = std::min(b.x0, x);
+                b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x);
+                b.y1 = std::max(b.y1, y);
+                if (R(c) < 250) ++b.partial;
+                if (G(c) || B(c)) ++b.off_tint;
+            }
+        return b;
+    };
+    Box one = inkOf(1), two = inkOf(2);
+    ASSERT_GE(one.x1, 0) << "nothing drawn";
+    EXPECT_GE(one.y0, 10);
+    EXPECT_LE(one.y1, 10 + 20);
+    EXPECT_GE(one.x0, 4);
+    EXPECT_LE(one.x1, 5 + TextWidth("Hg"));
+    EXPECT_GT(one.partial, 0) << "no antialiased edge";
+    EXPECT_EQ(one.off_tint, 0);
+    EXPECT_GE(two.y0, 10);
+    EXPECT_NEAR(two.x1 - 5, 2 * (one.x1 - 5), 3);
+    EXPECT_NEAR(two.y1 - 10, 2 * (one.y1 - 10), 3);
+}
+
+TEST_F(DrawGL, PixmapsComeBackTopDownAndGoBackOpaque) {
+    fill(0, 0, 0);
+    SetColor(255, 0, 0);
+    DrawRect(0, 0, 1, 1);
+    std::unique_ptr<Pixmap> corner = GrabPixmap(0, 0, 2, 2);
+    EXPECT_EQ(corner->ReadPixel(0, 0), 0xffff0000u);
+    EXPECT_EQ(corner->ReadPixel(1, 0), 0xff000000u);
+    EXPECT_EQ(corner->ReadPixel(0, 1), 0xff000000u);
+
+    Pixmap pattern;
+    pattern.width = 5;
+    pattern.height = 3;
+    for (int i = 0; i < 15; ++i) pattern.pixels.push_back(argb(i * 17, 10 * i, 255 - 10 * i, 7 * i));
+    SetBlend(ALPHABLEND);
+    SetAlpha(0.1f);
+    DrawPixmap(pattern, 10, 12);
+    std::unique_ptr<Pixmap> back = GrabPixmap(10, 12, 5, 3);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(back->pixels[i], pattern.pixels[i] | 0xff000000u) << i;
+
+    // Partly outside: what lies outside reads black, nothing breaks.
+    DrawPixmap(pattern, kSize - 2, kSize - 1);
+    std::unique_ptr<Pixmap> edge = GrabPixmap(kSize - 2, kSize - 1, 4, 2);
+    EXPECT_EQ(edge->ReadPixel(0, 0), pattern.pixels[0] | 0xff000000u);
+    EXPECT_EQ(edge->ReadPixel(1, 0), pattern.pixels[1] | 0xff000000u);
+    EXPECT_EQ(edge->ReadPixel(2, 0), 0xff000000u);
+    EXPECT_EQ(edge->ReadPixel(0, 1), 0xff000000u);
+}
+
+TEST_F(DrawGL, CanvasStartsBlackAndKeepsItsPictureAcrossFlips) {
+    expectColour(pixel(5, 5), 0, 0, 0, "new canvas");
+    fill(0, 0, 200);
+    Flip(-1);
+    Flip(0);
+    SetBlend(ALPHABLEND);
+    SetColor(200, 0, 0);
+    SetAlpha(0.5f);
+    DrawRect(0, 0, 8, 8);
+    Flip(-1);
+    expectColour(pixel(4, 4), 100, 0, 100, "blended over the previous frame");
+    expectColour(pixel(20, 20), 0, 0, 200, "untouched since two flips");
+}
+
+TEST_F(DrawGL, LockedPixelsShowFromTheNextDrawOn) {
+    fill(0, 0, 0);
+    ImagePtr im = NewImage(2, 2, 1, 0);
+    Lock(im, 0, false, true)->ClearPixels(0xffff0000);
+    SetBlend(ALPHABLEND);
+    DrawSprite(im, 0, 0, 0);
+    Lock(im, 0, false, true)->ClearPixels(0xff0000ff);
+    DrawSprite(im, 10, 0, 0);
+    expectColour(pixel(0, 0), 255, 0, 0, "drawn before the rewrite");
+    expectColour(pixel(10, 0), 0, 0, 255, "drawn after the rewrite");
+}
+
+TEST_F(DrawGL, DroppedImagesReleaseTheirTexture) {
+    GLuint texture = 0;
+    for (int frame = 0; frame < 3; ++frame) {  // the glass lens: made, drawn, dropped
+        ImagePtr lens = NewImage(51, 50, 1, -1);
+        Lock(lens, 0, true, true)->ClearPixels(0xffffffff);
+        DrawSprite(lens, 30, 30, 0);
+        Flip(0);
+        texture = lens->texture;
+        ASSERT_NE(texture, 0u);
+        ASSERT_TRUE(glIsTexture(texture));
+    }
+    EXPECT_FALSE(glIsTexture(texture));
+}
