@@ -60,13 +60,14 @@ Canvas makePaddle() {
                 float d = paddleShape(px, py, oy);
                 float sd = slotShape(px, py, oy);
                 float slot = std::exp(-std::max(0.0f, sd + 1.5f) * std::max(0.0f, sd + 1.5f) / 3.0f);
-                float rim = std::exp(-(d + 1.2f) * (d + 1.2f) / 1.2f) * 0.6f;
-                float halo = std::exp(-std::max(0.0f, d) * std::max(0.0f, d) / 3.0f) * 0.42f * k;
-                float light = std::min(1.0f, (slot + rim + 0.12f) * k);
+                float rim = std::exp(-(d + 1.0f) * (d + 1.0f) / 1.5f) * 0.7f;
+                float halo = std::exp(-std::max(0.0f, d) * std::max(0.0f, d) / 3.0f) * 0.45f;
+                // The light runs on smoothly past the rim, so filtered scaling
+                // blends the halo into the body without a bright seam.
+                float lum = std::min(1.0f, (slot + rim + 0.12f) * k);
                 Col col = mix(rgb(0.35f, 0.85f, 1.0f), rgb(1, 1, 1), slot * k * 0.7f);
                 float a = std::max(cover, d > 0 ? halo : 0.0f);
                 float* q = c.at(x, y);
-                float lum = cover > 0 ? light : 1.0f;
                 q[0] = col.r * lum * a, q[1] = col.g * lum * a, q[2] = col.b * lum * a, q[3] = a;
             }
     }

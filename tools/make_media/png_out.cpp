@@ -116,6 +116,47 @@ void quantise(const std::vector<Rgb8>& px, std::vector<Rgb8>& pal, std::vector<u
     for (size_t i = 0; i < px.size(); ++i) idx[i] = px[i] == black ? 0 : lookup[px[i]];
 }
 
+// Straight-alpha RGBA bytes. Fully clear pixels take the colour of their
+// visible neighbours, so smooth (filtered) scaling does not pull a dark or
+// stray colour into the edges.
+std::vector<unsigned char> straightRgba(const Canvas& c) {
+    std::vector<unsigned char> out(size_t(c.w) * c.h * 4);
+    std::vector<char> known(size_t(c.w) * c.h);
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            size_t i = size_t(y) * c.w + x;
+            int a = to8(c.at(x, y)[3]);
+            Col s = c.get(x, y);
+            out[i * 4 + 3] = (unsigned char)a;
+            if (a == 0) continue;
+            out[i * 4] = (unsigned char)to8(s.r), out[i * 4 + 1] = (unsigned char)to8(s.g), out[i * 4 + 2] = (unsigned char)to8(s.b);
+            known[i] = 1;
+        }
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<char> next = known;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                size_t i = size_t(y) * c.w + x;
+                if (known[i]) continue;
+                int sum[3] = {0, 0, 0}, n = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= c.w || ny >= c.h) continue;
+                        size_t j = size_t(ny) * c.w + nx;
+                        if (!known[j]) continue;
+                        for (int k = 0; k < 3; ++k) sum[k] += out[j * 4 + k];
+                        ++n;
+                    }
+                if (n == 0) continue;
+                for (int k = 0; k < 3; ++k) out[i * 4 + k] = (unsigned char)((sum[k] + n / 2) / n);
+                next[i] = 1;
+            }
+        known = next;
+    }
+    return out;
+}
+
 }  // namespace
 
 bool writePng(const std::string& path, const Canvas& c, Format f, Col matte) {
@@ -126,23 +167,19 @@ bool writePng(const std::string& path, const Canvas& c, Format f, Col matte) {
     std::vector<png_byte> trns;
     size_t n = size_t(c.w) * c.h;
 
-    if (f == Format::Rgba || f == Format::Rgb) {
-        channels = f == Format::Rgba ? 4 : 3;
-        color_type = f == Format::Rgba ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB;
-        rows.resize(n * size_t(channels));
+    if (f == Format::Rgba) {
+        channels = 4;
+        color_type = PNG_COLOR_TYPE_RGBA;
+        rows = straightRgba(c);
+    } else if (f == Format::Rgb) {
+        channels = 3;
+        color_type = PNG_COLOR_TYPE_RGB;
+        rows.resize(n * 3);
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
-                unsigned char* o = &rows[(size_t(y) * c.w + x) * size_t(channels)];
+                unsigned char* o = &rows[(size_t(y) * c.w + x) * 3];
                 const float* q = c.at(x, y);
-                if (f == Format::Rgba) {
-                    Col s = c.get(x, y);
-                    int a = to8(q[3]);
-                    if (a == 0) s = {0, 0, 0, 0};
-                    o[0] = (unsigned char)to8(s.r), o[1] = (unsigned char)to8(s.g), o[2] = (unsigned char)to8(s.b);
-                    o[3] = (unsigned char)a;
-                } else {
-                    o[0] = (unsigned char)to8(q[0]), o[1] = (unsigned char)to8(q[1]), o[2] = (unsigned char)to8(q[2]);
-                }
+                o[0] = (unsigned char)to8(q[0]), o[1] = (unsigned char)to8(q[1]), o[2] = (unsigned char)to8(q[2]);
             }
     } else if (f == Format::PaletteTrns) {
         plte = {{0, 0, 0}, {255, 255, 255}};
