@@ -45,6 +45,32 @@ void requestAttributes() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
+// Brings SDL video up on a real display. Left alone SDL falls back to its
+// invisible offscreen driver, and a game nobody can see would run for ever;
+// it would also try Wayland first and print its complaints on stderr.
+bool startVideo(GLSetup& s) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    bool user_choice = chosen && *chosen;
+    std::string why;
+    if (!user_choice) {
+        const char* x11 = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        if (x11 && *x11) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            why = std::string("no X server answers on DISPLAY=") + x11 + " (";
+        } else if (wayland && *wayland) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+            why = std::string("no Wayland compositor answers on WAYLAND_DISPLAY=") + wayland + " (";
+        } else {
+            return fail(s, "cannot open a display: DISPLAY is not set");
+        }
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(s, "cannot open a display: " + why + SDL_GetError() + (why.empty() ? "" : ")"));
+    return true;
+}
+
 }  // namespace
 
 namespace platform {
@@ -52,8 +78,7 @@ namespace platform {
 bool EnsureGLContext() {
     GLSetup& s = setup();
     if (s.state != 0) return s.state > 0;
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return fail(s, std::string("cannot open a display: ") + SDL_GetError());
+    if (!startVideo(s)) return false;
     requestAttributes();
     s.bootstrap = SDL_CreateWindow(Sys().app_title.c_str(), 0, 0, 1, 1,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
