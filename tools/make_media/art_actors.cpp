@@ -32,7 +32,7 @@ Canvas makePaddleHard() {
     });
     // The glass slot where the light lives.
     auto slot = [](float x, float y) { return slotShape(x, y, 0); };
-    fillShape(c, slot, [&](float x, float y) {
+    fillShape(c, slot, [&](float, float y) {
         float ny = (y - 10) / 2.6f;
         float nz = std::sqrt(std::max(0.0f, 1 - ny * ny));
         Col g = glassTube(0, ny, nz, rgb255(40, 110, 140));

@@ -172,7 +172,7 @@ Canvas makePipes() {
     {
         TubeField f(c.w, c.h);
         tube(f, 64, 0, false, 16, side_r);
-        paintTubes(c, f, [&](float nx, float ny, float nz, int x, int y) {
+        paintTubes(c, f, [&](float nx, float ny, float nz, int, int y) {
             return withBands(metal(nx, ny, nz, kFrameSteel), float(y), 32, 0);
         });
     }
@@ -182,7 +182,7 @@ Canvas makePipes() {
         f.capsule(96 - 8, 16, ceil_r, 96, 16, ceil_r);
         f.capsule(128, 16, ceil_r, 136, 16, ceil_r);
         Canvas part(c.w, c.h);
-        paintTubes(part, f, [&](float nx, float ny, float nz, int x, int y) {
+        paintTubes(part, f, [&](float nx, float ny, float nz, int x, int) {
             return withBands(metal(nx, ny, nz, kFrameSteel), float(x), 32, 0);
         });
         for (int y = 0; y < 32; ++y)

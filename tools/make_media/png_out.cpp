@@ -157,6 +157,35 @@ std::vector<unsigned char> straightRgba(const Canvas& c) {
     return out;
 }
 
+// libpng with fixed settings and no time chunk: the same bytes on every run.
+bool encode(const std::string& path, int w, int h, int color_type, int channels, const std::vector<unsigned char>& rows,
+            const std::vector<png_color>& plte, const std::vector<png_byte>& trns) {
+    FILE* fp = std::fopen(path.c_str(), "wb");
+    if (!fp) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(fp);
+        return false;
+    }
+    png_init_io(png, fp);
+    png_set_compression_level(png, 9);
+    png_set_compression_mem_level(png, 8);
+    png_set_compression_strategy(png, 0);
+    png_set_compression_window_bits(png, 15);
+    png_set_filter(png, 0, color_type == PNG_COLOR_TYPE_PALETTE ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, color_type, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!plte.empty()) png_set_PLTE(png, info, plte.data(), int(plte.size()));
+    if (!trns.empty()) png_set_tRNS(png, info, const_cast<png_byte*>(trns.data()), int(trns.size()), nullptr);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) png_write_row(png, &rows[size_t(y) * w * size_t(channels)]);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(fp) == 0;
+}
+
 }  // namespace
 
 bool writePng(const std::string& path, const Canvas& c, Format f, Col matte) {
@@ -208,30 +237,7 @@ bool writePng(const std::string& path, const Canvas& c, Format f, Col matte) {
         for (const Rgb8& p : pal) plte.push_back({png_byte(p[0]), png_byte(p[1]), png_byte(p[2])});
     }
 
-    FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(fp);
-        return false;
-    }
-    png_init_io(png, fp);
-    png_set_compression_level(png, 9);
-    png_set_compression_mem_level(png, 8);
-    png_set_compression_strategy(png, 0);
-    png_set_compression_window_bits(png, 15);
-    png_set_filter(png, 0, color_type == PNG_COLOR_TYPE_PALETTE ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
-    png_set_IHDR(png, info, png_uint_32(c.w), png_uint_32(c.h), 8, color_type, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!plte.empty()) png_set_PLTE(png, info, plte.data(), int(plte.size()));
-    if (!trns.empty()) png_set_tRNS(png, info, trns.data(), int(trns.size()), nullptr);
-    png_write_info(png, info);
-    for (int y = 0; y < c.h; ++y) png_write_row(png, &rows[size_t(y) * c.w * size_t(channels)]);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(fp) == 0;
+    return encode(path, c.w, c.h, color_type, channels, rows, plte, trns);
 }
 
 }  // namespace mm
