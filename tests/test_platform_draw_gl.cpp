@@ -120,6 +120,28 @@ TEST_F(DrawGL, TexelsAreTintedAndCarryTheirAlpha) {
     }
 }
 
+TEST_F(DrawGL, FilteredImagesSmoothOnlyOffThePixelGrid) {
+    ImagePtr smooth = NewImage(2, 1, 1, FILTEREDIMAGE);
+    ImagePtr blocky = NewImage(2, 1, 1, 0);
+    for (const ImagePtr& im : {smooth, blocky}) {
+        Lock(im, 0, false, true)->WritePixel(0, 0, 0xff000000);
+        Lock(im, 0, false, true)->WritePixel(1, 0, 0xffffffff);
+    }
+    fill(0, 0, 255);
+    SetBlend(SOLIDBLEND);
+    DrawSprite(smooth, 10, 10, 0);
+    DrawSprite(smooth, 10.5f, 20, 0);
+    DrawSprite(blocky, 10.5f, 30, 0);
+    SetDrawScale(4, 1);
+    DrawSprite(smooth, 10, 40, 0);
+    expectColour(pixel(10, 10), 0, 0, 0, "on the grid");
+    expectColour(pixel(11, 10), 255, 255, 255, "on the grid");
+    EXPECT_NEAR(R(pixel(11, 20)), 128, 3) << "half a pixel off: the texels mix";
+    EXPECT_TRUE(R(pixel(11, 30)) == 0 || R(pixel(11, 30)) == 255) << "unfiltered never mixes";
+    int r = R(pixel(13, 40));
+    EXPECT_TRUE(r > 20 && r < 235) << "stretched: a ramp, got " << r;
+}
+
 TEST_F(DrawGL, MaskedStripsShowWhatIsBehindTheirBlack) {
     const std::vector<uint32_t> src = {0xff000000, 0xffff0000};  // black, red
     std::string name = registerPng("test\\draw\\gl_mask.png", 2, 1, src, Png::Palette);

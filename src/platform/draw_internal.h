@@ -22,6 +22,7 @@ struct Image {
     // OpenGL: one texture holding every frame, each inside a 1-pixel border.
     unsigned texture = 0;
     int tex_w = 0, tex_h = 0;
+    int tex_filter = 0;  // the texture's current filter
     int per_column = 1;  // frames stacked in one texture column
 
     ~Image();
@@ -68,8 +69,10 @@ public:
     virtual bool Draws() const = 0;
     virtual void InitTarget(Graphics& g) = 0;
     // Quads of one frame (image null: plain colour), four vertices each.
-    virtual void Quads(Graphics& g, Image* image, int frame, int blend, const Vertex* v,
-                       int quads) = 0;
+    // Aligned: unscaled, unturned, texels exactly on pixels, so filtering
+    // cannot change a thing and the cheaper nearest sampling may be used.
+    virtual void Quads(Graphics& g, Image* image, int frame, int blend, bool aligned,
+                       const Vertex* v, int quads) = 0;
     // Fills out (already sized) from the target, top-left origin.
     virtual void Grab(Graphics& g, int x, int y, Pixmap& out) = 0;
     virtual void Blit(Graphics& g, const Pixmap& p, int x, int y) = 0;

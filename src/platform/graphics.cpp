@@ -79,6 +79,14 @@ void placeAxisQuad(Vertex* v, const Graphics& g, float x, float y, float w, floa
     }
 }
 
+bool whole(double v) { return v == std::floor(v); }
+
+// Drawn 1:1 with the top-left corner of the picture on a pixel corner.
+bool aligned(const Graphics& g, double left, double top) {
+    return g.state.sx == 1.0f && g.state.sy == 1.0f && g.cos_a == 1.0 && g.sin_a == 0.0 &&
+           whole(left) && whole(top);
+}
+
 bool validFrame(const ImagePtr& image, int frame) {
     return image && frame >= 0 && frame < image->frames;
 }
@@ -157,7 +165,8 @@ void DrawSprite(const ImagePtr& image, float x, float y, int frame) {
     place(v[1], g, x, y, w - im.handle_x, -im.handle_y, w, 0);
     place(v[2], g, x, y, w - im.handle_x, h - im.handle_y, w, h);
     place(v[3], g, x, y, -im.handle_x, h - im.handle_y, 0, h);
-    r.Quads(g, image.get(), frame, g.state.blend, v, 1);
+    r.Quads(g, image.get(), frame, g.state.blend,
+            aligned(g, double(x) - im.handle_x, double(y) - im.handle_y), v, 1);
 }
 
 void TileFill(const ImagePtr& image, float x, float y, int frame) {
@@ -180,7 +189,8 @@ void TileFill(const ImagePtr& image, float x, float y, int frame) {
             v.resize(v.size() + 4);
             placeAxisQuad(&v[v.size() - 4], g, float(tx), float(ty), float(w), float(h));
         }
-    r.Quads(g, image.get(), frame, g.state.blend, v.data(), int(v.size() / 4));
+    r.Quads(g, image.get(), frame, g.state.blend, whole(x0) && whole(y0), v.data(),
+            int(v.size() / 4));
 }
 
 void DrawRect(float x, float y, float w, float h) {
@@ -193,7 +203,7 @@ void DrawRect(float x, float y, float w, float h) {
     place(v[1], g, x, y, w, 0, 0, 0);
     place(v[2], g, x, y, w, h, 0, 0);
     place(v[3], g, x, y, 0, h, 0, 0);
-    r.Quads(g, nullptr, 0, g.state.blend, v, 1);
+    r.Quads(g, nullptr, 0, g.state.blend, true, v, 1);
 }
 
 void DrawLine(float x1, float y1, float x2, float y2) {
@@ -219,7 +229,7 @@ void DrawLine(float x1, float y1, float x2, float y2) {
     place(v[1], g, cx, cy, dx + ex + nx, dy + ey + ny, 0, 0);
     place(v[2], g, cx, cy, dx + ex - nx, dy + ey - ny, 0, 0);
     place(v[3], g, cx, cy, -ex - nx, -ey - ny, 0, 0);
-    r.Quads(g, nullptr, 0, g.state.blend, v, 1);
+    r.Quads(g, nullptr, 0, g.state.blend, true, v, 1);
 }
 
 void RenderText(const std::string& text, float x, float y) {
@@ -245,7 +255,9 @@ void RenderText(const std::string& text, float x, float y) {
         }
         pen += gl.advance;
     }
-    if (!v.empty()) r.Quads(g, font->atlas.get(), 0, g.state.blend, v.data(), int(v.size() / 4));
+    if (!v.empty())
+        r.Quads(g, font->atlas.get(), 0, g.state.blend, aligned(g, x, y), v.data(),
+                int(v.size() / 4));
 }
 
 std::unique_ptr<Pixmap> GrabPixmap(int x, int y, int w, int h) {

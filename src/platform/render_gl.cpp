@@ -1,7 +1,7 @@
 // The OpenGL renderer (fixed function, GL 2.1 compatibility). Every target
 // is an offscreen framebuffer that is never cleared after it is made; Flip
-// copies it into the window. Quads that share target, texture and blend mode
-// are collected and drawn together from one vertex array.
+// copies it into the window. Quads that share target, texture, blend mode and
+// sampling are collected and drawn together from one vertex array.
 #include <SDL.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -87,10 +87,13 @@ public:
         bindTarget(g);
     }
 
-    void Quads(Graphics& g, Image* image, int frame, int blend, const Vertex* v,
+    void Quads(Graphics& g, Image* image, int frame, int blend, bool aligned, const Vertex* v,
                int quads) override {
         if (!g.fbo || quads <= 0) return;
         GLuint tex = white_;
+        // Texels landing exactly on pixels look the same either way, and
+        // nearest sampling costs a software rasteriser far less.
+        GLint filter = image && (image->flags & FILTEREDIMAGE) && !aligned ? GL_LINEAR : GL_NEAREST;
         float su = 0, sv = 0, ou = 0, ov = 0;  // texel to texture coordinates
         if (image) {
             if (!prepareTexture(*image)) return;
@@ -102,10 +105,12 @@ public:
             ov = float(row * (image->height + 2 * border) + border);
         }
         bindTarget(g);
-        if (tex != batch_texture_ || blend != batch_blend_) {
+        if (tex != batch_texture_ || blend != batch_blend_ || filter != batch_filter_) {
             flush();
             batch_texture_ = tex;
+            batch_image_ = image;
             batch_blend_ = blend;
+            batch_filter_ = filter;
         }
         std::size_t at = batch_.size();
         batch_.insert(batch_.end(), v, v + 4 * quads);
@@ -176,7 +181,8 @@ public:
         bound_ = nullptr;
         glViewport(0, 0, pr.drawable_w, pr.drawable_h);
         setProjection(pr.drawable_w, pr.drawable_h);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClearColor(float(pr.backdrop_r) / 255.0f, float(pr.backdrop_g) / 255.0f,
+                     float(pr.backdrop_b) / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         bindTexture(g.color_tex);
         // Sharp at 1:1, smooth when the window scales the canvas.
@@ -192,6 +198,7 @@ public:
     void Release(Image& image) {
         if (!context_alive || !image.texture) return;
         if (batch_texture_ == image.texture) flush();
+        if (batch_image_ == &image) batch_image_ = nullptr;
         if (bound_texture_ == image.texture) bound_texture_ = 0;
         glDeleteTextures(1, &image.texture);
         image.texture = 0;
@@ -279,6 +286,11 @@ private:
         if (batch_.empty()) return;
         applyBlend(batch_blend_);
         bindTexture(batch_texture_);
+        if (batch_image_ && batch_image_->tex_filter != batch_filter_) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, batch_filter_);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, batch_filter_);
+            batch_image_->tex_filter = batch_filter_;
+        }
         const GLsizei stride = sizeof(Vertex);
         glVertexPointer(2, GL_FLOAT, stride, &batch_[0].x);
         glTexCoordPointer(2, GL_FLOAT, stride, &batch_[0].u);
@@ -291,6 +303,7 @@ private:
     void drawNow(GLuint tex, int blend, float x0, float y0, float x1, float y1, float s0, float t0,
                  float s1, float t1) {
         batch_texture_ = tex;
+        batch_image_ = nullptr;
         batch_blend_ = blend;
         batch_.push_back({x0, y0, s0, t0, 1, 1, 1, 1});
         batch_.push_back({x1, y0, s1, t0, 1, 1, 1, 1});
@@ -311,7 +324,8 @@ private:
             im.tex_h = im.per_column * cell_h;
             glGenTextures(1, &im.texture);
             bindTexture(im.texture);
-            setTextureParams((im.flags & FILTEREDIMAGE) != 0);
+            setTextureParams(false);
+            im.tex_filter = GL_NEAREST;
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, im.tex_w, im.tex_h, 0, GL_BGRA,
                          GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
             std::fill(im.stale.begin(), im.stale.end(), 1);
@@ -356,7 +370,9 @@ private:
     int swap_interval_ = -2;
     std::vector<Vertex> batch_;
     GLuint batch_texture_ = 0;
+    Image* batch_image_ = nullptr;
     int batch_blend_ = 0;
+    GLint batch_filter_ = GL_NEAREST;
     std::vector<uint32_t> staging_, readback_;
 };
 

@@ -9,7 +9,7 @@ class Headless final : public Renderer {
 public:
     bool Draws() const override { return false; }
     void InitTarget(Graphics&) override {}
-    void Quads(Graphics&, Image*, int, int, const Vertex*, int) override {}
+    void Quads(Graphics&, Image*, int, int, bool, const Vertex*, int) override {}
     void Grab(Graphics&, int, int, Pixmap& out) override { out.ClearPixels(0xff000000u); }
     void Blit(Graphics&, const Pixmap&, int, int) override {}
     void Present(Graphics&, int) override {}
