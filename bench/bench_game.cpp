@@ -1,0 +1,120 @@
+// Whole game frames on the headless backend, as kelvorin-sim runs them:
+// play on a full level with a few or many balls, a cleared level sliding
+// out, and a title frame with and without the glass lens.
+#include <benchmark/benchmark.h>
+
+#include "balls/ball.h"
+#include "platform/graphics.h"
+#include "platform/scripted.h"
+#include "platform/system.h"
+#include "playfield/level.h"
+#include "shell/frame.h"
+#include "shell/game_state.h"
+#include "title/title.h"
+
+namespace {
+
+// Start-up as a player meets it, "Medium" clicked in the first title frame.
+// Done per benchmark: the other benchmarks install their own platform.
+void startGame() {
+    scripted::Install(false);
+    PinDrawDriver(HeadlessDrawDriver());
+    scripted::SetIdleHook([] {
+        scripted::SetPointer(276, 295);
+        scripted::SetButton(MOUSE_LEFT, true);
+    });
+    SeedRandom(1);
+    startup(false);
+    scripted::SetIdleHook(nullptr);
+    scripted::SetButton(MOUSE_LEFT, false);
+}
+
+// A level at rest with n balls spread over the open field, flying up and out.
+void setScene(int level, int n) {
+    game.tiles = List<Tile>();
+    game.balls = List<Ball>();
+    game.active_balls = 0;
+    game.level = level;
+    game.field_top = 44.0f;
+    game.field_speed = 0.0f;
+    game.field_exiting = 0;
+    game.opening_left = 640;
+    game.opening_right = 0;
+    game.lifes = 1000;  // no game over in the middle of a measurement
+    placeLevel(level, 0);
+    for (int i = 0; i < n; ++i) {
+        float dx = float(i % 7) - 3.0f;
+        game.balls.AddLast(Ball::Create(60 + (i * 97) % 520, 300 + (i * 37) % 120, dx, -8.0f));
+    }
+    scripted::SetPointer(300, 410);
+}
+
+// Frames of one scene; the scene is laid out again every `period` frames
+// (untimed) so the measurement stays on it.
+// Reports the share of frames that ran with the field sliding out, and the
+// mean numbers of balls and tiles, so a scene that drifted shows.
+template <class Scene>
+void runScene(benchmark::State& state, int period, Scene scene) {
+    startGame();
+    scene();
+    int frames = 0;
+    double exiting = 0, balls = 0, tiles = 0;
+    for (auto _ : state) {
+        if (++frames % period == 0) {
+            state.PauseTiming();
+            scene();
+            state.ResumeTiming();
+        }
+        runFrame();
+        exiting += game.field_exiting;
+        balls += double(game.balls.Count());
+        tiles += double(game.tiles.Count());
+    }
+    double n = double(state.iterations());
+    state.counters["exiting"] = exiting / n;
+    state.counters["balls"] = balls / n;
+    state.counters["tiles"] = tiles / n;
+}
+
+void BM_GameFrame_Level7_3Balls(benchmark::State& state) {
+    runScene(state, 60, [] { setScene(7, 3); });
+}
+BENCHMARK(BM_GameFrame_Level7_3Balls)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrame_Level9_20Balls(benchmark::State& state) {
+    runScene(state, 60, [] { setScene(9, 20); });
+}
+BENCHMARK(BM_GameFrame_Level9_20Balls)->Unit(benchmark::kMicrosecond);
+
+// Every brick of level 5 gone: its pipes slide down and out, the ceiling opens.
+void BM_GameFrame_LevelSlidingOut(benchmark::State& state) {
+    runScene(state, 200, [] {
+        setScene(5, 1);
+        game.tiles.Each([](Tile* t) {
+            if (t->typ < 20 || t->typ > 39) game.tiles.Remove(t);
+        });
+    });
+}
+BENCHMARK(BM_GameFrame_LevelSlidingOut)->Unit(benchmark::kMicrosecond);
+
+// One title frame per iteration: the title's own loop runs, and the timer's
+// wait is where the benchmark counts; the last one clicks "Medium".
+void BM_TitleFrame(benchmark::State& state) {
+    startGame();
+    game.raytrace = int(state.range(0));
+    scripted::SetButton(MOUSE_LEFT, false);
+    scripted::SetPointer(320, 200);
+    scripted::SetIdleHook([&state] {
+        // Keep the lens where the player would hover, away from the menu.
+        if (!state.KeepRunning()) {
+            scripted::SetPointer(276, 295);
+            scripted::SetButton(MOUSE_LEFT, true);
+        }
+    });
+    titleScreen();
+    scripted::SetIdleHook(nullptr);
+    state.SetLabel(state.range(0) ? "lens" : "no lens");
+}
+BENCHMARK(BM_TitleFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
