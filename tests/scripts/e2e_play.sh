@@ -49,6 +49,6 @@ xdotool key space; sleep 0.5
 [ "$(e2e_pointer_pos)" = "300 280" ] || fail "the game did not resume: pointer at $(e2e_pointer_pos)"
 
 xdotool key Escape
-status=$(e2e_exit_status) || fail "Escape did not end the game"
-[ "$status" = 0 ] || fail "Escape: exit status $status"
+e2e_wait_exit || fail "Escape did not end the game"
+[ "$E2E_STATUS" = 0 ] || fail "Escape: exit status $E2E_STATUS"
 echo "PASS"

@@ -41,16 +41,16 @@ e2e_shot title
 xdotool windowfocus "$wid"
 e2e_pointer 320 200
 xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
-status=$(e2e_exit_status) || fail "Escape did not end the game"
-[ "$status" = 0 ] || fail "Escape: exit status $status"
+e2e_wait_exit || fail "Escape did not end the game"
+[ "$E2E_STATUS" = 0 ] || fail "Escape: exit status $E2E_STATUS"
 
 # The close button on the title screen.
 e2e_start "$game"
 wid=$(e2e_window) || fail "no game window appeared (second run)"
 sleep 0.5
 "$E2E_WORK/send_close" "$wid"
-status=$(e2e_exit_status) || fail "closing the title did not end the game"
-[ "$status" = 0 ] || fail "close on the title: exit status $status"
+e2e_wait_exit || fail "closing the title did not end the game"
+[ "$E2E_STATUS" = 0 ] || fail "close on the title: exit status $E2E_STATUS"
 
 # The close button during play ("Medium" clicked first).
 e2e_start "$game"
@@ -62,6 +62,6 @@ xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
 sleep 0.5
 kill -0 "$E2E_PID" 2>/dev/null || fail "the game ended after the click"
 "$E2E_WORK/send_close" "$wid"
-status=$(e2e_exit_status) || fail "closing during play did not end the game"
-[ "$status" = 0 ] || fail "close during play: exit status $status"
+e2e_wait_exit || fail "closing during play did not end the game"
+[ "$E2E_STATUS" = 0 ] || fail "close during play: exit status $E2E_STATUS"
 echo "PASS"

@@ -45,12 +45,13 @@ e2e_window() {
   return 1
 }
 
-# Waits for the game to end; prints its exit status (fails after ~10 s).
-e2e_exit_status() {
+# Waits for the game to end and puts its exit status in E2E_STATUS (fails
+# after ~10 s). Not in a subshell: only the shell that started it can wait.
+e2e_wait_exit() {
   for _ in $(seq 100); do
     if ! kill -0 "$E2E_PID" 2>/dev/null; then
       wait "$E2E_PID"
-      echo $?
+      E2E_STATUS=$?
       return 0
     fi
     sleep 0.1
