@@ -86,7 +86,8 @@ ImagePtr ReadFramedImage(const std::string& name, int cell_w, int cell_h, int fi
 FontPtr ReadFont(const std::string& name, int size, int style);
 
 ImagePtr NewImage(int width, int height, int frames, int flags);
-// The frame's pixmap; pixels written show at the image's next draw.
+// The frame's pixmap. Locking for write marks the frame, so what is written
+// before the image's next draw shows there (lock again for later changes).
 Pixmap* Lock(const ImagePtr& image, int frame, bool read, bool write);
 int ImageWidth(const ImagePtr& image);   // frame size
 int ImageHeight(const ImagePtr& image);
@@ -107,8 +108,9 @@ std::vector<int> PixelCollide(const ImagePtr& image, float x, float y, int frame
                               uint32_t test_mask, uint32_t write_mask, int id);
 void ClearCollisionLayers(uint32_t mask);  // 0 clears every layer
 
-// Every draw call made through this API, with the state it ran in. Recorded
-// only while a recorder is installed (tests and tools); nullptr stops it.
+// Every draw call made through this API, with the state it ran in, calls
+// with a null image included. Recorded only while a recorder is installed
+// (tests and tools); nullptr stops it.
 struct DrawCall {
     enum Kind { Sprite, Tile, Rect, Line, Text, Pixmap, Flip } kind;
     const Image* image = nullptr;

@@ -185,8 +185,10 @@ public:
                      float(pr.backdrop_b) / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         bindTexture(g.color_tex);
-        // Sharp at 1:1, smooth when the window scales the canvas.
-        bool smooth = pr.w != g.width || pr.h != g.height;
+        // Sharp at whole multiples of the canvas size, smooth in between.
+        bool whole = pr.w % g.width == 0 && pr.h % g.height == 0 &&
+                     pr.w / g.width == pr.h / g.height;
+        bool smooth = !whole;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
         // The framebuffer texture holds the canvas bottom-up.
