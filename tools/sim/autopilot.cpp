@@ -38,6 +38,37 @@ Path fallTo(const Ball& b, float line) {
     return p;
 }
 
+// The paddle bounce of a ball arriving at `meet` off a paddle at x px that
+// moved by (mx, my) this frame, then its flight up to the line y = ty: how
+// far from tx it crosses that line (large when it falls back first).
+float missBy(const Path& meet, float ballspeed, float half, float px, float mx, float my, float tx,
+             float ty) {
+    float dx = meet.dx + (meet.x - px) / (half * 0.2f);
+    float dy = -meet.dy;
+    float len = std::sqrt(dx * dx + dy * dy);
+    if (len == 0.0f) return 1e30f;
+    float s = ballspeed * 0.95f / len;
+    dx = dx * s + mx;
+    dy = dy * s + my + game.gravity;
+    float speed = std::sqrt(dx * dx + dy * dy);
+    float limit = float(game.ball_speed);
+    if (speed > limit) {
+        dx = limit * (dx / speed);
+        dy = limit * (dy / speed);
+    }
+    float x = meet.x, y = meet.y;
+    for (int i = 0; i < 200; ++i) {
+        if (dy >= 0.0f) return 1000.0f + (y - ty);
+        float nx = x + dx;
+        if (nx < 26.0f || nx > 614.0f) dx = -dx;
+        x += dx;
+        y += dy;
+        if (y <= ty) return std::fabs(x - tx);
+        dy += game.gravity;
+    }
+    return 1e30f;
+}
+
 }  // namespace
 
 void menuItemPoint(int item, int& x, int& y) {
@@ -80,44 +111,52 @@ AutopilotInput Autopilot::gameFrame() {
         return in;
     }
     const Ball& b = *target;
-    float half = std::trunc(32.0f * game.paddle_scale);
 
     // Where the ball meets the paddle: next frame if it is about to pass the
     // resting paddle, otherwise where it comes down to the resting line.
     float next_y = b.y + b.dy;
     bool strike = falling && next_y >= kRestY - kStrikeReach && next_y <= 452.0f;
     Path meet;
-    float paddle_y = kRestY;
+    float paddle_y;
     if (strike) {
         meet = Path{b.x + b.dx, next_y, b.dx, b.dy};
         if (meet.x < 26.0f || meet.x > 614.0f) meet.x = b.x - b.dx;
         paddle_y = std::max(next_y + 2.0f, 300.0f);
     } else {
         meet = fallTo(b, kRestY);
+        paddle_y = kRestY;
     }
+    if (strike && !striking_) ++strikes_;
+    striking_ = strike;
 
-    // Aim: pick a standing brick (a different one after each strike) and hit
-    // the ball off centre so that it leaves toward it.
+    // Aim at a standing brick (another one after each strike): of the paddle
+    // positions that still meet the ball, take the one whose bounce carries it
+    // closest to the brick. While waiting, assume the strike lifts the paddle
+    // to the crossing point.
     std::vector<const Tile*> bricks;
     game.tiles.Each([&](Tile* t) {
         if (breakable(*t)) bricks.push_back(t);
     });
-    float aim_dx = 0.0f;
+    float paddle_x = meet.x;
     if (!bricks.empty()) {
         const Tile& t = *bricks[size_t(strikes_) % bricks.size()];
         float tx = t.tmpx != 0.0f ? t.tmpx : t.x + 10.0f;
         float ty = t.tmpy != 0.0f ? t.tmpy : t.y + 10.0f;
-        float rise = std::max(meet.y - ty, 40.0f);
-        float up = std::max(std::fabs(meet.dy), 2.0f);
-        aim_dx = up * (tx - meet.x) / rise;
+        float half = std::trunc(32.0f * game.paddle_scale);
+        float lo = 26.0f + 32.0f * game.paddle_scale, hi = 616.0f - 32.0f * game.paddle_scale;
+        float kick = strike ? paddle_y - game.paddle_y : std::max(meet.y + 2.0f, 300.0f) - kRestY;
+        float best = 1e30f;
+        for (int k = -12; k <= 12; ++k) {
+            float px = std::clamp(meet.x + float(k) * 0.05f * half, lo, hi);
+            if (std::fabs(meet.x - px) > 0.6f * half) continue;
+            float mx = strike ? px - game.paddle_x : 0.0f;
+            float miss = missBy(meet, b.ballspeed, half, px, mx, kick, tx, ty);
+            if (miss < best) {
+                best = miss;
+                paddle_x = px;
+            }
+        }
     }
-    // dx gains (ball x - paddle x) / (half * 0.2) from the bounce.
-    float offset = (meet.dx - aim_dx) * half * 0.2f;
-    offset = std::clamp(offset, -0.6f * half, 0.6f * half);
-    float paddle_x = meet.x + offset;
-
-    if (strike && !striking_) ++strikes_;
-    striking_ = strike;
     in.x = int(paddle_x - kPointerOffset);
     in.y = int(paddle_y - kPointerOffset);
     return in;
