@@ -194,7 +194,7 @@ void HoldKey(int key, bool held) {
     if (Sys().input.KeyHeld(key) != held) platform::DeliverKey(key, held, false);
 }
 
-void LoseFocus() { platform::DeliverFocusChange(); }
+void LoseFocus() { platform::DeliverFocusLost(); }
 
 void ResizeClient(int w, int h) {
     if (Gadget* win = Sys().main_window) SetShape(win, win->x, win->y, w, h);

@@ -122,7 +122,7 @@ void DeliverButton(int button, bool down) {
     postInput(down ? EVENT_MOUSEDOWN : EVENT_MOUSEUP, button);
 }
 
-void DeliverFocusChange() {
+void DeliverFocusLost() {
     // Releases happening elsewhere would never reach us: forget what was down.
     Sys().input.ClearKeys();
     Sys().input.ClearButtons();

@@ -64,7 +64,10 @@ void SetShape(Gadget* g, int x, int y, int w, int h);
 int ClientWidth(Gadget* window);
 int ClientHeight(Gadget* window);
 void RequestRepaint(Gadget* canvas);  // queues one GadgetPaint before returning
-// Desktop fullscreen on/off; the canvas is scaled by the largest whole factor that fits.
+// Desktop fullscreen on/off. The canvas is scaled by s = min(W / 640, H / 480)
+// with black around it, and the game sees a client area of the real size
+// divided by s, so MoveMouse, ClientWidth/Height and PointerX/Y stay in
+// canvas pixels.
 void SetFullscreen(Gadget* window, bool on);
 bool IsFullscreen(Gadget* window);
 
@@ -80,9 +83,11 @@ int KeyPresses(int key);  // press count since the last call, then reset
 bool KeyHeld(int key);
 bool ButtonHeld(int button);
 int ButtonPresses(int button);
-int PointerX();  // canvas pixels
+int PointerX();  // last known pointer position in canvas pixels (may lie outside the canvas)
 int PointerY();
-void WaitAnyKey();              // clears key state, blocks for a press, consumes it
+// Clears key state, blocks for a press and consumes it. Closing the window
+// ends the wait too; the WindowClose stays queued.
+void WaitAnyKey();
 void MoveMouse(int x, int y);   // client-area pixels of the active window
 void SetMouseVisible(bool visible);
 

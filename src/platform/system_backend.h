@@ -93,7 +93,7 @@ void DeliverPointerReal(int real_x, int real_y);  // real client pixels of the m
 void DeliverPointerCanvas(int x, int y);          // canvas pixels
 void DeliverKey(int key, bool down, bool repeat);
 void DeliverButton(int button, bool down);
-void DeliverFocusChange();
+void DeliverFocusLost();
 void DeliverClose(Gadget* window);
 
 }  // namespace platform

@@ -197,8 +197,7 @@ private:
             if (!fromMain(e.window.windowID)) break;
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: DeliverClose(Sys().main_window); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-            case SDL_WINDOWEVENT_FOCUS_GAINED: DeliverFocusChange(); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: DeliverFocusLost(); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: ClientSizeChanged(Sys().main_window); break;
             default: break;
             }
