@@ -2,6 +2,7 @@
 // through the scripted platform as the game and the simulator use it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/system.h"
 #include "platform/tick_clock.h"
 #include "platform/window_geometry.h"
+#include "platform/window_link.h"
 
 namespace {
 
@@ -397,4 +399,64 @@ TEST(InputMapping, HighDensityWindowShowsTheCanvasSharpAndInPlace) {
     platform::PlaceCanvas(platform::WindowedView(500, 520), 500, 520, -70, 20, 640, 480, &r);
     EXPECT_EQ(r.x, -140);
     EXPECT_EQ(r.w, 1280);
+}
+
+TEST(WindowPresent, CanvasLandsCentredInTheRealWindow) {
+    if (!platform::EnsureGLContext()) GTEST_SKIP() << "needs a display with OpenGL";
+    scripted::Install(true);
+    StartPlatform();
+    Gadget* window = OpenWindow("Kelvorin", 0, 0, 680, 520, nullptr,
+                                WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
+    Gadget* canvas = AddCanvas(20, 20, 640, 480, window, 0);
+    SetBackdropColor(window, 0, 0, 0);
+    struct Case {
+        int client_w, client_h;
+        bool fullscreen;
+        int x, y, w, h;  // canvas in drawable pixels
+    };
+    const Case cases[] = {
+        {680, 520, false, 20, 20, 640, 480},
+        {1000, 700, false, 180, 110, 640, 480},
+        {600, 400, false, -20, -40, 640, 480},
+        {680, 520, true, 0, 0, 1024, 768},  // the scripted desktop: scale 1.6
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : ""));
+        scripted::ResizeClient(c.client_w, c.client_h);
+        SetFullscreen(window, c.fullscreen);
+        SetShape(canvas, ClientWidth(window) / 2 - 320, ClientHeight(window) / 2 - 240, 640, 480);
+        platform::PresentRect r = platform::CanvasPresentRect();
+        ASSERT_TRUE(r.has_window);
+        // A real window without high-density scaling: the drawable is the client area.
+        EXPECT_EQ(r.drawable_w, c.fullscreen ? 1024 : c.client_w);
+        EXPECT_EQ(r.drawable_h, c.fullscreen ? 768 : c.client_h);
+        EXPECT_EQ(r.x, c.x);
+        EXPECT_EQ(r.y, c.y);
+        EXPECT_EQ(r.w, c.w);
+        EXPECT_EQ(r.h, c.h);
+        SetFullscreen(window, false);
+    }
+    scripted::Install(false);  // closes the window; later tests stay headless
+}
+
+TEST(Embedded, NamesFindTheirBytesInRegistrationOrder) {
+    static const unsigned char first[] = {1, 2, 3}, second[] = {4, 5}, again[] = {6};
+    RegisterEmbedded("test\\first.png", first, sizeof first);
+    RegisterEmbedded("test\\second.png", second, sizeof second);
+    RegisterEmbedded("test\\first.png", again, sizeof again);  // new bytes, same place
+
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
+    ASSERT_TRUE(FindEmbedded("test\\first.png", &bytes, &size));
+    EXPECT_EQ(bytes, again);
+    EXPECT_EQ(size, 1u);
+    ASSERT_TRUE(FindEmbedded("test\\second.png", &bytes, &size));
+    EXPECT_EQ(bytes, second);
+    EXPECT_FALSE(FindEmbedded("test/first.png", &bytes, &size));  // the backslash is part of the name
+
+    std::vector<std::string> names = EmbeddedNames();
+    auto at = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    EXPECT_LT(at("test\\first.png"), at("test\\second.png"));
+    EXPECT_LT(at("test\\second.png"), std::ptrdiff_t(names.size()));
+    EXPECT_EQ(std::count(names.begin(), names.end(), "test\\first.png"), 1);
 }
