@@ -36,8 +36,8 @@ std::vector<Event> drain(platform::EventQueue& q) {
     return out;
 }
 
-// The start-up steps of the game that concern the window: the centred
-// window with its canvas and the 60 Hz timer.
+// The start-up steps of the game that open the centred window with its
+// canvas; tests that need the timer start it themselves.
 class ScriptedWindow : public ::testing::Test {
 protected:
     void SetUp() override {
