@@ -27,7 +27,7 @@ if [ -z "${E2E_INSIDE:-}" ]; then
   expect_refusal "no display" "kelvorin: cannot open a display: " \
     env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game"
   expect_refusal "no OpenGL" "kelvorin: no usable OpenGL: " \
-    xvfb-run -a -s "-screen 0 1024x768x24 -extension GLX" "$game"
+    "$src/tests/support/with_xvfb.sh" -s "-screen 0 1024x768x24 -extension GLX" "$game"
 fi
 e2e_own_display "$0" "$@"
 
