@@ -370,3 +370,43 @@ TEST_F(DrawGL, DroppedImagesReleaseTheirTexture) {
     }
     EXPECT_FALSE(glIsTexture(texture));
 }
+
+TEST_F(DrawGL, LargeMostlyClearPicturesLookTheSameDrawnOnlyWhereTheyShow) {
+    // Specks on and beside the 32-texel cell borders, drawn filtered, scaled
+    // and turned over a patterned canvas: skipping the clear cells must not
+    // change a single pixel in any blend mode it applies to.
+    ImagePtr im = NewImage(256, 256, 1, FILTEREDIMAGE);
+    Pixmap* p = Lock(im, 0, false, true);
+    p->ClearPixels(0x00ff00ff);  // clear texels may carry any colour
+    for (auto [x, y] : {std::pair{31, 31}, {32, 40}, {63, 64}, {95, 17}, {100, 100}, {128, 31}})
+        p->WritePixel(x, y, 0xffffc040);
+    p->WritePixel(33, 33, 0x80ffffff);
+    auto picture = [&](int blend, bool parts_only) {
+        platform::SetDrawVisiblePartsOnly(parts_only);
+        fill(0, 0, 0);
+        SetBlend(SOLIDBLEND);
+        for (int i = 0; i < kSize; i += 4) {
+            SetColor(i * 4, 255 - i * 4, (i * 37) % 256);
+            DrawRect(float(i), 0, 4, kSize);
+        }
+        SetColor(255, 255, 255);
+        SetBlend(blend);
+        SetAlpha(0.9f);
+        SetDrawScale(1.37f, 1.21f);
+        SetDrawAngle(17.0f);
+        DrawSprite(im, -12.3f, -20.6f, 0);
+        SetDrawScale(1, 1);
+        SetDrawAngle(0);
+        SetAlpha(1);
+        platform::SetDrawVisiblePartsOnly(true);
+        return GrabPixmap(0, 0, kSize, kSize);
+    };
+    for (int blend : {MASKBLEND, ALPHABLEND, LIGHTBLEND}) {
+        SCOPED_TRACE(blend);
+        auto whole = picture(blend, false);
+        auto parts = picture(blend, true);
+        int changed = 0;
+        for (std::size_t i = 0; i < whole->pixels.size(); ++i) changed += whole->pixels[i] != parts->pixels[i];
+        EXPECT_EQ(changed, 0);
+    }
+}

@@ -2,6 +2,7 @@
 // Inside of the drawing layer: the records behind the handles of graphics.h
 // and the renderer interface both backends implement. Game code never
 // includes this.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,6 +19,10 @@ struct Image {
     std::vector<Pixmap> pixmaps;        // one per frame
     std::vector<uint8_t> stale;         // per frame: texture must be re-uploaded
     std::vector<std::shared_ptr<const CollisionMask>> masks;  // per frame, built on demand
+    // Per frame, the parts of a large picture that can show: rectangles
+    // (x, y, w, h in texels) outside which every texel, and every texel a
+    // filter could reach, is fully transparent. Built on demand; empty = not yet.
+    std::vector<std::vector<std::array<int, 4>>> visible;
 
     // OpenGL: one texture holding every frame, each inside a 1-pixel border.
     unsigned texture = 0;
@@ -85,6 +90,9 @@ bool AutoCentreOn();
 Graphics* NewTargetFor(DrawDriver driver, int width, int height);
 // The OpenGL renderer, or null when no context can be had.
 Renderer* OpenGLRenderer();
+// Large pictures are drawn only where they can show (on by default); tests
+// switch it off to compare against whole quads.
+void SetDrawVisiblePartsOnly(bool on);
 // Frees an image's texture (the image is going away).
 void ReleaseTexture(Image& image);
 

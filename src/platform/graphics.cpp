@@ -91,6 +91,50 @@ bool validFrame(const ImagePtr& image, int frame) {
     return image && frame >= 0 && frame < image->frames;
 }
 
+// Full-screen overlays are mostly clear glass. Drawing only the cells that can
+// show saves the software renderer most of their fill; in blend modes where a
+// clear texel leaves the target exactly as it was, the picture is the same.
+bool visible_parts_only = true;
+constexpr int kVisibleCell = 32;
+constexpr int kVisibleMinArea = 256 * 256;
+
+const std::vector<std::array<int, 4>>& visibleParts(Image& im, int frame) {
+    if (im.visible.size() != std::size_t(im.frames)) im.visible.assign(im.frames, {});
+    auto& parts = im.visible[frame];
+    if (!parts.empty()) return parts;
+    const Pixmap& p = im.pixmaps[frame];
+    const int cols = (im.width + kVisibleCell - 1) / kVisibleCell;
+    const int rows = (im.height + kVisibleCell - 1) / kVisibleCell;
+    // A cell counts when any texel within one texel of it is not clear: a
+    // filter sampling inside a skipped cell then only meets clear texels.
+    std::vector<uint8_t> shows(std::size_t(cols) * rows, 0);
+    for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < im.width; ++x) {
+            if ((p.pixels[std::size_t(y) * im.width + x] >> 24) == 0) continue;
+            for (int cy = (y - 1) / kVisibleCell; cy <= (y + 1) / kVisibleCell; ++cy)
+                for (int cx = (x - 1) / kVisibleCell; cx <= (x + 1) / kVisibleCell; ++cx)
+                    if (cx >= 0 && cy >= 0 && cx < cols && cy < rows)
+                        shows[std::size_t(cy) * cols + cx] = 1;
+        }
+    for (int cy = 0; cy < rows; ++cy) {
+        for (int cx = 0; cx < cols;) {
+            if (!shows[std::size_t(cy) * cols + cx]) {
+                ++cx;
+                continue;
+            }
+            int end = cx;
+            while (end < cols && shows[std::size_t(cy) * cols + end]) ++end;
+            int x0 = cx * kVisibleCell, y0 = cy * kVisibleCell;
+            parts.push_back({x0, y0, std::min(end * kVisibleCell, im.width) - x0,
+                             std::min(y0 + kVisibleCell, im.height) - y0});
+            cx = end;
+        }
+    }
+    // A picture with nothing to show keeps one empty rectangle so the scan is not repeated.
+    if (parts.empty()) parts.push_back({0, 0, 0, 0});
+    return parts;
+}
+
 }  // namespace
 
 DrawDriver OpenGLDrawDriver() { return DrawDriver::OpenGL; }
@@ -158,8 +202,28 @@ void DrawSprite(const ImagePtr& image, float x, float y, int frame) {
     Graphics& g = cur();
     Renderer& r = rendererOf(g);
     if (!validFrame(image, frame) || !r.Draws()) return;
-    const Image& im = *image;
+    Image& im = *image;
     float w = float(im.width), h = float(im.height);
+    const int blend = g.state.blend;
+    if (visible_parts_only && im.width * im.height >= kVisibleMinArea &&
+        (blend == MASKBLEND || blend == ALPHABLEND || blend == LIGHTBLEND)) {
+        const auto& parts = visibleParts(im, frame);
+        std::vector<Vertex> v(parts.size() * 4);
+        int quads = 0;
+        for (const auto& [px, py, pw, ph] : parts) {
+            if (pw == 0 || ph == 0) continue;
+            const double l = px - im.handle_x, t = py - im.handle_y;
+            Vertex* q = &v[std::size_t(quads++) * 4];
+            place(q[0], g, x, y, l, t, float(px), float(py));
+            place(q[1], g, x, y, l + pw, t, float(px + pw), float(py));
+            place(q[2], g, x, y, l + pw, t + ph, float(px + pw), float(py + ph));
+            place(q[3], g, x, y, l, t + ph, float(px), float(py + ph));
+        }
+        if (quads > 0)
+            r.Quads(g, image.get(), frame, blend,
+                    aligned(g, double(x) - im.handle_x, double(y) - im.handle_y), v.data(), quads);
+        return;
+    }
     Vertex v[4];
     place(v[0], g, x, y, -im.handle_x, -im.handle_y, 0, 0);
     place(v[1], g, x, y, w - im.handle_x, -im.handle_y, w, 0);
@@ -284,6 +348,8 @@ void DrawPixmap(const Pixmap& pixmap, int x, int y) {
 void SetDrawRecorder(std::vector<DrawCall>* r) { recorder = r; }
 
 namespace platform {
+
+void SetDrawVisiblePartsOnly(bool on) { visible_parts_only = on; }
 
 Graphics* NewCanvasTarget(int width, int height) { return newTarget(driver, width, height); }
 

@@ -182,6 +182,7 @@ Pixmap* Lock(const ImagePtr& image, int frame, bool read, bool write) {
     if (write) {
         image->stale[frame] = 1;
         image->masks[frame].reset();
+        if (frame < int(image->visible.size())) image->visible[frame].clear();
     }
     return &image->pixmaps[frame];
 }
