@@ -15,6 +15,7 @@ constexpr int kMenu[5][3] = {{190, 290, 32}, {252, 290, 48}, {270, 260, 84}, {33
 constexpr float kRestY = 440.0f;      // where the paddle waits
 constexpr float kStrikeReach = 30.0f;  // how far above its rest the paddle rises to meet a ball
 constexpr float kPointerOffset = 20.0f;  // the paddle sits 20 pixels right of and below the pointer
+constexpr long long kStallFrames = 1800;  // half a minute without a point: the aim is stuck
 
 bool breakable(const Tile& t) { return t.state == 0 && (t.typ < 20 || t.typ > 39); }
 
@@ -40,9 +41,15 @@ Path fallTo(const Ball& b, float line) {
 
 // The paddle bounce of a ball arriving at `meet` off a paddle at x px that
 // moved by (mx, my) this frame, then its flight up to the line y = ty: how
-// far from tx it crosses that line (large when it falls back first).
+// far from tx it crosses that line (more when a pipe is in the way, most
+// when it falls back first).
+// Pipe pieces as boxes the ball's centre cannot cross (piece plus ball radius).
+struct Box {
+    float x0, y0, x1, y1;
+};
+
 float missBy(const Path& meet, float ballspeed, float half, float px, float mx, float my, float tx,
-             float ty) {
+             float ty, const std::vector<Box>& pipes) {
     float dx = meet.dx + (meet.x - px) / (half * 0.2f);
     float dy = -meet.dy;
     float len = std::sqrt(dx * dx + dy * dy);
@@ -64,6 +71,8 @@ float missBy(const Path& meet, float ballspeed, float half, float px, float mx, 
         x += dx;
         y += dy;
         if (y <= ty) return std::fabs(x - tx);
+        for (const Box& p : pipes)
+            if (x > p.x0 && x < p.x1 && y > p.y0 && y < p.y1) return 500.0f + std::fabs(x - tx);
         dy += game.gravity;
     }
     return 1e30f;
@@ -131,12 +140,22 @@ AutopilotInput Autopilot::gameFrame() {
 
     // Aim at a standing brick (another one after each strike): of the paddle
     // positions that still meet the ball, take the one whose bounce carries it
-    // closest to the brick. While waiting, assume the strike lifts the paddle
-    // to the crossing point.
+    // closest to the brick past the pipes. While waiting, assume the strike
+    // lifts the paddle to the crossing point. When no brick has fallen for a
+    // long while the aim is off somewhere: try the positions in turn instead.
     std::vector<const Tile*> bricks;
+    std::vector<Box> pipes;
     game.tiles.Each([&](Tile* t) {
         if (breakable(*t)) bricks.push_back(t);
+        else if (t->state == 0 && t->tmpx != 0.0f)
+            pipes.push_back(Box{t->tmpx - 24.0f, t->tmpy - 18.0f, t->tmpx + 24.0f, t->tmpy + 18.0f});
     });
+    ++frames_;
+    if (game.score != last_score_) {
+        last_score_ = game.score;
+        last_gain_ = frames_;
+    }
+    bool stalled = frames_ - last_gain_ > kStallFrames;
     float paddle_x = meet.x;
     if (!bricks.empty()) {
         const Tile& t = *bricks[size_t(strikes_) % bricks.size()];
@@ -149,8 +168,14 @@ AutopilotInput Autopilot::gameFrame() {
         for (int k = -12; k <= 12; ++k) {
             float px = std::clamp(meet.x + float(k) * 0.05f * half, lo, hi);
             if (std::fabs(meet.x - px) > 0.6f * half) continue;
-            float mx = strike ? px - game.paddle_x : 0.0f;
-            float miss = missBy(meet, b.ballspeed, half, px, mx, kick, tx, ty);
+            float miss;
+            if (stalled) {
+                // Every strike takes the next of the positions, scattered.
+                miss = float(((k + 12) * 7 + strikes_ * 11) % 25);
+            } else {
+                float mx = strike ? px - game.paddle_x : 0.0f;
+                miss = missBy(meet, b.ballspeed, half, px, mx, kick, tx, ty, pipes);
+            }
             if (miss < best) {
                 best = miss;
                 paddle_x = px;

@@ -19,6 +19,9 @@ public:
 private:
     int strikes_ = 0;        // paddle strikes so far; rotates the target brick
     bool striking_ = false;  // the previous frame lifted the paddle into a ball
+    long long frames_ = 0;      // game frames played
+    long long last_gain_ = 0;   // the frame the score last changed
+    int last_score_ = 0;
 };
 
 // A point inside the hover box of a menu item (menu order).

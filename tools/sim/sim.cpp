@@ -22,7 +22,7 @@ struct CheckFailed {
 struct TitleStuck {};
 
 // The first title screen gets this many frames past the difficulty click;
-// beyond that it will never return (nothing picks an item any more).
+// one that has not returned by then is taken to be stuck.
 constexpr long long kTitleGuard = 100000;
 
 void out(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
