@@ -13,7 +13,7 @@ E2E_CANVAS_Y=$(( (E2E_DESKTOP_H - 520) / 2 + 20 ))
 e2e_own_display() {
   if [ -z "${E2E_INSIDE:-}" ]; then
     export E2E_INSIDE=1
-    exec xvfb-run -a -s "-screen 0 ${E2E_DESKTOP_W}x${E2E_DESKTOP_H}x24" bash "$@"
+    exec "$(dirname "${BASH_SOURCE[0]}")/with_xvfb.sh" -s "-screen 0 ${E2E_DESKTOP_W}x${E2E_DESKTOP_H}x24" bash "$@"
   fi
 }
 
