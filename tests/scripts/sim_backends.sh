@@ -2,10 +2,10 @@
 # The OpenGL backend in a real window plays exactly the game the headless
 # backend plays, and reports its frame rate.
 set -uo pipefail
-build=$1
+build=$1 src=$2
 if [ -z "${SIM_DISPLAY_INSIDE:-}" ]; then
     export SIM_DISPLAY_INSIDE=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+    exec "$src/tests/support/with_xvfb.sh" bash "$0" "$@"
 fi
 sim=$build/kelvorin-sim
 work=$(mktemp -d)
