@@ -1,6 +1,6 @@
 // Build step: writes a C++ source holding the media files as byte arrays and
 // the table of embedded names, in the order the arguments give them.
-// Usage: embed_media OUT.cpp NAME=PATH...
+// Usage: embed_media [--symbol NAME] OUT.cpp NAME=PATH...
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -8,12 +8,18 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    std::string symbol = "embedded_media";
+    if (argc > 2 && std::string(argv[1]) == "--symbol") {
+        symbol = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: embed_media OUT.cpp NAME=PATH...\n");
         return 2;
     }
     std::string out = "#include \"shell/media.h\"\n\n";
-    std::string table = "const MediaEntry embedded_media[] = {\n";
+    std::string table = "const MediaEntry " + symbol + "[] = {\n";
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
         auto eq = arg.find('=');
@@ -42,7 +48,7 @@ int main(int argc, char** argv) {
         table += "    {\"" + escaped + "\", blob" + std::to_string(i) + ", " +
                  std::to_string(bytes.size()) + "},\n";
     }
-    table += "};\nconst std::size_t embedded_media_count = " + std::to_string(argc - 2) + ";\n";
+    table += "};\nconst std::size_t " + symbol + "_count = " + std::to_string(argc - 2) + ";\n";
     std::ofstream o(argv[1], std::ios::binary);
     o << out << "\n" << table;
     return o ? 0 : 1;

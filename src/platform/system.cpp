@@ -3,6 +3,7 @@
 // backends behave alike.
 #include <algorithm>
 
+#include "platform/draw_internal.h"
 #include "platform/system_backend.h"
 #include "platform/window_link.h"
 
@@ -200,6 +201,13 @@ Gadget* OpenWindow(const std::string& title, int x, int y, int w, int h, Gadget*
     s.main_canvas = nullptr;
     s.gadgets.push_back(std::move(g));
     return s.main_window;
+}
+
+void SetWindowIcon(Gadget* window, const unsigned char* png, std::size_t size) {
+    Pixmap icon;
+    bool has_alpha = false;
+    if (!window || !platform::DecodePNG(png, size, icon, has_alpha)) return;
+    Sys().backend->SetIcon(window, icon);
 }
 
 void SetBackdropColor(Gadget* window, int r, int g, int b) {

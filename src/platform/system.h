@@ -57,6 +57,8 @@ int GadgetWidth(Gadget* g);   // desktop: its size; others: outer size
 int GadgetHeight(Gadget* g);
 Gadget* OpenWindow(const std::string& title, int x, int y, int w, int h, Gadget* parent, int style);
 void SetBackdropColor(Gadget* window, int r, int g, int b);
+// The window's icon, from PNG bytes; ignored when they do not decode.
+void SetWindowIcon(Gadget* window, const unsigned char* png, std::size_t size);
 Gadget* AddCanvas(int x, int y, int w, int h, Gadget* parent, int style);
 Graphics* CanvasGraphics(Gadget* canvas);
 void SetLayout(Gadget* g, int left, int right, int top, int bottom);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/event_queue.h"
+#include "platform/graphics.h"
 #include "platform/input_state.h"
 #include "platform/system.h"
 #include "platform/tick_clock.h"
@@ -44,6 +45,7 @@ public:
     virtual void BorderSize(Gadget* window, int* extra_w, int* extra_h) = 0;
     virtual void ResizeWindow(Gadget* window, int w, int h) = 0;
     virtual void SetFullscreen(Gadget* window, bool on) = 0;
+    virtual void SetIcon(Gadget* window, const Pixmap& icon) {}
     virtual uint64_t NowMs() = 0;
     // Handles pending system messages without blocking.
     virtual void Pump() = 0;

@@ -118,6 +118,16 @@ public:
         SDL_SetWindowSize(win, w, h);
     }
 
+    void SetIcon(Gadget* g, const Pixmap& icon) override {
+        if (!g->native || icon.pixels.empty()) return;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4,
+            SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return;
+        SDL_SetWindowIcon(static_cast<SDL_Window*>(g->native), surface);
+        SDL_FreeSurface(surface);
+    }
+
     void SetFullscreen(Gadget* g, bool on) override {
         if (g->native)
             SDL_SetWindowFullscreen(static_cast<SDL_Window*>(g->native),

@@ -21,6 +21,7 @@ t_window=$(date +%s%N)
 wid=$ids
 name=$(xdotool getwindowname "$wid")
 [ "$name" = "$E2E_TITLE" ] || fail "window caption is '$name'"
+xprop -id "$wid" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no 64 x 64 icon"
 geom=$(xwininfo -id "$wid")
 w=$(echo "$geom" | awk '/Width:/ {print $2}')
 h=$(echo "$geom" | awk '/Height:/ {print $2}')
