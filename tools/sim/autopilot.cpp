@@ -39,15 +39,15 @@ Path fallTo(const Ball& b, float line) {
     return p;
 }
 
-// The paddle bounce of a ball arriving at `meet` off a paddle at x px that
-// moved by (mx, my) this frame, then its flight up to the line y = ty: how
-// far from tx it crosses that line (more when a pipe is in the way, most
-// when it falls back first).
 // Pipe pieces as boxes the ball's centre cannot cross (piece plus ball radius).
 struct Box {
     float x0, y0, x1, y1;
 };
 
+// The paddle bounce of a ball arriving at `meet` off a paddle at x px that
+// moved by (mx, my) this frame, then its flight up to the line y = ty: how
+// far from tx it crosses that line (more when a pipe is in the way, most
+// when it falls back first).
 float missBy(const Path& meet, float ballspeed, float half, float px, float mx, float my, float tx,
              float ty, const std::vector<Box>& pipes) {
     float dx = meet.dx + (meet.x - px) / (half * 0.2f);
@@ -161,7 +161,7 @@ AutopilotInput Autopilot::gameFrame() {
         const Tile& t = *bricks[size_t(strikes_) % bricks.size()];
         float tx = t.tmpx != 0.0f ? t.tmpx : t.x + 10.0f;
         float ty = t.tmpy != 0.0f ? t.tmpy : t.y + 10.0f;
-        float half = std::trunc(32.0f * game.paddle_scale);
+        float half = std::max(std::trunc(32.0f * game.paddle_scale), 1.0f);
         float lo = 26.0f + 32.0f * game.paddle_scale, hi = 616.0f - 32.0f * game.paddle_scale;
         float kick = strike ? paddle_y - game.paddle_y : std::max(meet.y + 2.0f, 300.0f) - kRestY;
         float best = 1e30f;
