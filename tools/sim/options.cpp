@@ -65,7 +65,7 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
         }
         static const char* const valued[] = {"--seed",  "--difficulty", "--level",   "--frames",
                                              "--script", "--trace",     "--backend", "--storm",
-                                             "--rss"};
+                                             "--rss",    "--hold"};
         bool known = false;
         for (const char* v : valued) known = known || arg == v;
         if (!known) {
@@ -138,6 +138,12 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
                 return false;
             }
             opts.rss_at = n;
+        } else if (arg == "--hold") {
+            if (!parseInteger(value, 0, 1000000000000LL, n)) {
+                error = "--hold needs a frame number of 0 or more, not '" + value + "'";
+                return false;
+            }
+            opts.holds.push_back(n);
         }
     }
     return true;
@@ -147,6 +153,7 @@ const char* usageText() {
     return "usage: kelvorin-sim [--seed N] [--difficulty NAME] [--level N] [--frames N]\n"
            "                    [--autopilot] [--script FILE] [--dump] [--trace N]\n"
            "                    [--backend headless|gl] [--check] [--storm SEED] [--rss N]\n"
+           "                    [--hold N]...\n"
            "\n"
            "Runs the real game on the scripted platform: start-up, the title screen\n"
            "(the difficulty is clicked in its last frame), then N frames.\n"
@@ -171,6 +178,8 @@ const char* usageText() {
            "  --storm SEED      random input of every kind every frame; quit requests\n"
            "                    are counted and the run goes on\n"
            "  --rss N           print resident memory after frame N and at the end\n"
+           "  --hold N          with gl: after frame N print {\"hold\":N} and keep that\n"
+           "                    picture on screen for two seconds (for screenshots)\n"
            "\n"
            "Exit status: 0 done (also when the game quits), 2 bad arguments or script,\n"
            "3 a --check failure.\n";

@@ -2,6 +2,7 @@
 // Command line of kelvorin-sim.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SimOptions {
     uint64_t seed = 1;
@@ -17,6 +18,7 @@ struct SimOptions {
     bool storm = false;
     uint64_t storm_seed = 0;
     long long rss_at = -1;       // report resident memory after this frame and at the end
+    std::vector<long long> holds;  // gl: frames whose picture stays up for a screenshot
     bool help = false;
 };
 

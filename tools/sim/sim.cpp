@@ -1,8 +1,10 @@
 #include "sim.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "dump.h"
 #include "platform/graphics.h"
@@ -127,6 +129,11 @@ void Simulator::endFrame() {
     if (opts_.check) {
         std::string problem = checkState();
         if (!problem.empty()) throw CheckFailed{"frame " + std::to_string(frame_) + ": " + problem};
+    }
+    if (opts_.gl && std::find(opts_.holds.begin(), opts_.holds.end(), frame_) != opts_.holds.end()) {
+        out("{\"hold\":" + std::to_string(frame_) + "}\n");
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     if (frame_ == opts_.rss_at)
         out("{\"frame\":" + std::to_string(frame_) + ",\"rss_kib\":" + std::to_string(residentKiB()) + "}\n");
