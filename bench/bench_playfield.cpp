@@ -10,22 +10,13 @@
 #include "playfield/playfield.h"
 #include "shell/game_state.h"
 #include "shell/media.h"
+#include "support/headless_game.h"
 
 namespace {
 
 // Level 7 (90 tiles) with three balls in the open space below it.
 void setUpLevel7() {
-    static const bool up = [] {
-        scripted::Install(false);
-        PinDrawDriver(HeadlessDrawDriver());
-        SelectDrawDriver(HeadlessDrawDriver(), 2);
-        OpenGraphics(0, 0, 0, 60, 2);
-        SetAutoCentre(true);
-        registerMedia();
-        loadMedia();
-        return true;
-    }();
-    (void)up;
+    bringUpHeadlessGame();
     resetGameState();
     buildLevelTable();
     game.level = 7;

@@ -9,20 +9,8 @@
 #include "platform/system.h"
 #include "shell/game_state.h"
 #include "shell/media.h"
+#include "headless_game.h"
 
-inline void bringUpHeadlessGame() {
-    static const bool up = [] {
-        scripted::Install(false);
-        PinDrawDriver(HeadlessDrawDriver());
-        SelectDrawDriver(HeadlessDrawDriver(), 2);
-        OpenGraphics(0, 0, 0, 60, 2);
-        SetAutoCentre(true);
-        registerMedia();
-        loadMedia();
-        return true;
-    }();
-    (void)up;
-}
 
 class GameFixture : public ::testing::Test {
 protected:
