@@ -254,8 +254,8 @@ void paintLayer(Canvas& c, const VineLayer& v) {
         bead.disc(px, py, pr);
         paintTubes(c, bead, [](float nx, float ny, float nz, int, int) {
             float k = 0.6f + 0.4f * nz;
-            float spec = std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 30.0f, 1.0f) - 1.0f), 1.0f);
-            return rgb(clamp01(0.55f * k + spec), clamp01(0.9f * k + spec), clamp01(1.0f * k + spec));
+            float specular = std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 30.0f, 1.0f) - 1.0f), 1.0f);
+            return rgb(clamp01(0.55f * k + specular), clamp01(0.9f * k + specular), clamp01(1.0f * k + specular));
         });
     }
 }

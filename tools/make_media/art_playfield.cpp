@@ -14,16 +14,16 @@ Col metal(float nx, float ny, float nz, Col tint) {
     env += 0.55f * std::exp(-((up - 0.25f) / 0.12f) * ((up - 0.25f) / 0.12f));
     float lit = shadeNormal(nx, ny, nz, 50.0f, 0.0f);
     float k = 0.55f * env + 0.45f * lit;
-    float spec = 0.9f * std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 60.0f, 1.0f) - 1.0f), 1.0f);
-    return {clamp01(tint.r * k + spec), clamp01(tint.g * k + spec), clamp01(tint.b * k + spec), 1};
+    float specular = 0.9f * std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 60.0f, 1.0f) - 1.0f), 1.0f);
+    return {clamp01(tint.r * k + specular), clamp01(tint.g * k + specular), clamp01(tint.b * k + specular), 1};
 }
 
 Col glassTube(float nx, float ny, float nz, Col tint) {
     // Glass is bright at its rims (Fresnel) and dim where seen straight on.
     float fres = std::pow(1 - nz, 2.0f);
-    float spec = std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 80.0f, 1.0f) - 1.0f), 1.0f);
+    float specular = std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 80.0f, 1.0f) - 1.0f), 1.0f);
     Col c = scaled(tint, 0.35f + 0.9f * fres);
-    c.r = clamp01(c.r + spec), c.g = clamp01(c.g + spec), c.b = clamp01(c.b + spec);
+    c.r = clamp01(c.r + specular), c.g = clamp01(c.g + specular), c.b = clamp01(c.b + specular);
     return c;
 }
 

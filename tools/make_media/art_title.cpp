@@ -94,9 +94,9 @@ void neon(Canvas& c, const TubeField& f, float r, Col glowc, float dim = 1) {
     paintTubes(tubes, f, [&](float nx, float ny, float nz, int, int) {
         float core = std::pow(nz, 3.0f);
         Col col = mix(glowc, rgb(1, 1, 1), core * 0.85f);
-        float spec = std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 40.0f, 1.0f) - 1.0f), 1.0f);
+        float specular = std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 40.0f, 1.0f) - 1.0f), 1.0f);
         float k = (0.55f + 0.45f * nz) * dim;
-        return Col{clamp01(col.r * k + spec), clamp01(col.g * k + spec), clamp01(col.b * k + spec), 1};
+        return Col{clamp01(col.r * k + specular), clamp01(col.g * k + specular), clamp01(col.b * k + specular), 1};
     });
     Canvas halo(c.w, c.h);
     for (int y = 0; y < c.h; ++y)

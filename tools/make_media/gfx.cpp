@@ -239,7 +239,7 @@ Canvas blurred(const Canvas& c, float radius) {
     return out;
 }
 
-float shadeNormal(float nx, float ny, float nz, float spec_power, float spec) {
+float shadeNormal(float nx, float ny, float nz, float spec_power, float specular) {
     // Light from the upper left, in front; y grows downward.
     float lx = -0.5f, ly = -0.6f, lz = 0.62f;
     float ll = std::sqrt(lx * lx + ly * ly + lz * lz);
@@ -251,7 +251,7 @@ float shadeNormal(float nx, float ny, float nz, float spec_power, float spec) {
     float hx = lx, hy = ly, hz = lz + 1;
     float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
     float sp = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), spec_power);
-    return 0.25f + 0.75f * diff + spec * sp;
+    return 0.25f + 0.75f * diff + specular * sp;
 }
 
 }  // namespace mm

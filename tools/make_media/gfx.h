@@ -110,6 +110,6 @@ struct TubeField {
 Canvas blurred(const Canvas& c, float radius);
 
 // Lighting helper for a height field: lambert + specular with light from the top left.
-float shadeNormal(float nx, float ny, float nz, float spec_power = 24.0f, float spec = 0.6f);
+float shadeNormal(float nx, float ny, float nz, float spec_power = 24.0f, float specular = 0.6f);
 
 }  // namespace mm
