@@ -10,7 +10,8 @@ public:
     bool Draws() const override { return false; }
     void InitTarget(Graphics&) override {}
     void Quads(Graphics&, Image*, int, int, bool, const Vertex*, int) override {}
-    void Grab(Graphics&, int, int, Pixmap& out) override { out.ClearPixels(0xff000000u); }
+    // GrabPixmap hands over a pixmap already filled with opaque black.
+    void Grab(Graphics&, int, int, Pixmap&) override {}
     void Blit(Graphics&, const Pixmap&, int, int) override {}
     void Present(Graphics&, int) override {}
 };
