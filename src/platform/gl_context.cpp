@@ -103,6 +103,22 @@ void MakeContextCurrent() {
     SDL_GL_MakeCurrent(target, s.context);
 }
 
+void ShutDownVideo() {
+    GLSetup& s = setup();
+    if (s.state > 0 && s.context) {
+        // Mesa's software renderer can deadlock joining its worker threads if
+        // the display closes while a frame is still being rasterised.
+        MakeContextCurrent();
+        glFinish();
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+        SDL_GL_DeleteContext(s.context);
+        s.context = nullptr;
+        s.bootstrap = nullptr;  // SDL_Quit takes the window with it
+        s.state = 0;
+    }
+    SDL_Quit();
+}
+
 void SwapWindow() {
     Gadget* w = Sys().main_window;
     if (w && w->native) SDL_GL_SwapWindow(static_cast<SDL_Window*>(w->native));

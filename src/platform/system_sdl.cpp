@@ -179,8 +179,7 @@ public:
     void SetMouseVisible(bool visible) override { SetNativePointerVisible(visible); }
 
     void Exit() override {
-        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GL_MakeCurrent(nullptr, nullptr);
-        SDL_Quit();
+        ShutDownVideo();
         std::exit(0);
     }
 

@@ -19,5 +19,7 @@ bool NativeDrawableSize(void* window, int* w, int* h);
 void NativeDesktopSize(int* w, int* h);  // 1024 x 768 when unknown
 void SetNativePointerVisible(bool visible);
 void DiscardNativeEvents();  // keeps a window that takes no input serviced
+// Lets the renderer finish, releases the context and closes SDL video.
+void ShutDownVideo();
 
 }  // namespace platform
