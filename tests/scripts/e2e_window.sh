@@ -21,7 +21,13 @@ t_window=$(date +%s%N)
 wid=$ids
 name=$(xdotool getwindowname "$wid")
 [ "$name" = "$E2E_TITLE" ] || fail "window caption is '$name'"
-xprop -id "$wid" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no 64 x 64 icon"
+# The icon is set just after the window is mapped, as a window manager would see it.
+icon=no
+for _ in $(seq 50); do
+  if xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep -q "Icon (64 x 64)"; then icon=yes; break; fi
+  sleep 0.1
+done
+[ "$icon" = yes ] || fail "the window has no 64 x 64 icon"
 geom=$(xwininfo -id "$wid")
 w=$(echo "$geom" | awk '/Width:/ {print $2}')
 h=$(echo "$geom" | awk '/Height:/ {print $2}')

@@ -17,7 +17,15 @@ e2e_own_display() {
   fi
 }
 
-fail() { echo "FAIL: $*" >&2; e2e_stop; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${E2E_WORK:-}" ] && [ -s "$E2E_WORK/game.out" ]; then
+    echo "the game printed:" >&2
+    sed 's/^/  /' "$E2E_WORK/game.out" >&2
+  fi
+  e2e_stop
+  exit 1
+}
 
 E2E_PID=
 # Starts the game in the background; E2E_PID holds its process id.

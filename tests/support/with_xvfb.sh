@@ -9,7 +9,9 @@ if [ "${1:-}" = "-s" ]; then server_args=$2; shift 2; fi
 fifo=$(mktemp -u)
 mkfifo "$fifo"
 # shellcheck disable=SC2086
-Xvfb -displayfd 3 -nolisten tcp $server_args 3>"$fifo" 2>/dev/null &
+# -noreset: a server that resets whenever its last client leaves refuses the
+# next game started straight after one has quit.
+Xvfb -displayfd 3 -nolisten tcp -noreset $server_args 3>"$fifo" 2>/dev/null &
 server=$!
 read -r -t 20 num <"$fifo"
 rm -f "$fifo"
