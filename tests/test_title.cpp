@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw_internal.h"
+#include "platform/window_link.h"
 #include "support/play_fixture.h"
+#include "title/title.h"
 
 namespace {
 
@@ -249,14 +252,17 @@ TEST_F(TitleMenu, RSwitchesTheLensOncePerFrameAndOnlyTheLensShowsTheCaption) {
         int captions = 0;
         for (const DrawCall& d : calls) captions += d.kind == DrawCall::Text && d.text == "Kelvorin Alpha";
         EXPECT_EQ(captions, c.raytrace_after);
-        // The lens shows the frame, then puts the frame without it back.
-        ASSERT_GE(calls.size(), 2u);
-        if (c.raytrace_after == 1) {
-            EXPECT_EQ(calls[calls.size() - 2].kind, DrawCall::Flip);
-            EXPECT_EQ(calls.back().kind, DrawCall::Pixmap);
-        } else {
-            EXPECT_EQ(calls.back().kind, DrawCall::Flip);
+        // The lens shows the frame, then puts back what lay under it.
+        std::size_t flip = calls.size();
+        for (std::size_t i = 0; i < calls.size(); ++i)
+            if (calls[i].kind == DrawCall::Flip) flip = i;
+        ASSERT_LT(flip, calls.size());
+        std::size_t restores = 0;
+        for (std::size_t i = flip + 1; i < calls.size(); ++i) {
+            EXPECT_EQ(calls[i].kind, DrawCall::Pixmap);
+            ++restores;
         }
+        EXPECT_EQ(restores, c.raytrace_after == 1 ? 2u : 0u);
     }
 }
 
@@ -297,7 +303,7 @@ TEST(TitleGlass, LensIsTransparentWhereTheNormalMapHasNoCoverage) {
     Pixmap distort = filled(51, 50, argb(255, 128, 128, 0));
     Pixmap lens = filled(51, 51, untouched);
 
-    traceLens(frame, normals, distort, 320.0f, 240.0f, 0, lens);
+    traceLens(frame, 0, 0, normals, distort, 320.0f, 240.0f, 0, lens);
 
     for (int y = 0; y < 51; ++y)
         for (int x = 0; x < 51; ++x) {
@@ -336,10 +342,96 @@ TEST(TitleGlass, SamplesOffTheCanvasRepeatItsEdge) {
         SCOPED_TRACE(c.name);
         const Pixmap distort = filled(51, 50, argb(255, c.dist_r, c.dist_g, 0));
         Pixmap lens = filled(51, 51, 0);
-        traceLens(frame, normals, distort, c.px, c.py, 90, lens);
+        traceLens(frame, 0, 0, normals, distort, c.px, c.py, 90, lens);
         for (int y = 0; y < 50; ++y)
             for (int x = 0; x < 50; ++x) ASSERT_EQ(lens.ReadPixel(x, y), tinted(255, c.colour)) << x << "," << y;
     }
+}
+
+
+// The lens reads the canvas only inside lensBox: tracing from that cut of a
+// noisy frame gives the same lens as tracing from the whole frame, wherever
+// the pointer is and however far the distortion map reaches.
+TEST(TitleGlass, LensBoxHoldsEverySampleTheLensTakes) {
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    Pixmap frame = filled(640, 480, 0);
+    for (uint32_t& c : frame.pixels) c = 0xFF000000u | (next() & 0xFFFFFFu);
+    const Pixmap normals = filled(51, 50, argb(255, 90, 170, 200));
+    Pixmap distort = filled(51, 50, 0);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 51; ++x) {
+            // Both ends of the reach appear in every row and column.
+            int r = x == 0 ? 0 : x == 50 ? 255 : int(next() & 255);
+            int g = y == 0 ? 0 : y == 49 ? 255 : int(next() & 255);
+            distort.WritePixel(x, y, argb(255, r, g, 0));
+        }
+    const float points[][2] = {{320.0f, 240.0f}, {0.0f, 0.0f},     {639.0f, 479.0f},
+                               {639.9f, 479.9f}, {24.5f, 455.25f}, {-40.0f, 700.0f},
+                               {-1.0e9f, 1.0e9f}, {660.0f, -26.0f}, {250.0f, 8.0f}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
+        const CanvasBox b = lensBox(p[0], p[1]);
+        ASSERT_GE(b.x, 0);
+        ASSERT_GE(b.y, 0);
+        ASSERT_GE(b.w, 1);
+        ASSERT_GE(b.h, 1);
+        ASSERT_LE(b.x + b.w, 640);
+        ASSERT_LE(b.y + b.h, 480);
+        Pixmap cut = filled(b.w, b.h, 0);
+        for (int y = 0; y < b.h; ++y)
+            for (int x = 0; x < b.w; ++x) cut.WritePixel(x, y, frame.ReadPixel(b.x + x, b.y + y));
+        Pixmap whole_lens = filled(51, 51, 0), cut_lens = filled(51, 51, 0);
+        traceLens(frame, 0, 0, normals, distort, p[0], p[1], 33, whole_lens);
+        traceLens(cut, b.x, b.y, normals, distort, p[0], p[1], 33, cut_lens);
+        ASSERT_EQ(cut_lens.pixels, whole_lens.pixels);
+    }
+}
+
+
+// On OpenGL the glass frame restores only what lies under the lens and the
+// caption: the canvas must still end exactly as it began, pixel for pixel.
+TEST_F(TitleMenu, GlassFrameLeavesTheOpenGLCanvasAsItFoundIt) {
+    if (!platform::EnsureGLContext() || !platform::OpenGLRenderer())
+        GTEST_SKIP() << "no display or no usable OpenGL";
+    Graphics* saved = CurrentGraphics();
+    SetGraphics(platform::NewTargetFor(OpenGLDrawDriver(), 640, 480));
+    UseFont(game.font);
+    SetBlend(ALPHABLEND);  // as the title's own drawing leaves it
+    Pixmap picture = filled(640, 480, 0);
+    uint32_t seed = 777;
+    for (uint32_t& c : picture.pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        c = 0xFF000000u | (seed >> 8);
+    }
+    DrawPixmap(picture, 0, 0);
+    ASSERT_EQ(GrabPixmap(0, 0, 640, 480)->pixels, picture.pixels);
+
+    const float points[][2] = {{320.0f, 240.0f}, {3.0f, 2.0f},      {639.0f, 479.0f},
+                               {262.5f, 12.5f},  {-30.0f, 500.0f}, {645.0f, -20.0f}};
+    int ticks = 0;
+    for (const auto& p : points) {
+        SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
+        game.paddle_x = p[0];
+        game.paddle_y = p[1];
+        game.ticks = ticks += 23;  // the lens breathes between 0.8 and 1 of its size
+        std::vector<DrawCall> calls;
+        SetDrawRecorder(&calls);
+        drawGlass();
+        SetDrawRecorder(nullptr);
+        int lens = 0, text = 0;
+        for (const DrawCall& c : calls) {
+            lens += c.kind == DrawCall::Sprite && c.x == p[0] && c.y == p[1] && c.image;
+            text += c.kind == DrawCall::Text && c.text == "Kelvorin Alpha";
+        }
+        EXPECT_EQ(lens, 1);
+        EXPECT_EQ(text, 1);
+        ASSERT_EQ(GrabPixmap(0, 0, 640, 480)->pixels, picture.pixels);
+    }
+    SetGraphics(saved);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -30,10 +31,38 @@ void towards(float& x, float& y, float& z) {
     }
 }
 
+// Canvas cells c - 27 .. c + 28 (c the pointer's cell) along one axis, cut
+// to the canvas but never empty: the lens samples there, clamped to the
+// canvas edge, and its 51-pixel sprite at scale 1 or less stays inside it.
+void lensSpan(float p, int size, int& lo, int& len) {
+    if (!(p >= -1.0e6f)) p = -1.0e6f;  // NaN included: the cell must stay finite
+    if (p > 1.0e6f) p = 1.0e6f;
+    int c = int(std::floor(p));
+    lo = std::clamp(c - 27, 0, size - 1);
+    len = std::clamp(c + 28, 0, size - 1) - lo + 1;
+}
+
+const char* const caption = "Kelvorin Alpha";
+constexpr int caption_x = 250, caption_y = 2;
+
+// Generous around the caption's glyphs: restoring untouched pixels is harmless.
+CanvasBox captionBox() {
+    return CanvasBox{caption_x - 10, 0, TextWidth(caption) + 20, caption_y + 32};
+}
+
+std::unique_ptr<Pixmap> grab(const CanvasBox& b) { return GrabPixmap(b.x, b.y, b.w, b.h); }
+
 }  // namespace
 
-void traceLens(const Pixmap& frame, const Pixmap& normals, const Pixmap& distort, float px,
-               float py, int ticks, Pixmap& lens) {
+CanvasBox lensBox(float px, float py) {
+    CanvasBox b;
+    lensSpan(px, 640, b.x, b.w);
+    lensSpan(py, 480, b.y, b.h);
+    return b;
+}
+
+void traceLens(const Pixmap& frame, int frame_x, int frame_y, const Pixmap& normals,
+               const Pixmap& distort, float px, float py, int ticks, Pixmap& lens) {
     // The blue share of the shine pulses.
     const float k = float(0.4f + 0.3f * sind(1.02f * float(ticks)));
     for (int x = 0; x <= S - 2; ++x) {
@@ -54,7 +83,7 @@ void traceLens(const Pixmap& frame, const Pixmap& normals, const Pixmap& distort
             float sy = py - float(H) + float(chG(d)) / 255.0f * float(S);
             sx = clampf(sx, 0.0f, 639.0f);
             sy = clampf(sy, 0.0f, 479.0f);
-            uint32_t c = frame.ReadPixel(int(sx), int(sy));
+            uint32_t c = frame.ReadPixel(int(sx) - frame_x, int(sy) - frame_y);
             int r0 = chR(c);
             int g0 = int(0.9f * float(chG(c)));
             int b0 = int(0.5f * float(chB(c)));
@@ -94,15 +123,22 @@ void traceLens(const Pixmap& frame, const Pixmap& normals, const Pixmap& distort
 }
 
 void drawGlass() {
-    std::unique_ptr<Pixmap> grab = GrabPixmap(0, 0, 640, 480);
+    // Only the lens and the caption change the canvas, so only what lies under
+    // them is read back and restored: the canvas ends exactly as a whole-frame
+    // copy would leave it, for a sliver of the read-back.
+    const CanvasBox lens_box = lensBox(game.paddle_x, game.paddle_y);
+    const CanvasBox text_box = captionBox();
+    std::unique_ptr<Pixmap> under_lens = grab(lens_box);
+    std::unique_ptr<Pixmap> under_text = grab(text_box);
     ImagePtr lens = NewImage(S, S, 1, -1);
     Pixmap* out = Lock(lens, 0, true, true);
     Pixmap* dist = Lock(game.img_glass_distort, 0, true, true);
     Pixmap* norm = Lock(game.img_glass_normals, 0, true, true);
     if (out) {
         out->ClearPixels(0);
-        if (grab && dist && norm)
-            traceLens(*grab, *norm, *dist, game.paddle_x, game.paddle_y, game.ticks, *out);
+        if (under_lens && dist && norm)
+            traceLens(*under_lens, lens_box.x, lens_box.y, *norm, *dist, game.paddle_x,
+                      game.paddle_y, game.ticks, *out);
     }
 
     SetColor(255, 255, 255);
@@ -113,9 +149,10 @@ void drawGlass() {
     SetDrawScale(1.0f, 1.0f);
     SetColor(200, 180, 190);
     SetAlpha(0.2f);
-    RenderText("Kelvorin Alpha", 250, 2);
+    RenderText(caption, caption_x, caption_y);
     Flip(0);
     // The frame without lens and caption stays in the back buffer, so the next
     // title frame's translucent layers leave trails behind moving parts.
-    if (grab) DrawPixmap(*grab, 0, 0);
+    if (under_text) DrawPixmap(*under_text, text_box.x, text_box.y);
+    if (under_lens) DrawPixmap(*under_lens, lens_box.x, lens_box.y);
 }

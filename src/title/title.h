@@ -5,11 +5,18 @@ struct Pixmap;
 void titleScreen();
 void drawLabel(const char* text, int x, int y, float alpha, int r, int g, int b);
 void drawGlass();
+struct CanvasBox {
+    int x, y, w, h;
+};
+// Every canvas pixel the lens around (px, py) samples or covers; never empty.
+CanvasBox lensBox(float px, float py);
 // The lens pixels of one glass frame: the finished frame refracted through the
 // distortion map and lit through the normal map, around the pointer (px, py).
-// lens is at least 51 x 51; its last row and column are left untouched.
-void traceLens(const Pixmap& frame, const Pixmap& normals, const Pixmap& distort, float px,
-               float py, int ticks, Pixmap& lens);
+// frame holds the canvas from (frame_x, frame_y) on and must cover every cell
+// the lens samples. lens is at least 51 x 51; its last row and column are
+// left untouched.
+void traceLens(const Pixmap& frame, int frame_x, int frame_y, const Pixmap& normals,
+               const Pixmap& distort, float px, float py, int ticks, Pixmap& lens);
 void newGameEntry();            // entry half: clears the last game, builds the ropes
 void newGameStart();            // start half: first level and first ball
 void applyDifficulty(int item); // 0 Easy, 1 Medium, 2 quab mode, 3 Hard, 4 Expert (menu order)
