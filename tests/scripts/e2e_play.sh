@@ -6,9 +6,7 @@ build=$1 src=$2
 . "$src/tests/support/e2e.sh"
 e2e_own_display "$0" "$@"
 
-E2E_WORK=$build/e2e-play
-rm -rf "$E2E_WORK" && mkdir -p "$E2E_WORK"
-trap e2e_stop EXIT
+e2e_workdir "$build/e2e-play"
 game=$build/kelvorin
 
 e2e_start "$game"
@@ -22,8 +20,7 @@ e2e_shot title
 e2e_pointer 300 50; sleep 0.3
 [ "$(e2e_pointer_pos)" = "300 50" ] || fail "pointer moved on the title: $(e2e_pointer_pos)"
 
-e2e_pointer 276 295
-xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
+e2e_click_medium
 sleep 0.5
 # In play the pointer is held where the paddle can follow it (paddle y 300..450).
 e2e_pointer 300 50; sleep 0.3

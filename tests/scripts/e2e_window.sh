@@ -6,10 +6,8 @@ build=$1 src=$2
 . "$src/tests/support/e2e.sh"
 e2e_own_display "$0" "$@"
 
-E2E_WORK=$build/e2e-window
-rm -rf "$E2E_WORK" && mkdir -p "$E2E_WORK"
-trap e2e_stop EXIT
-cc -o "$E2E_WORK/send_close" "$src/tests/support/send_close.c" -lX11 || fail "cannot build send_close"
+e2e_workdir "$build/e2e-window"
+e2e_build_send_close
 game=$build/kelvorin
 
 # Start-up: one window, exact caption and client size, a canvas that is not black.
@@ -64,8 +62,7 @@ e2e_start "$game"
 wid=$(e2e_window) || fail "no game window appeared (third run)"
 xdotool windowfocus "$wid"
 sleep 0.5
-e2e_pointer 276 295
-xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
+e2e_click_medium
 sleep 0.5
 kill -0 "$E2E_PID" 2>/dev/null || fail "the game ended after the click"
 "$E2E_WORK/send_close" "$wid"

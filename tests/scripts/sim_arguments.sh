@@ -3,12 +3,8 @@
 # status 2, nothing on stdout, one line on stderr naming the problem (and the
 # script line).
 set -uo pipefail
-build=$1
-sim=$build/kelvorin-sim
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+build=$1 src=$2
+. "$src/tests/support/sim_check.sh"
 
 # expect_refused "what the message must contain" args...
 expect_refused() {
@@ -64,5 +60,4 @@ printf '# title frame, then play\n-1 key r\n\n  10 pointer 100 200   # move\n20 
     fail "a good script was refused: $(cat "$work/err")"
 [ -s "$work/err" ] && fail "a good script printed on stderr: $(cat "$work/err")"
 
-[ "$failures" = 0 ] && echo PASS
-exit $((failures > 0))
+finish

@@ -3,12 +3,8 @@
 # difficulty, and after a game over it goes back to the title and starts
 # another game on the same difficulty.
 set -uo pipefail
-build=$1
-sim=$build/kelvorin-sim
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+build=$1 src=$2
+. "$src/tests/support/sim_check.sh"
 
 # Levels seen in a trace, in order, repeats folded.
 levels() { grep -o '"level":[0-9]*' "$1" | uniq | wc -l; }
@@ -33,5 +29,4 @@ last=$(tail -1 "$work/trace")
 score=$(sed 's/.*"score":\([0-9]*\),.*/\1/' <<<"$last")
 [ "$score" -gt 0 ] || fail "restart: no points in the new game"
 
-[ "$failures" = 0 ] && echo PASS
-exit $((failures > 0))
+finish

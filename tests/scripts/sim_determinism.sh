@@ -2,12 +2,8 @@
 # The same arguments give byte-identical output on every run, whatever the
 # input source; the seed is what changes the game.
 set -uo pipefail
-build=$1
-sim=$build/kelvorin-sim
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+build=$1 src=$2
+. "$src/tests/support/sim_check.sh"
 
 cat >"$work/play.script" <<'SCRIPT'
 -1 key r
@@ -42,5 +38,4 @@ done
 "$sim" --seed 2 --frames 300 --dump >"$work/s2"
 cmp -s "$work/s1" "$work/s2" && fail "seeds 1 and 2 played the same game"
 
-[ "$failures" = 0 ] && echo PASS
-exit $((failures > 0))
+finish

@@ -4,12 +4,8 @@
 # ropes built, the first level laid out and the first ball served from the
 # lower left corner.
 set -uo pipefail
-build=$1
-sim=$build/kelvorin-sim
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+build=$1 src=$2
+. "$src/tests/support/sim_check.sh"
 
 # field FILE NAME: the value of a top-level scalar of a dump.
 field() { sed -n "s/^\"$2\":\([^,]*\),\{0,1\}\$/\1/p" "$1"; }
@@ -78,5 +74,4 @@ expect "$work/m10.json" ball_speed 12
 records "$work/m10.json" tiles >"$work/tiles-m10"
 cmp -s "$work/tiles-10" "$work/tiles-m10" || fail "--level 10 did not lay out level 10 as a new game does"
 
-[ "$failures" = 0 ] && echo PASS
-exit $((failures > 0))
+finish

@@ -7,8 +7,6 @@ build=$1 src=$2
 game=$build/kelvorin
 . "$src/tests/support/e2e.sh"
 
-fail() { echo "FAIL: $*" >&2; e2e_stop; exit 1; }
-
 # One line on stderr, nothing on stdout, status 1.
 expect_refusal() {  # what, expected prefix, command...
   local what=$1 prefix=$2; shift 2
@@ -31,20 +29,14 @@ if [ -z "${E2E_INSIDE:-}" ]; then
 fi
 e2e_own_display "$0" "$@"
 
-E2E_WORK=$build/system-window
-rm -rf "$E2E_WORK" && mkdir -p "$E2E_WORK"
-trap e2e_stop EXIT
-cc -o "$E2E_WORK/send_close" "$src/tests/support/send_close.c" -lX11 || fail "cannot build send_close"
-
-# Mean brightness (0..65535) of a screen rectangle.
-mean() { import -window root -crop "$1x$2+$3+$4" +repage -colorspace gray -format '%[fx:int(mean*65535)]' info:; }
+e2e_workdir "$build/system-window"
+e2e_build_send_close
 
 e2e_start "$game"
 wid=$(e2e_window) || fail "no game window appeared"
 xdotool windowfocus "$wid"
 sleep 1
-e2e_pointer 276 295
-xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
+e2e_click_medium
 sleep 0.5
 
 # Larger: the canvas stays 640 x 480 in the middle of the client area, black around it.
@@ -52,9 +44,9 @@ win_x=$(( (E2E_DESKTOP_W - 680) / 2 )) win_y=$(( (E2E_DESKTOP_H - 520) / 2 ))
 xdotool windowsize "$wid" 900 600
 sleep 1
 cx=$(( win_x + 900 / 2 - 320 )) cy=$(( win_y + 600 / 2 - 240 ))
-[ "$(mean 640 480 "$cx" "$cy")" -gt 1000 ] || fail "no picture where the centred canvas should be"
-[ "$(mean $((cx - win_x)) 600 "$win_x" "$win_y")" = 0 ] || fail "left margin not black after resize"
-[ "$(mean 900 $((cy - win_y)) "$win_x" "$win_y")" = 0 ] || fail "top margin not black after resize"
+[ "$(e2e_mean 640 480 "$cx" "$cy")" -gt 1000 ] || fail "no picture where the centred canvas should be"
+[ "$(e2e_mean $((cx - win_x)) 600 "$win_x" "$win_y")" = 0 ] || fail "left margin not black after resize"
+[ "$(e2e_mean 900 $((cy - win_y)) "$win_x" "$win_y")" = 0 ] || fail "top margin not black after resize"
 e2e_shot resized
 
 # Paused, the close button still ends the game, with status 0.

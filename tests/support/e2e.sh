@@ -27,6 +27,20 @@ fail() {
   exit 1
 }
 
+# Gives the test an empty work folder under the build tree and stops the
+# game, whatever happens, when the test ends.
+e2e_workdir() {
+  E2E_WORK=$1
+  rm -rf "$E2E_WORK" && mkdir -p "$E2E_WORK"
+  trap e2e_stop EXIT
+}
+
+# Builds the close-button sender into the work folder.
+e2e_build_send_close() {
+  cc -o "$E2E_WORK/send_close" "$(dirname "${BASH_SOURCE[0]}")/send_close.c" -lX11 ||
+    fail "cannot build send_close"
+}
+
 E2E_PID=
 # Starts the game in the background; E2E_PID holds its process id.
 e2e_start() {
@@ -67,14 +81,23 @@ e2e_wait_exit() {
   return 1
 }
 
-# Mean brightness (0..65535) of the canvas area of the screen.
-e2e_canvas_mean() {
-  import -window root -crop "640x480+${E2E_CANVAS_X}+${E2E_CANVAS_Y}" +repage \
-    -colorspace gray -format '%[fx:int(mean*65535)]' info:
+# Mean brightness (0..65535) of a screen rectangle: e2e_mean W H X Y.
+e2e_mean() {
+  import -window root -crop "$1x$2+$3+$4" +repage -colorspace gray \
+    -format '%[fx:int(mean*65535)]' info:
 }
+
+# Mean brightness of the canvas area of the screen.
+e2e_canvas_mean() { e2e_mean 640 480 "$E2E_CANVAS_X" "$E2E_CANVAS_Y"; }
 
 # Moves the pointer to a canvas position.
 e2e_pointer() { xdotool mousemove $((E2E_CANVAS_X + $1)) $((E2E_CANVAS_Y + $2)); }
+
+# Clicks "Medium" on the title menu, which starts a game.
+e2e_click_medium() {
+  e2e_pointer 276 295
+  xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
+}
 
 # Prints the pointer's canvas position as "x y".
 e2e_pointer_pos() {

@@ -8,9 +8,9 @@ server_args="-screen 0 1024x768x24"
 if [ "${1:-}" = "-s" ]; then server_args=$2; shift 2; fi
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-# shellcheck disable=SC2086
 # -noreset: a server that resets whenever its last client leaves refuses the
 # next game started straight after one has quit.
+# shellcheck disable=SC2086
 Xvfb -displayfd 3 -nolisten tcp -noreset $server_args 3>"$fifo" 2>/dev/null &
 server=$!
 read -r -t 20 num <"$fifo"
