@@ -295,6 +295,21 @@ uint32_t tinted(int a, uint32_t c) {
 
 constexpr uint32_t untouched = 0xDEADBEEF;
 
+// A small repeatable noise source for test pictures.
+struct Noise {
+    uint32_t state;
+    uint32_t next() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    // An opaque 640 x 480 canvas of noise.
+    Pixmap canvas() {
+        Pixmap p = filled(640, 480, 0);
+        for (uint32_t& c : p.pixels) c = 0xFF000000u | next();
+        return p;
+    }
+};
+
 TEST(TitleGlass, LensIsTransparentWhereTheNormalMapHasNoCoverage) {
     Pixmap frame = filled(640, 480, argb(255, 100, 100, 100));
     Pixmap normals = filled(51, 50, argb(0, 128, 128, 128));
@@ -353,20 +368,15 @@ TEST(TitleGlass, SamplesOffTheCanvasRepeatItsEdge) {
 // noisy frame gives the same lens as tracing from the whole frame, wherever
 // the pointer is and however far the distortion map reaches.
 TEST(TitleGlass, LensBoxHoldsEverySampleTheLensTakes) {
-    uint32_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    Pixmap frame = filled(640, 480, 0);
-    for (uint32_t& c : frame.pixels) c = 0xFF000000u | (next() & 0xFFFFFFu);
+    Noise noise{12345};
+    const Pixmap frame = noise.canvas();
     const Pixmap normals = filled(51, 50, argb(255, 90, 170, 200));
     Pixmap distort = filled(51, 50, 0);
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 51; ++x) {
             // Both ends of the reach appear in every row and column.
-            int r = x == 0 ? 0 : x == 50 ? 255 : int(next() & 255);
-            int g = y == 0 ? 0 : y == 49 ? 255 : int(next() & 255);
+            int r = x == 0 ? 0 : x == 50 ? 255 : int(noise.next() & 255);
+            int g = y == 0 ? 0 : y == 49 ? 255 : int(noise.next() & 255);
             distort.WritePixel(x, y, argb(255, r, g, 0));
         }
     const float points[][2] = {{320.0f, 240.0f}, {0.0f, 0.0f},     {639.0f, 479.0f},
@@ -401,12 +411,7 @@ TEST_F(TitleMenu, GlassFrameLeavesTheOpenGLCanvasAsItFoundIt) {
     SetGraphics(platform::NewTargetFor(OpenGLDrawDriver(), 640, 480));
     UseFont(game.font);
     SetBlend(ALPHABLEND);  // as the title's own drawing leaves it
-    Pixmap picture = filled(640, 480, 0);
-    uint32_t seed = 777;
-    for (uint32_t& c : picture.pixels) {
-        seed = seed * 1664525u + 1013904223u;
-        c = 0xFF000000u | (seed >> 8);
-    }
+    const Pixmap picture = Noise{777}.canvas();
     DrawPixmap(picture, 0, 0);
     ASSERT_EQ(GrabPixmap(0, 0, 640, 480)->pixels, picture.pixels);
 
