@@ -1,6 +1,6 @@
 // The OpenGL drawing layer, checked by reading the canvas back: blend
 // arithmetic, cut-out black, transforms, tiling, lines, text, pixmaps.
-// Needs a display; skipped without one.
+// Needs a display with OpenGL (see support/need_gl.h).
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "platform/draw_internal.h"
 #include "platform/window_link.h"
 #include "support/draw_fixtures.h"
+#include "support/need_gl.h"
 
 using namespace drawtest;
 
@@ -19,8 +20,7 @@ constexpr int kSize = 64;
 class DrawGL : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!platform::EnsureGLContext() || !platform::OpenGLRenderer())
-            GTEST_SKIP() << "no display or no usable OpenGL";
+        NEED_OPENGL();
         saved_target_ = CurrentGraphics();
         saved_centre_ = platform::AutoCentreOn();
         canvas_ = platform::NewTargetFor(OpenGLDrawDriver(), kSize, kSize);

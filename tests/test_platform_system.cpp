@@ -14,6 +14,7 @@
 #include "platform/tick_clock.h"
 #include "platform/window_geometry.h"
 #include "platform/window_link.h"
+#include "support/need_gl.h"
 
 namespace {
 
@@ -401,8 +402,8 @@ TEST(InputMapping, HighDensityWindowShowsTheCanvasSharpAndInPlace) {
     EXPECT_EQ(r.w, 1280);
 }
 
-TEST(WindowPresent, CanvasLandsCentredInTheRealWindow) {
-    if (!platform::EnsureGLContext()) GTEST_SKIP() << "needs a display with OpenGL";
+TEST(WindowPresent, CanvasLandsCentredInTheRealOpenGLWindow) {
+    NEED_OPENGL();
     scripted::Install(true);
     StartPlatform();
     Gadget* window = OpenWindow("Kelvorin", 0, 0, 680, 520, nullptr,

@@ -6,9 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "sim/dump.h"
 #include "support/game_fixture.h"
-// The simulator is its own executable; its dump code is compiled in here.
-#include "../tools/sim/dump.cpp"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "platform/draw_internal.h"
 #include "platform/window_link.h"
+#include "support/need_gl.h"
 #include "support/play_fixture.h"
 #include "title/title.h"
 
@@ -405,8 +406,7 @@ TEST(TitleGlass, LensBoxHoldsEverySampleTheLensTakes) {
 // On OpenGL the glass frame restores only what lies under the lens and the
 // caption: the canvas must still end exactly as it began, pixel for pixel.
 TEST_F(TitleMenu, GlassFrameLeavesTheOpenGLCanvasAsItFoundIt) {
-    if (!platform::EnsureGLContext() || !platform::OpenGLRenderer())
-        GTEST_SKIP() << "no display or no usable OpenGL";
+    NEED_OPENGL();
     Graphics* saved = CurrentGraphics();
     SetGraphics(platform::NewTargetFor(OpenGLDrawDriver(), 640, 480));
     UseFont(game.font);

@@ -1,8 +1,8 @@
 #include "balls/pixies.h"
 
+#include "platform/degrees.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
-#include "shell/degrees.h"
 #include "shell/game_state.h"
 
 pixies* pixies::Create(float x, float y, float dx, float dy) {

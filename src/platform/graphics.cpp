@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/degrees.h"
 #include "platform/draw_internal.h"
 #include "platform/window_link.h"
-#include "shell/degrees.h"
 
 using platform::Renderer;
 using platform::Vertex;

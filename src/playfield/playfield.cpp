@@ -3,9 +3,9 @@
 #include <string>
 
 #include "balls/ball.h"
+#include "platform/degrees.h"
 #include "platform/graphics.h"
 #include "playfield/level.h"
-#include "shell/degrees.h"
 #include "shell/game_state.h"
 
 void drawPlayfield() {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "platform/degrees.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
-#include "shell/degrees.h"
 #include "shell/game_state.h"
 
 Tile* Tile::Create(int x, int y, int anim, int typ) {

@@ -1,7 +1,7 @@
+#include "platform/degrees.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "playfield/tile.h"
-#include "shell/degrees.h"
 #include "shell/game_state.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include "balls/ball.h"
 #include "balls/pixies.h"
 #include "balls/spring.h"
+#include "platform/degrees.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "playfield/playfield.h"
 #include "playfield/tile.h"
-#include "shell/degrees.h"
 #include "shell/game_state.h"
 
 namespace {

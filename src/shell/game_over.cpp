@@ -1,7 +1,7 @@
+#include "platform/degrees.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "playfield/playfield.h"
-#include "shell/degrees.h"
 #include "shell/frame.h"
 #include "shell/game_state.h"
 #include "title/title.h"

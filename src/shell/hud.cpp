@@ -1,7 +1,7 @@
 #include <string>
 
+#include "platform/degrees.h"
 #include "platform/graphics.h"
-#include "shell/degrees.h"
 #include "shell/frame.h"
 #include "shell/game_state.h"
 

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/degrees.h"
 #include "platform/graphics.h"
-#include "shell/degrees.h"
 #include "shell/game_state.h"
 #include "title/title.h"
 

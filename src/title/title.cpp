@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "balls/spring.h"
+#include "platform/degrees.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "playfield/playfield.h"
-#include "shell/degrees.h"
 #include "shell/game_state.h"
 
 const MenuItem menu_items[5] = {

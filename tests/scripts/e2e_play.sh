@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real game played through its window: title, a click on "Medium" starts
 # a game, P pauses and any key resumes, Escape quits with status 0.
+# label: window
 set -uo pipefail
 build=$1 src=$2
 . "$src/tests/support/e2e.sh"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real game in a window: one window with the game's caption and a 680 x 520
 # client area, a drawn canvas, and status 0 on Escape and on the close button.
+# label: window
 set -uo pipefail
 build=$1 src=$2
 . "$src/tests/support/e2e.sh"

@@ -2,6 +2,7 @@
 # Installs the game into a fresh prefix and builds the Debian package, then
 # checks what each holds: binary, desktop entry, icons, AppStream metadata,
 # and the package's library dependencies.
+# label: unit
 set -euo pipefail
 build=$1
 tmp=$(mktemp -d)

@@ -2,6 +2,7 @@
 # kelvorin-sim refuses bad arguments and bad scripts before anything runs:
 # status 2, nothing on stdout, one line on stderr naming the problem (and the
 # script line).
+# label: unit
 set -uo pipefail
 build=$1 src=$2
 . "$src/tests/support/sim_check.sh"

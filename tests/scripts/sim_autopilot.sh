@@ -2,6 +2,7 @@
 # The autopilot plays like a steady player: it clears levels on every
 # difficulty, and after a game over it goes back to the title and starts
 # another game on the same difficulty.
+# label: unit
 set -uo pipefail
 build=$1 src=$2
 . "$src/tests/support/sim_check.sh"

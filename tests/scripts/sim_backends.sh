@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The OpenGL backend in a real window plays exactly the game the headless
 # backend plays, and reports its frame rate.
+# label: window
 set -uo pipefail
 build=$1 src=$2
 if [ -z "${SIM_DISPLAY_INSIDE:-}" ]; then

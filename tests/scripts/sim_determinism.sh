@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The same arguments give byte-identical output on every run, whatever the
 # input source; the seed is what changes the game.
+# label: unit
 set -uo pipefail
 build=$1 src=$2
 . "$src/tests/support/sim_check.sh"

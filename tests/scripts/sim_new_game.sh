@@ -3,6 +3,7 @@
 # difficulty clicked on the menu: a fresh game with that row's settings, the
 # ropes built, the first level laid out and the first ball served from the
 # lower left corner.
+# label: unit
 set -uo pipefail
 build=$1 src=$2
 . "$src/tests/support/sim_check.sh"

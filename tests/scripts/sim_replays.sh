@@ -2,6 +2,7 @@
 # Recorded games replay exactly: each tests/replays/NAME.script, run with the
 # arguments on its "# args:" line, dumps the state stored in NAME.json.
 # After an intended change to the game: scripts/refresh-replays.
+# label: reliability
 set -uo pipefail
 build=$1 src=$2
 sim=$build/kelvorin-sim

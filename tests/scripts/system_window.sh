@@ -2,6 +2,7 @@
 # The real window services: a clear message and status 1 without a display or
 # without OpenGL, the canvas kept centred when the window is resized, and the
 # close button working while the game is paused.
+# label: window
 set -uo pipefail
 build=$1 src=$2
 game=$build/kelvorin
