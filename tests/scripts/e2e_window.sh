@@ -21,39 +21,34 @@ wid=$ids
 name=$(xdotool getwindowname "$wid")
 [ "$name" = "$E2E_TITLE" ] || fail "window caption is '$name'"
 # The icon is set just after the window is mapped, as a window manager would see it.
-icon=no
-for _ in $(seq 50); do
-  if xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep -q "Icon (64 x 64)"; then icon=yes; break; fi
-  sleep 0.1
-done
-[ "$icon" = yes ] || fail "the window has no 64 x 64 icon"
+has_icon() { xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep -q "Icon (64 x 64)"; }
+e2e_wait_for 5 has_icon || fail "the window has no 64 x 64 icon"
 geom=$(xwininfo -id "$wid")
 w=$(echo "$geom" | awk '/Width:/ {print $2}')
 h=$(echo "$geom" | awk '/Height:/ {print $2}')
 [ "$w" = 680 ] && [ "$h" = 520 ] || fail "client area is ${w}x${h}"
-mean=0
-for _ in $(seq 50); do
-  mean=$(e2e_canvas_mean)
-  [ "$mean" -gt 1000 ] && break
-  sleep 0.1
-done
+e2e_wait_for 5 e2e_canvas_lit
 t_drawn=$(date +%s%N)
-[ "$mean" -gt 1000 ] || fail "canvas stays black (mean $mean)"
+e2e_canvas_lit || fail "canvas stays black (mean $(e2e_canvas_mean))"
 echo "start-up: window mapped after $(( (t_window - t0) / 1000000 )) ms," \
      "title drawn after $(( (t_drawn - t0) / 1000000 )) ms (polled every ~0.1 s)"
 e2e_shot title
 
-# Escape held on the title starts a game; the first frame then quits.
+# Escape held on the title starts a game; the first frame then quits. The
+# title reads the key as held in a frame, so it stays down until the game ends.
 xdotool windowfocus "$wid"
 e2e_pointer 320 200
-xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
-e2e_wait_exit || fail "Escape did not end the game"
+xdotool keydown Escape
+e2e_wait_exit
+ended=$?
+xdotool keyup Escape
+[ "$ended" = 0 ] || fail "Escape did not end the game"
 [ "$E2E_STATUS" = 0 ] || fail "Escape: exit status $E2E_STATUS"
 
 # The close button on the title screen.
 e2e_start "$game"
 wid=$(e2e_window) || fail "no game window appeared (second run)"
-sleep 0.5
+e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn (second run)"
 "$E2E_WORK/send_close" "$wid"
 e2e_wait_exit || fail "closing the title did not end the game"
 [ "$E2E_STATUS" = 0 ] || fail "close on the title: exit status $E2E_STATUS"
@@ -62,9 +57,8 @@ e2e_wait_exit || fail "closing the title did not end the game"
 e2e_start "$game"
 wid=$(e2e_window) || fail "no game window appeared (third run)"
 xdotool windowfocus "$wid"
-sleep 0.5
-e2e_click_medium
-sleep 0.5
+e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn (third run)"
+e2e_click_medium || fail "no game started after clicking Medium"
 kill -0 "$E2E_PID" 2>/dev/null || fail "the game ended after the click"
 "$E2E_WORK/send_close" "$wid"
 e2e_wait_exit || fail "closing during play did not end the game"

@@ -36,23 +36,25 @@ e2e_build_send_close
 e2e_start "$game"
 wid=$(e2e_window) || fail "no game window appeared"
 xdotool windowfocus "$wid"
-sleep 1
-e2e_click_medium
-sleep 0.5
+e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn"
+e2e_click_medium || fail "no game started after clicking Medium"
 
 # Larger: the canvas stays 640 x 480 in the middle of the client area, black around it.
 win_x=$(( (E2E_DESKTOP_W - 680) / 2 )) win_y=$(( (E2E_DESKTOP_H - 520) / 2 ))
 xdotool windowsize "$wid" 900 600
-sleep 1
 cx=$(( win_x + 900 / 2 - 320 )) cy=$(( win_y + 600 / 2 - 240 ))
-[ "$(e2e_mean 640 480 "$cx" "$cy")" -gt 1000 ] || fail "no picture where the centred canvas should be"
-[ "$(e2e_mean $((cx - win_x)) 600 "$win_x" "$win_y")" = 0 ] || fail "left margin not black after resize"
-[ "$(e2e_mean 900 $((cy - win_y)) "$win_x" "$win_y")" = 0 ] || fail "top margin not black after resize"
+centred_picture() { [ "$(e2e_mean 640 480 "$cx" "$cy")" -gt 1000 ]; }
+left_black() { [ "$(e2e_mean $((cx - win_x)) 600 "$win_x" "$win_y")" = 0 ]; }
+top_black() { [ "$(e2e_mean 900 $((cy - win_y)) "$win_x" "$win_y")" = 0 ]; }
+e2e_wait_for 10 eval 'centred_picture && left_black && top_black'
+centred_picture || fail "no picture where the centred canvas should be"
+left_black || fail "left margin not black after resize"
+top_black || fail "top margin not black after resize"
 e2e_shot resized
 
 # Paused, the close button still ends the game, with status 0.
 xdotool key p
-sleep 0.5
+e2e_wait_for 10 e2e_pointer_stays 300 50 || fail "P did not pause the game"
 "$E2E_WORK/send_close" "$wid"
 e2e_wait_exit || fail "closing the paused game did not end it"
 [ "$E2E_STATUS" = 0 ] || fail "close while paused: exit status $E2E_STATUS"

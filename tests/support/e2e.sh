@@ -55,30 +55,40 @@ e2e_stop() {
   fi
 }
 
-# Prints the ids of the visible game windows once one is mapped (fails after ~10 s).
-e2e_window() {
-  local ids
-  for _ in $(seq 100); do
-    ids=$(xdotool search --onlyvisible --name '^Kelvorin - alpha' 2>/dev/null || true)
-    if [ -n "$ids" ]; then echo "$ids"; return 0; fi
-    kill -0 "$E2E_PID" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits for the game to end and puts its exit status in E2E_STATUS (fails
-# after ~10 s). Not in a subshell: only the shell that started it can wait.
-e2e_wait_exit() {
-  for _ in $(seq 100); do
-    if ! kill -0 "$E2E_PID" 2>/dev/null; then
-      wait "$E2E_PID"
-      E2E_STATUS=$?
-      return 0
+# Runs COMMAND until it succeeds or SECONDS (whole seconds) have passed:
+# e2e_wait_for SECONDS COMMAND... Status 0 as soon as it succeeds, 1 at the
+# deadline. The command always runs at least once, and once more at the end.
+e2e_wait_for() {
+  local seconds=$1; shift
+  local deadline=$(( ${EPOCHREALTIME/./} + seconds * 1000000 ))
+  until "$@"; do
+    if [ "${EPOCHREALTIME/./}" -ge "$deadline" ]; then
+      "$@"
+      return
     fi
     sleep 0.1
   done
-  return 1
+}
+
+e2e_game_ended() { ! kill -0 "$E2E_PID" 2>/dev/null; }
+
+# Prints the ids of the visible game windows once one is mapped (fails after
+# 10 s, or at once if the game has ended).
+e2e_window() {
+  local ids
+  window_ids() {
+    ids=$(xdotool search --onlyvisible --name '^Kelvorin - alpha' 2>/dev/null || true)
+    [ -n "$ids" ] || e2e_game_ended
+  }
+  e2e_wait_for 10 window_ids && [ -n "$ids" ] && echo "$ids"
+}
+
+# Waits for the game to end and puts its exit status in E2E_STATUS (fails
+# after 10 s). Not in a subshell: only the shell that started it can wait.
+e2e_wait_exit() {
+  e2e_wait_for 10 e2e_game_ended || return 1
+  wait "$E2E_PID"
+  E2E_STATUS=$?
 }
 
 # Mean brightness (0..65535) of a screen rectangle: e2e_mean W H X Y.
@@ -93,16 +103,37 @@ e2e_canvas_mean() { e2e_mean 640 480 "$E2E_CANVAS_X" "$E2E_CANVAS_Y"; }
 # Moves the pointer to a canvas position.
 e2e_pointer() { xdotool mousemove $((E2E_CANVAS_X + $1)) $((E2E_CANVAS_Y + $2)); }
 
-# Clicks "Medium" on the title menu, which starts a game.
-e2e_click_medium() {
-  e2e_pointer 276 295
-  xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
-}
+# The title is drawn: the canvas is not black.
+e2e_canvas_lit() { [ "$(e2e_canvas_mean)" -gt 1000 ]; }
 
 # Prints the pointer's canvas position as "x y".
 e2e_pointer_pos() {
   eval "$(xdotool getmouselocation --shell)"
   echo "$((X - E2E_CANVAS_X)) $((Y - E2E_CANVAS_Y))"
+}
+
+# The pointer is at a canvas position: e2e_pointer_at X Y.
+e2e_pointer_at() { [ "$(e2e_pointer_pos)" = "$1 $2" ]; }
+
+# Puts the pointer at a canvas position and lets frames run; succeeds if it
+# is still there, so nothing held it. The pause is the point: it gives the
+# game the frames in which it would move the pointer.
+e2e_pointer_stays() {
+  e2e_pointer "$1" "$2"
+  sleep 0.3
+  e2e_pointer_at "$1" "$2"
+}
+
+# Clicks "Medium" on the title menu and waits until a game has started,
+# which is when the new game takes the pointer away from the button. The
+# menu reads the button as held in a frame, so it stays down until then.
+e2e_click_medium() {
+  e2e_pointer 276 295
+  xdotool mousedown 1
+  e2e_wait_for 10 eval '! e2e_pointer_at 276 295'
+  local started=$?
+  xdotool mouseup 1
+  return $started
 }
 
 e2e_shot() { import -window root "$E2E_WORK/$1.png"; }
