@@ -3,51 +3,10 @@
 // out, and a title frame with and without the glass lens.
 #include <benchmark/benchmark.h>
 
-#include "balls/ball.h"
-#include "platform/graphics.h"
-#include "platform/scripted.h"
-#include "platform/system.h"
-#include "playfield/level.h"
-#include "shell/frame.h"
-#include "shell/game_state.h"
+#include "play_scene.h"
 #include "title/title.h"
 
 namespace {
-
-// Start-up as a player meets it, "Medium" clicked in the first title frame.
-// Done per benchmark: the other benchmarks install their own platform.
-void startGame() {
-    scripted::Install(false);
-    PinDrawDriver(HeadlessDrawDriver());
-    scripted::SetIdleHook([] {
-        scripted::SetPointer(276, 295);
-        scripted::SetButton(MOUSE_LEFT, true);
-    });
-    SeedRandom(1);
-    startup(false);
-    scripted::SetIdleHook(nullptr);
-    scripted::SetButton(MOUSE_LEFT, false);
-}
-
-// A level at rest with n balls spread over the open field, flying up and out.
-void setScene(int level, int n) {
-    game.tiles = List<Tile>();
-    game.balls = List<Ball>();
-    game.active_balls = 0;
-    game.level = level;
-    game.field_top = 44.0f;
-    game.field_speed = 0.0f;
-    game.field_exiting = 0;
-    game.opening_left = 640;
-    game.opening_right = 0;
-    game.lifes = 1000;  // no game over in the middle of a measurement
-    placeLevel(level, 0);
-    for (int i = 0; i < n; ++i) {
-        float dx = float(i % 7) - 3.0f;
-        game.balls.AddLast(Ball::Create(60 + (i * 97) % 520, 300 + (i * 37) % 120, dx, -8.0f));
-    }
-    scripted::SetPointer(300, 410);
-}
 
 // Frames of one scene; the scene is laid out again every `period` frames
 // (untimed) so the measurement stays on it.
@@ -55,7 +14,7 @@ void setScene(int level, int n) {
 // mean numbers of balls and tiles, so a scene that drifted shows.
 template <class Scene>
 void runScene(benchmark::State& state, int period, Scene scene) {
-    startGame();
+    startGame(HeadlessDrawDriver());
     scene();
     int frames = 0;
     double exiting = 0, balls = 0, tiles = 0;
@@ -100,7 +59,7 @@ BENCHMARK(BM_GameFrame_LevelSlidingOut)->Unit(benchmark::kMicrosecond);
 // One title frame per iteration: the title's own loop runs, and the timer's
 // wait is where the benchmark counts; the last one clicks "Medium".
 void BM_TitleFrame(benchmark::State& state) {
-    startGame();
+    startGame(HeadlessDrawDriver());
     game.raytrace = int(state.range(0));
     scripted::SetButton(MOUSE_LEFT, false);
     scripted::SetPointer(320, 200);
