@@ -5,6 +5,7 @@
 namespace {
 
 // Row count, then 18 cell codes per row, top row first. 0 is an empty cell.
+// clang-format off
 const std::vector<int> layouts[14] = {
     // level 1
     {5,
@@ -129,6 +130,7 @@ const std::vector<int> layouts[14] = {
        0,  0,  0,  0,  0,  0,  4,  4,  4,  4,  4,  4,  0,  0,  0,  0,  0,  0,
        0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0},
 };
+// clang-format on
 
 }  // namespace
 
