@@ -180,6 +180,7 @@ TEST_F(DrawGL, SpritesLandWhereTheTransformPutsThem) {
         float sx, sy, angle;
         std::vector<Probe> probes;
     };
+    // clang-format off
     const Case cases[] = {
         {"plain", 1, 1, 0,
          {{16, 18, Red}, {19, 21, Red}, {20, 18, Blue}, {23, 21, Blue}, {15, 18, K}, {24, 18, K}, {16, 17, K}, {16, 22, K}}},
@@ -188,6 +189,7 @@ TEST_F(DrawGL, SpritesLandWhereTheTransformPutsThem) {
         {"turned 90", 1, 1, 90,
          {{18, 16, Red}, {21, 19, Red}, {18, 20, Blue}, {21, 23, Blue}, {17, 18, K}, {22, 18, K}, {18, 15, K}, {18, 24, K}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         fill(0, 0, 0);
         SetBlend(ALPHABLEND);

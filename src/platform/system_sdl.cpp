@@ -20,6 +20,7 @@ int virtualKey(SDL_Keycode k) {
     if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
     if (k >= SDLK_F1 && k <= SDLK_F12) return 112 + (k - SDLK_F1);
     if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return 97 + (k - SDLK_KP_1);
+    // clang-format off
     switch (k) {
     case SDLK_BACKSPACE: return 8;
     case SDLK_TAB: return 9;
@@ -43,6 +44,7 @@ int virtualKey(SDL_Keycode k) {
     case SDLK_KP_0: return 96;
     default: return 0;
     }
+    // clang-format on
 }
 
 int gameButton(Uint8 b) {
