@@ -103,12 +103,43 @@ TEST(MediaHd, EverySetHoldsEveryDrawnPictureAtItsScaleAndColourType) {
     }
 }
 
+// The picture box-filtered back to scale 1: per pixel r, g, b as shown and alpha.
+std::vector<float> boxDown(const Png& hd, const Png& one, int k) {
+    std::vector<float> out(size_t(one.w) * one.h * 4);
+    for (int y = 0; y < one.h; ++y)
+        for (int x = 0; x < one.w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                float box = 0;
+                for (int j = 0; j < k; ++j)
+                    for (int i = 0; i < k; ++i)
+                        box += c == 3 ? hd.px(x * k + i, y * k + j)[3] : hd.shown(x * k + i, y * k + j, c);
+                out[(size_t(y) * one.w + x) * 4 + c] = box / float(k * k);
+            }
+    return out;
+}
+
+// Mean error over all channels between the scale-1 picture and `down` moved by (dx, dy).
+double meanError(const Png& one, const std::vector<float>& down, int dx, int dy) {
+    double sum = 0;
+    long n = 0;
+    for (int y = std::max(0, dy); y < std::min(one.h, one.h + dy); ++y)
+        for (int x = std::max(0, dx); x < std::min(one.w, one.w + dx); ++x)
+            for (int c = 0; c < 4; ++c) {
+                float ref = c == 3 ? (one.alpha() ? one.px(x, y)[3] : 255.0f) : one.shown(x, y, c);
+                float got = c == 3 && !one.alpha() ? 255.0f : down[(size_t(y - dy) * one.w + (x - dx)) * 4 + c];
+                sum += std::abs(got - ref), ++n;
+            }
+    return n ? sum / double(n) : 0;
+}
+
 // Box-filtered back to scale 1, a picture must show what the scale-1 picture
-// shows. Finer drawing sharpens edges and can reveal detail finer than a unit
-// (a hairline the scale-1 pixels miss), so single pixels may differ a lot; the
-// picture as a whole may not: mean error at most 2.5 levels per channel, and at
-// most 2 % of pixels off by more than 24 levels in any channel. A picture one
-// unit out of place, a frame in the wrong cell or a wrong tint fails this.
+// shows. The scale-1 pictures sample their paint at pixel centres, so a line
+// thinner than a unit (a seam on the ball, a scale mark on the energy case) is
+// hit or missed there and resolved at the finer scales; single pixels may differ
+// a lot. The tolerance: a mean error of at most 6 levels in every channel, and
+// the picture lines up better with the scale-1 picture than with it moved by one
+// unit in any direction. A wrong tint, a frame in the wrong cell or a picture
+// out of place fails this.
 TEST(MediaHd, DownscaledToScaleOneMatchesTheCommittedPicture) {
     for (int k : kScales)
         for (const std::string& name : pictures(kMedia)) {
@@ -117,29 +148,24 @@ TEST(MediaHd, DownscaledToScaleOneMatchesTheCommittedPicture) {
             Png hd = get(setDir(k) / name);
             ASSERT_EQ(hd.w, one.w * k) << name;
             ASSERT_EQ(hd.h, one.h * k) << name;
-            double sum[4] = {0, 0, 0, 0};
-            long off = 0;
-            for (int y = 0; y < one.h; ++y)
-                for (int x = 0; x < one.w; ++x) {
-                    bool far = false;
-                    for (int c = 0; c < 4; ++c) {
-                        if (c == 3 && !one.alpha()) continue;
-                        float box = 0;
-                        for (int j = 0; j < k; ++j)
-                            for (int i = 0; i < k; ++i)
-                                box += c == 3 ? hd.px(x * k + i, y * k + j)[3] : hd.shown(x * k + i, y * k + j, c);
-                        box /= float(k * k);
-                        float ref = c == 3 ? one.px(x, y)[3] : one.shown(x, y, c);
-                        float e = std::abs(box - ref);
-                        sum[c] += e;
-                        far = far || e > 24;
+            std::vector<float> down = boxDown(hd, one, k);
+            for (int c = 0; c < 4; ++c) {
+                double sum = 0;
+                for (int y = 0; y < one.h; ++y)
+                    for (int x = 0; x < one.w; ++x) {
+                        float ref = c == 3 ? (one.alpha() ? one.px(x, y)[3] : 255.0f) : one.shown(x, y, c);
+                        float got = c == 3 && !one.alpha() ? 255.0f : down[(size_t(y) * one.w + x) * 4 + c];
+                        sum += std::abs(got - ref);
                     }
-                    off += far;
-                }
-            double n = double(one.w) * one.h;
-            for (int c = 0; c < 4; ++c)
-                EXPECT_LE(sum[c] / n, 2.5) << "hd" << k << "/" << name << " channel " << c;
-            EXPECT_LE(off / n, 0.02) << "hd" << k << "/" << name << ": " << off << " pixels far off";
+                EXPECT_LE(sum / (double(one.w) * one.h), 6.0) << "hd" << k << "/" << name << " channel " << c;
+            }
+            double here = meanError(one, down, 0, 0);
+            const int moves[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (auto& m : moves) {
+                if ((m[0] && one.w < 2) || (m[1] && one.h < 2)) continue;
+                EXPECT_LT(here, meanError(one, down, m[0], m[1]))
+                    << "hd" << k << "/" << name << " lines up better moved by " << m[0] << "," << m[1];
+            }
         }
 }
 

@@ -286,10 +286,12 @@ TubeField::TubeField(const Canvas& c) : TubeField(c.w / c.k, c.h / c.k, c.k) {}
 void TubeField::capsule(float ax, float ay, float ra, float bx, float by, float rb) {
     const float s = float(k);
     ax *= s, ay *= s, ra *= s, bx *= s, by *= s, rb *= s;
-    int x0 = std::max(0, int(std::floor(std::min(ax - ra, bx - rb))) - 2);
-    int x1 = std::min(w, int(std::ceil(std::max(ax + ra, bx + rb))) + 2);
-    int y0 = std::max(0, int(std::floor(std::min(ay - ra, by - rb))) - 2);
-    int y1 = std::min(h, int(std::ceil(std::max(ay + ra, by + rb))) + 2);
+    // The distance is kept two units beyond the tube: glows around strokes read it.
+    const int m = 2 * k;
+    int x0 = std::max(0, int(std::floor(std::min(ax - ra, bx - rb))) - m);
+    int x1 = std::min(w, int(std::ceil(std::max(ax + ra, bx + rb))) + m);
+    int y0 = std::max(0, int(std::floor(std::min(ay - ra, by - rb))) - m);
+    int y1 = std::min(h, int(std::ceil(std::max(ay + ra, by + rb))) + m);
     float vx = bx - ax, vy = by - ay, vv = vx * vx + vy * vy;
     if (x0 < x1 && y0 < y1) {
         if (touched.x1 <= touched.x0)
