@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -283,6 +284,18 @@ TEST(Media, GeneratorReproducesTheCommittedFiles) {
         std::vector<uint8_t> made = fileBytes(out / p.path), committed = fileBytes(kMedia + p.path);
         EXPECT_FALSE(made.empty()) << p.path;
         EXPECT_TRUE(made == committed) << p.path << " differs from the generator's output";
+    }
+    // The sets for finer canvases, file for file both ways.
+    for (const char* set : {"hd2", "hd3", "hd4"}) {
+        std::vector<std::string> made, committed;
+        for (const auto& e : fs::directory_iterator(out / set)) made.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(kMedia + set)) committed.push_back(e.path().filename().string());
+        std::sort(made.begin(), made.end());
+        std::sort(committed.begin(), committed.end());
+        EXPECT_EQ(made, committed) << set;
+        for (const std::string& name : made)
+            EXPECT_TRUE(fileBytes(out / set / name) == fileBytes(kMedia + set + "/" + name))
+                << set << "/" << name << " differs from the generator's output";
     }
     fs::remove_all(out);
 }

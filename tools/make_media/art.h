@@ -1,4 +1,5 @@
-// One function per picture; each returns the finished picture at its final size.
+// One function per picture; each returns the finished picture at its catalogue
+// size times k (k pixels per unit, the same shapes with k times the detail).
 #pragma once
 #include "gfx.h"
 
@@ -7,53 +8,54 @@ namespace mm {
 // Shared looks.
 Col metal(float nx, float ny, float nz, Col tint);  // polished metal lit from the upper left
 Col glassTube(float nx, float ny, float nz, Col tint);
-void paintTubes(Canvas& c, const TubeField& f, const std::function<Col(float, float, float, int, int)>& look);
+// look(nx, ny, nz, x, y) with x, y the unit-grid position of the pixel (Canvas::grid).
+void paintTubes(Canvas& c, const TubeField& f, const std::function<Col(float, float, float, float, float)>& look);
 
 // Pipe piece geometry shared by the drawn pipe tiles and their collision shapes.
 constexpr float kPipeTileRadius = 4.5f;  // half the thickness of a pipe tile's tube
 void pipeTileShape(TubeField& f, int kind, float oy);  // kind 20..28, cell at vertical offset oy
 
 // Playfield.
-Canvas makeBack1();
-Canvas makeBack2();
-Canvas makeBack3();
-Canvas makeBack4();
-Canvas makeBack5();
-Canvas makePipes();
-Canvas makeTilePipes();
-Canvas makePipeCollide(int kind);  // from the same geometry as the drawn frame
-Canvas makeTilesCollide();
+Canvas makeBack1(int k);
+Canvas makeBack2(int k);
+Canvas makeBack3(int k);
+Canvas makeBack4(int k);
+Canvas makeBack5(int k);
+Canvas makePipes(int k);
+Canvas makeTilePipes(int k);
+Canvas makePipeCollide(int kind);  // from the same geometry as the drawn frame, at scale 1
+Canvas makeTilesCollide(int k);
 
 // Tiles and their light sprites.
-Canvas makeTiles();
-Canvas makeTileArc();
-Canvas makeTileEvilEye();
-Canvas makeTileEvilPower();
-Canvas makeTileDrainPower();
-Canvas makeTileballLite();
-Canvas makeLite();
-Canvas makeHalo();
+Canvas makeTiles(int k);
+Canvas makeTileArc(int k);
+Canvas makeTileEvilEye(int k);
+Canvas makeTileEvilPower(int k);
+Canvas makeTileDrainPower(int k);
+Canvas makeTileballLite(int k);
+Canvas makeLite(int k);
+Canvas makeHalo(int k);
 
 // Balls, paddle, particles.
-Canvas makePaddle();
-Canvas makePaddleHard();
-Canvas makeBall();
-Canvas makeBallSpec();
-Canvas makePix();
+Canvas makePaddle(int k);
+Canvas makePaddleHard(int k);
+Canvas makeBall(int k);
+Canvas makeBallSpec(int k);
+Canvas makePix(int k);
 
 // Screen overlays and HUD.
-Canvas makeVignette();
-Canvas makeEnergy();
-Canvas makeEnergyCase();
-Canvas makeCrazycrap();
-Canvas makeCrazycrapMask();
+Canvas makeVignette(int k);
+Canvas makeEnergy(int k);
+Canvas makeEnergyCase(int k);
+Canvas makeCrazycrap(int k);
+Canvas makeCrazycrapMask(int k);
 
 // Title.
-Canvas makeLogo();
-Canvas makeTitle();
-Canvas makeGlassDistort();
-Canvas makeGlassNormals();
-Canvas makeGlassAlter();
+Canvas makeLogo(int k);
+Canvas makeTitle(int k);
+Canvas makeGlassDistort(int k);
+Canvas makeGlassNormals(int k);
+Canvas makeGlassAlter(int k);
 Canvas makeIcon(int size);
 
 }  // namespace mm

@@ -11,8 +11,8 @@ float slotShape(float x, float y, float oy) { return sdRoundRect(x, y, 12, oy + 
 
 }  // namespace
 
-Canvas makePaddleHard() {
-    Canvas c(64, 20);
+Canvas makePaddleHard(int k) {
+    Canvas c(64, 20, k);
     auto body = [](float x, float y) { return paddleShape(x, y, 0); };
     fillShape(c, body, [&](float x, float y) {
         // A capsule of dark steel: round across its height, flat along it.
@@ -41,29 +41,33 @@ Canvas makePaddleHard() {
     return c;
 }
 
-Canvas makePaddle() {
+Canvas makePaddle(int k) {
     // Eleven light frames: the slot and rim glow brighter with the frame number.
     // Inside the paddle the alpha is full (frame 0 is also the paddle's
-    // collision shape); the soft halo outside it stays below half alpha.
-    Canvas c(64, 220);
+    // collision shape); the soft halo outside it stays below half alpha and
+    // fades out before the edges of the frame.
+    Canvas c(64, 220, k);
+    const float s = float(k);
     for (int f = 0; f <= 10; ++f) {
         float oy = 20.0f * f;
-        float k = 0.1f + 0.9f * std::pow(f / 10.0f, 1.3f);
-        for (int y = int(oy); y < int(oy) + 20; ++y)
-            for (int x = 0; x < 64; ++x) {
-                float px = x + 0.5f, py = y + 0.5f;
+        float bright = 0.1f + 0.9f * std::pow(f / 10.0f, 1.3f);
+        for (int y = int(oy) * k; y < (int(oy) + 20) * k; ++y)
+            for (int x = 0; x < 64 * k; ++x) {
+                float px = c.centre(x), py = c.centre(y);
                 int in = 0;
                 for (int j = 0; j < 4; ++j)
                     for (int i = 0; i < 4; ++i)
-                        if (paddleShape(x + (i + 0.5f) / 4, y + (j + 0.5f) / 4, oy) < 0) ++in;
+                        if (paddleShape((x + (i + 0.5f) / 4) / s, (y + (j + 0.5f) / 4) / s, oy) < 0) ++in;
                 float cover = in / 16.0f;
                 float d = paddleShape(px, py, oy);
                 float sd = slotShape(px, py, oy);
                 float slot = std::exp(-std::max(0.0f, sd + 1.5f) * std::max(0.0f, sd + 1.5f) / 3.0f);
                 float rim = std::exp(-(d + 1.0f) * (d + 1.0f) / 1.5f) * 0.7f;
-                float halo = std::exp(-std::max(0.0f, d) * std::max(0.0f, d) / 3.0f) * 0.45f;
+                float edge = std::min(std::min(px, 64 - px), std::min(py - oy, oy + 20 - py));
+                float halo = std::exp(-std::max(0.0f, d) * std::max(0.0f, d) / 3.0f) * 0.45f * smooth(1.0f, 2.0f, edge);
                 // The light runs on smoothly past the rim, so filtered scaling
                 // blends the halo into the body without a bright seam.
+                float k = bright;
                 float lum = std::min(1.0f, (slot + rim + 0.12f) * k);
                 Col col = mix(rgb(0.35f, 0.85f, 1.0f), rgb(1, 1, 1), slot * k * 0.7f);
                 float a = std::max(cover, d > 0 ? halo : 0.0f);
@@ -74,8 +78,8 @@ Canvas makePaddle() {
     return c;
 }
 
-Canvas makeBall() {
-    Canvas c(16, 16);
+Canvas makeBall(int k) {
+    Canvas c(16, 16, k);
     fillShape(c, [](float x, float y) { return sdCircle(x, y, 8, 8, 7.6f); }, [](float x, float y) {
         float nx = (x - 8) / 7.6f, ny = (y - 8) / 7.6f;
         float rr = std::min(0.99f, nx * nx + ny * ny);
@@ -91,8 +95,8 @@ Canvas makeBall() {
     return c;
 }
 
-Canvas makeBallSpec() {
-    Canvas c(16, 16);
+Canvas makeBallSpec(int k) {
+    Canvas c(16, 16, k);
     paintAdd(c, [](float x, float y) {
         float dx = x - 5.6f, dy = y - 5.2f;
         float spot = std::exp(-(dx * dx + dy * dy) / 2.2f);
@@ -104,16 +108,18 @@ Canvas makeBallSpec() {
         float inside = smooth(7.8f, 7.0f, r);
         return rgb(1, 1, 1, std::min(1.0f, spot + soft + rimlight) * inside);
     });
+    fadeToEdges(c, 0.5f, 16, 16);
     return c;
 }
 
-Canvas makePix() {
-    Canvas c(7, 7);
+Canvas makePix(int k) {
+    Canvas c(7, 7, k);
     paintAdd(c, [](float x, float y) {
         float r = std::hypot(x - 3.5f, y - 3.5f);
         float v = 0.55f * std::exp(-r * r / 3.5f) + 0.6f * std::exp(-r * r / 0.5f);
         return rgb(1, 1, 1, std::min(1.0f, v));
     });
+    fadeToEdges(c, 0.5f, 7, 7);
     return c;
 }
 

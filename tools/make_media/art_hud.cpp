@@ -5,9 +5,9 @@
 
 namespace mm {
 
-Canvas makeVignette() {
+Canvas makeVignette(int k) {
     // Clear just below the middle, darkening to about 250 in every corner.
-    Canvas c(320, 240);
+    Canvas c(320, 240, k);
     const float cx = 160, cy = 134;
     paintOver(c, [=](float x, float y) {
         float dx = (x - cx) / 160.0f;
@@ -19,22 +19,28 @@ Canvas makeVignette() {
     return c;
 }
 
-Canvas makeEnergy() {
-    // One grey column: the bar's light profile across its height.
+Canvas makeEnergy(int k) {
+    // One grey column: the bar's light profile across its height, followed
+    // smoothly between the sixteen greys when drawn finer.
     static const int grey[16] = {21, 52, 88, 127, 167, 203, 234, 255, 255, 255, 230, 193, 150, 105, 62, 25};
-    Canvas c(1, 16);
-    for (int y = 0; y < 16; ++y) {
-        float v = grey[y] / 255.0f;
-        float* q = c.at(0, y);
-        q[0] = q[1] = q[2] = v, q[3] = 1;
+    Canvas c(1, 16, k);
+    for (int y = 0; y < c.h; ++y) {
+        float at = std::clamp(c.grid(y), 0.0f, 15.0f);
+        int i = std::min(14, int(at));
+        float t = at - float(i);
+        float v = (grey[i] + (grey[i + 1] - grey[i]) * t) / 255.0f;
+        for (int x = 0; x < c.w; ++x) {
+            float* q = c.at(x, y);
+            q[0] = q[1] = q[2] = v, q[3] = 1;
+        }
     }
     return c;
 }
 
-Canvas makeEnergyCase() {
+Canvas makeEnergyCase(int k) {
     // A glass case: dark see-through window in a bevelled steel rim. The bar
     // shines from x 5 to 105 and rows 1 to 17.
-    Canvas c(110, 20);
+    Canvas c(110, 20, k);
     auto outer = [](float x, float y) { return sdRoundRect(x, y, 0.5f, 0.5f, 109.5f, 19.5f, 6); };
     auto window = [](float x, float y) { return sdRoundRect(x, y, 4, 2.5f, 106, 17.5f, 4); };
     fillShape(c, [&](float x, float y) { return std::max(outer(x, y), -window(x, y)); }, [&](float x, float y) {
@@ -76,7 +82,8 @@ constexpr int kW = 640, kH = 480;
 
 // One depth layer of the vines: bark, leaves and glowing pods, lit as tubes.
 struct VineLayer {
-    TubeField bark{kW, kH}, leaves{kW, kH};
+    explicit VineLayer(int k) : bark(kW, kH, k), leaves(kW, kH, k) {}
+    TubeField bark, leaves;
     std::vector<float> pods;  // x, y, r
 };
 
@@ -216,7 +223,7 @@ void cornerVine(VineLayer& mid, VineLayer& front, uint32_t seed, bool mirror) {
     }
 }
 
-Col barkLook(float nx, float ny, float nz, int x, int y) {
+Col barkLook(float nx, float ny, float nz, float x, float y) {
     float grain = fbm(x / 1.5f + y * 0.2f, y / 6.0f, 512, 128, 92, 3);
     Col base = mix(rgb255(12, 9, 14), rgb255(52, 40, 46), grain);
     float lit = shadeNormal(nx, ny, nz, 14.0f, 0.35f);
@@ -225,7 +232,7 @@ Col barkLook(float nx, float ny, float nz, int x, int y) {
     return Col{clamp01(base.r * lit + rim * 0.35f), clamp01(base.g * lit + rim * 0.45f), clamp01(base.b * lit + rim * 0.7f), 1};
 }
 
-Col leafLook(float nx, float ny, float nz, int x, int y) {
+Col leafLook(float nx, float ny, float nz, float x, float y) {
     float vein = fbm(x / 2.0f, y / 2.0f, 320, 240, 91, 2);
     Col base = mix(rgb255(10, 30, 24), rgb255(34, 70, 48), vein);
     float lit = shadeNormal(nx * 0.7f, ny * 0.7f, nz, 10.0f, 0.45f);
@@ -234,15 +241,17 @@ Col leafLook(float nx, float ny, float nz, int x, int y) {
 
 void paintLayer(Canvas& c, const VineLayer& v) {
     // Soft shadow first, down and to the right.
-    Canvas shade(kW, kH);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
+    Canvas shade = c.blank();
+    const int sx = 3 * c.k, sy = 4 * c.k;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
             float a = std::max(v.bark.cover(x, y), v.leaves.cover(x, y));
-            if (a > 0 && x + 3 < kW && y + 4 < kH) shade.over(x + 3, y + 4, rgb(0, 0, 0, 0.55f), a);
+            if (a > 0 && x + sx < c.w && y + sy < c.h) shade.over(x + sx, y + sy, rgb(0, 0, 0, 0.55f), a);
         }
     c.blit(blurred(shade, 2.2f), 0, 0);
     paintTubes(c, v.leaves, leafLook);
     paintTubes(c, v.bark, barkLook);
+    TubeField bead(c);
     for (size_t i = 0; i < v.pods.size(); i += 3) {
         float px = v.pods[i], py = v.pods[i + 1], pr = v.pods[i + 2];
         // A glowing seed pod: a soft halo and a bright glassy bead.
@@ -250,9 +259,9 @@ void paintLayer(Canvas& c, const VineLayer& v) {
             float d = std::hypot(x - px, y - py);
             return rgb(0.45f, 0.85f, 1.0f, 0.5f * std::exp(-d * d / (pr * pr * 5)));
         }, {int(px - 16), int(py - 16), int(px + 17), int(py + 17)});
-        TubeField bead(kW, kH);
+        bead.clear();
         bead.disc(px, py, pr);
-        paintTubes(c, bead, [](float nx, float ny, float nz, int, int) {
+        paintTubes(c, bead, [](float nx, float ny, float nz, float, float) {
             float k = 0.6f + 0.4f * nz;
             float specular = std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 30.0f, 1.0f) - 1.0f), 1.0f);
             return rgb(clamp01(0.55f * k + specular), clamp01(0.9f * k + specular), clamp01(1.0f * k + specular));
@@ -285,9 +294,9 @@ void tubeStand(Canvas& c, float cx, bool front) {
             });
         }
         // The finial on top of the crown.
-        TubeField knob(kW, kH);
+        TubeField knob(c);
         knob.disc(cx, top - 13, 3.2f);
-        paintTubes(c, knob, [](float nx, float ny, float nz, int, int) { return metal(nx, ny, nz, rgb255(215, 175, 105)); });
+        paintTubes(c, knob, [](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, rgb255(215, 175, 105)); });
         return;
     }
     // Front: glass highlights only, semi-transparent.
@@ -306,9 +315,9 @@ void tubeStand(Canvas& c, float cx, bool front) {
 
 }  // namespace
 
-Canvas makeCrazycrap() {
-    Canvas c(kW, kH);
-    VineLayer back, mid, front;
+Canvas makeCrazycrap(int k) {
+    Canvas c(kW, kH, k);
+    VineLayer back(k), mid(k), front(k);
     sideVine(back, mid, front, 4242, false);
     sideVine(back, mid, front, 4343, true);
     cornerVine(mid, front, 77, false);
@@ -321,8 +330,8 @@ Canvas makeCrazycrap() {
     return c;
 }
 
-Canvas makeCrazycrapMask() {
-    Canvas c(kW, kH);
+Canvas makeCrazycrapMask(int k) {
+    Canvas c(kW, kH, k);
     tubeStand(c, 15, true);
     tubeStand(c, 627, true);
     return c;

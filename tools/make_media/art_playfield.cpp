@@ -27,13 +27,13 @@ Col glassTube(float nx, float ny, float nz, Col tint) {
     return c;
 }
 
-void paintTubes(Canvas& c, const TubeField& f, const std::function<Col(float, float, float, int, int)>& look) {
-    for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x) {
+void paintTubes(Canvas& c, const TubeField& f, const std::function<Col(float, float, float, float, float)>& look) {
+    for (int y = f.touched.y0; y < f.touched.y1; ++y)
+        for (int x = f.touched.x0; x < f.touched.x1; ++x) {
             float cov = f.cover(x, y);
             if (cov <= 0) continue;
             size_t i = size_t(y) * f.w + x;
-            c.over(x, y, look(f.nx[i], f.ny[i], f.nz(x, y), x, y), cov);
+            c.over(x, y, look(f.nx[i], f.ny[i], f.nz(x, y), c.grid(x), c.grid(y)), cov);
         }
 }
 
@@ -61,9 +61,9 @@ static void cells(float x, float y, float s, int n, uint32_t seed, float& d1, fl
         }
 }
 
-Canvas makeBack1() {
+Canvas makeBack1(int k) {
     // Deep blue murk with faint glowing veins.
-    Canvas c(128, 128);
+    Canvas c(128, 128, k);
     paintOver(c, [](float x, float y) {
         float n = fbm(x / 16, y / 16, 8, 8, 11, 5);
         float v = fbm(x / 32 + 3, y / 32, 4, 4, 23, 4);
@@ -75,9 +75,9 @@ Canvas makeBack1() {
     return c;
 }
 
-Canvas makeBack2() {
+Canvas makeBack2(int k) {
     // The under-layer: a soft violet haze with fine grain.
-    Canvas c(64, 64);
+    Canvas c(64, 64, k);
     paintOver(c, [](float x, float y) {
         float n = fbm(x / 16, y / 16, 4, 4, 31, 4);
         float g = hashUnit(int(x), int(y), 5) * 0.06f;
@@ -86,9 +86,9 @@ Canvas makeBack2() {
     return c;
 }
 
-Canvas makeBack3() {
+Canvas makeBack3(int k) {
     // Riveted dark steel panels.
-    Canvas c(128, 128);
+    Canvas c(128, 128, k);
     paintOver(c, [](float x, float y) {
         float px = std::fmod(x, 64.0f), py = std::fmod(y, 64.0f);
         float edge = std::min(std::min(px, 64 - px), std::min(py, 64 - py));
@@ -109,9 +109,9 @@ Canvas makeBack3() {
     return c;
 }
 
-Canvas makeBack4() {
+Canvas makeBack4(int k) {
     // Dark organic cells, like scales of old stone.
-    Canvas c(128, 128);
+    Canvas c(128, 128, k);
     paintOver(c, [](float x, float y) {
         float d1, d2;
         int id;
@@ -127,9 +127,9 @@ Canvas makeBack4() {
     return c;
 }
 
-Canvas makeBack5() {
+Canvas makeBack5(int k) {
     // A faint hexagonal grid in the dark.
-    Canvas c(128, 128);
+    Canvas c(128, 128, k);
     paintOver(c, [](float x, float y) {
         float d1, d2;
         int id;
@@ -165,41 +165,46 @@ static Col withBands(Col m, float along, float period, float phase) {
     return m;
 }
 
-Canvas makePipes() {
-    Canvas c(256, 32);
+// Takes the 32-unit cell at x0 of a part drawn on its own.
+static void copyCell(Canvas& c, const Canvas& part, int x0) {
+    for (int y = 0; y < 32 * c.k; ++y)
+        for (int x = x0 * c.k; x < (x0 + 32) * c.k; ++x)
+            for (int i = 0; i < 4; ++i) c.at(x, y)[i] = part.at(x, y)[i];
+}
+
+Canvas makePipes(int k) {
+    Canvas c(256, 32, k);
     const float side_r = 9.0f, ceil_r = 12.0f;
     // 2: side pipe, 3: ceiling pipe.
     {
-        TubeField f(c.w, c.h);
+        TubeField f(c);
         tube(f, 64, 0, false, 16, side_r);
-        paintTubes(c, f, [&](float nx, float ny, float nz, int, int y) {
-            return withBands(metal(nx, ny, nz, kFrameSteel), float(y), 32, 0);
+        paintTubes(c, f, [&](float nx, float ny, float nz, float, float y) {
+            return withBands(metal(nx, ny, nz, kFrameSteel), y, 32, 0);
         });
     }
     {
-        TubeField f(c.w, c.h);
+        TubeField f(c);
         tube(f, 96, 0, true, 16, ceil_r, 0, 32);
         f.capsule(96 - 8, 16, ceil_r, 96, 16, ceil_r);
         f.capsule(128, 16, ceil_r, 136, 16, ceil_r);
-        Canvas part(c.w, c.h);
-        paintTubes(part, f, [&](float nx, float ny, float nz, int x, int) {
-            return withBands(metal(nx, ny, nz, kFrameSteel), float(x), 32, 0);
+        Canvas part = c.blank();
+        paintTubes(part, f, [&](float nx, float ny, float nz, float x, float) {
+            return withBands(metal(nx, ny, nz, kFrameSteel), x, 32, 0);
         });
-        for (int y = 0; y < 32; ++y)
-            for (int x = 96; x < 128; ++x)
-                for (int k = 0; k < 4; ++k) c.at(x, y)[k] = part.at(x, y)[k];
+        copyCell(c, part, 96);
     }
     // 0 and 1: the corner collars where the ceiling meets the side pipes.
     for (int side = 0; side < 2; ++side) {
         float ox = side * 32.0f;
-        TubeField pipes(c.w, c.h);
+        TubeField pipes(c);
         tube(pipes, ox, 0, false, 16, side_r, 0, 32);
         if (side == 0)
             pipes.capsule(ox + 16, 16, ceil_r, ox + 34, 16, ceil_r);
         else
             pipes.capsule(ox - 2, 16, ceil_r, ox + 16, 16, ceil_r);
-        Canvas part(c.w, c.h);
-        paintTubes(part, pipes, [&](float nx, float ny, float nz, int, int) { return metal(nx, ny, nz, kFrameSteel); });
+        Canvas part = c.blank();
+        paintTubes(part, pipes, [&](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, kFrameSteel); });
         // The collar: a bevelled block with four bolts.
         auto block = [=](float x, float y) { return sdRoundRect(x, y, ox + 3, 3, ox + 29, 29, 5); };
         fillShape(part, block, [=](float x, float y) {
@@ -213,41 +218,37 @@ Canvas makePipes() {
         });
         for (float bx : {9.0f, 23.0f})
             for (float by : {9.0f, 23.0f}) {
-                TubeField bolt(c.w, c.h);
+                TubeField bolt(c);
                 bolt.disc(ox + bx, by, 2.4f);
-                paintTubes(part, bolt, [&](float nx, float ny, float nz, int, int) {
+                paintTubes(part, bolt, [&](float nx, float ny, float nz, float, float) {
                     return metal(nx * 0.8f, ny * 0.8f, nz, rgb255(200, 190, 160));
                 });
             }
-        for (int y = 0; y < 32; ++y)
-            for (int x = int(ox); x < int(ox) + 32; ++x)
-                for (int k = 0; k < 4; ++k) c.at(x, y)[k] = part.at(x, y)[k];
+        copyCell(c, part, int(ox));
     }
     // 5: capsule body, a glass tube with a glowing core, the same at every x so it stretches.
     {
-        Canvas part(c.w, c.h);
-        TubeField f(c.w, c.h);
+        Canvas part = c.blank();
+        TubeField f(c);
         tube(f, 160, 0, true, 16, ceil_r + 0.5f, -40, 72);
-        paintTubes(part, f, [&](float nx, float ny, float nz, int, int) {
+        paintTubes(part, f, [&](float nx, float ny, float nz, float, float) {
             Col glass = glassTube(nx, ny, nz, rgb255(90, 200, 170));
             float core = std::exp(-(ny * ny) / 0.12f);
             Col hot = mix(rgb255(20, 90, 70), rgb255(200, 255, 230), core);
             return Col{clamp01(glass.r + hot.r * 0.7f), clamp01(glass.g + hot.g * 0.7f), clamp01(glass.b + hot.b * 0.7f), 1};
         });
-        for (int y = 0; y < 32; ++y)
-            for (int x = 160; x < 192; ++x)
-                for (int k = 0; k < 4; ++k) c.at(x, y)[k] = part.at(x, y)[k];
+        copyCell(c, part, 160);
     }
     // 4 and 6: flanged end caps; the half facing the body stays clear.
     for (int side = 0; side < 2; ++side) {
         float ox = side == 0 ? 128.0f : 192.0f;
-        Canvas part(c.w, c.h);
-        TubeField pipe(c.w, c.h);
+        Canvas part = c.blank();
+        TubeField pipe(c);
         if (side == 0)
             pipe.capsule(ox - 4, 16, ceil_r, ox + 14, 16, ceil_r);
         else
             pipe.capsule(ox + 18, 16, ceil_r, ox + 36, 16, ceil_r);
-        paintTubes(part, pipe, [&](float nx, float ny, float nz, int, int) { return metal(nx, ny, nz, kFrameSteel); });
+        paintTubes(part, pipe, [&](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, kFrameSteel); });
         auto flange = [=](float x, float y) { return sdRoundRect(x, y, ox + 11, 1, ox + 21, 31, 3); };
         fillShape(part, flange, [=](float x, float y) {
             float d = -flange(x, y);
@@ -258,9 +259,7 @@ Canvas makePipes() {
             float ring = std::fabs(x - (ox + 16)) < 0.8f ? 0.7f : 1.0f;
             return scaled(metal(gx * bevel, gy * bevel, 1.0f, rgb255(190, 170, 120)), ring);
         });
-        for (int y = 0; y < 32; ++y)
-            for (int x = int(ox); x < int(ox) + 32; ++x)
-                for (int k = 0; k < 4; ++k) c.at(x, y)[k] = part.at(x, y)[k];
+        copyCell(c, part, int(ox));
     }
     // 7: the glow over a growing capsule, uniform along x.
     paintAdd(c, [&](float, float y) {
@@ -296,9 +295,11 @@ void pipeTileShape(TubeField& f, int kind, float oy) {
 // The bends meet the cell edges head on; their tube runs past the edge so the
 // cut is clean, and pixels outside the cell are never drawn.
 static void clipToCell(TubeField& f, float oy) {
-    for (int y = 0; y < f.h; ++y)
+    for (int y = 0; y < f.h; ++y) {
+        float cy = (y + 0.5f) / float(f.k);
         for (int x = 0; x < f.w; ++x)
-            if (y + 0.5f < oy || y + 0.5f > oy + 20) f.d[size_t(y) * f.w + x] = 1e9f;
+            if (cy < oy || cy > oy + 20) f.d[size_t(y) * f.w + x] = 1e9f;
+    }
 }
 
 static void pipeTileBends(TubeField& f, int kind, float oy) {
@@ -316,13 +317,13 @@ static void pipeTileBends(TubeField& f, int kind, float oy) {
 
 static const Col kPipeBrass = rgb255(215, 170, 95);
 
-Canvas makeTilePipes() {
-    Canvas c(32, 180);
+Canvas makeTilePipes(int k) {
+    Canvas c(32, 180, k);
     for (int kind = 20; kind <= 28; ++kind) {
         float oy = 20.0f * (kind - 20);
-        TubeField f(c.w, c.h);
+        TubeField f(c);
         pipeTileBends(f, kind, oy);
-        paintTubes(c, f, [&](float nx, float ny, float nz, int, int) {
+        paintTubes(c, f, [&](float nx, float ny, float nz, float, float) {
             if (kind == 28) {
                 // The junction knob: a brass dome with a blue glass eye.
                 float rr = nx * nx + ny * ny;
@@ -337,7 +338,7 @@ Canvas makeTilePipes() {
 
 Canvas makePipeCollide(int kind) {
     // The exact footprint of the drawn frame.
-    Canvas strip = makeTilePipes();
+    Canvas strip = makeTilePipes(1);
     Canvas c(32, 20);
     int oy = 20 * (kind - 20);
     for (int y = 0; y < 20; ++y)
@@ -346,8 +347,8 @@ Canvas makePipeCollide(int kind) {
     return c;
 }
 
-Canvas makeTilesCollide() {
-    Canvas c(32, 20);
+Canvas makeTilesCollide(int k) {
+    Canvas c(32, 20, k);
     fillShape(c, [](float x, float y) { return sdRoundRect(x, y, 0, 0, 32, 20, 2.5f); }, [](float, float) {
         return rgb(1, 1, 1);
     });

@@ -52,16 +52,16 @@ void face(Canvas& c, float oy, const Sdf& shape, const FaceStyle& st) {
 
 // A small lit sphere (balls on the multi-ball tile, the growth orb).
 void sphere(Canvas& c, float cx, float cy, float r, Col tint) {
-    TubeField f(c.w, c.h);
+    TubeField f(c);
     f.disc(cx, cy, r);
-    paintTubes(c, f, [&](float nx, float ny, float nz, int, int) {
+    paintTubes(c, f, [&](float nx, float ny, float nz, float, float) {
         return scaled(tint, shadeNormal(nx, ny, nz, 20.0f, 0.9f) * 0.9f);
     });
 }
 
 // Thin dark grooves with a lit lower lip: cracks and engravings.
 void groove(Canvas& c, const Stroke& s, float r, float depth = 0.75f) {
-    TubeField lip(c.w, c.h), cut(c.w, c.h);
+    TubeField lip(c), cut(c);
     Stroke moved = s;
     for (size_t i = 0; i < moved.pts.size(); i += 2) moved.pts[i] += 0.7f, moved.pts[i + 1] += 0.7f;
     lip.stroke(moved, r, r * 0.6f);
@@ -106,17 +106,17 @@ void crack(Canvas& c, float oy, uint32_t seed, float sx, float sy, float dir, in
 void rivets(Canvas& c, float oy) {
     for (float x : {4.5f, 27.5f})
         for (float y : {4.5f, 15.5f}) {
-            TubeField f(c.w, c.h);
+            TubeField f(c);
             f.disc(x, oy + y, 1.7f);
-            paintTubes(c, f, [](float nx, float ny, float nz, int, int) { return metal(nx, ny, nz, rgb255(190, 195, 205)); });
+            paintTubes(c, f, [](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, rgb255(190, 195, 205)); });
         }
 }
 
 // Everything added as light, then made opaque where any light is, so masked
 // drawing keeps the glow and additive drawing adds exactly it.
 void flattenLight(Canvas& c, Box b) {
-    for (int y = b.y0; y < b.y1; ++y)
-        for (int x = b.x0; x < b.x1; ++x) {
+    for (int y = b.y0 * c.k; y < b.y1 * c.k; ++y)
+        for (int x = b.x0 * c.k; x < b.x1 * c.k; ++x) {
             float* q = c.at(x, y);
             float m = std::max({q[0], q[1], q[2]});
             if (m > 1) q[0] /= m, q[1] /= m, q[2] /= m;
@@ -160,9 +160,9 @@ void tileMagnetFace(Canvas& c, float oy) {
         coil.pts.push_back(8 + 16 * t);
         coil.pts.push_back(oy + 10 + 3 * std::sin(t * 6 * kPi));
     }
-    TubeField f(c.w, c.h);
+    TubeField f(c);
     f.stroke(coil, 0.9f, 0.9f);
-    paintTubes(c, f, [](float nx, float ny, float nz, int, int) { return metal(nx, ny, nz, rgb255(200, 200, 200)); });
+    paintTubes(c, f, [](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, rgb255(200, 200, 200)); });
 }
 
 void tileDouble(Canvas& c, float oy) {
@@ -306,8 +306,8 @@ void tileSpark(Canvas& c, float oy) {
 
 }  // namespace
 
-Canvas makeTiles() {
-    Canvas c(32, 360);
+Canvas makeTiles(int k) {
+    Canvas c(32, 360, k);
     for (int f = 0; f < 18; ++f) {
         float oy = 20.0f * f;
         switch (f) {
@@ -335,8 +335,8 @@ Canvas makeTiles() {
 }
 
 // Electric arcs: jagged bolts crossing the tile, white core, violet glow.
-Canvas makeTileArc() {
-    Canvas c(32, 60);
+Canvas makeTileArc(int k) {
+    Canvas c(32, 60, k);
     for (int f = 0; f < 3; ++f) {
         float oy = 20.0f * f;
         Box b = cellBox(oy);
@@ -349,12 +349,12 @@ Canvas makeTileArc() {
                 s.pts.push_back(std::clamp(y, oy + 2, oy + 18));
                 y += rng.range(-3.5f, 3.5f);
             }
-            TubeField core(c.w, c.h), halo(c.w, c.h);
+            TubeField core(c), halo(c);
             core.stroke(s, bolt ? 0.45f : 0.7f, bolt ? 0.45f : 0.7f);
             halo.stroke(s, 2.6f, 2.6f);
-            for (int py = b.y0; py < b.y1; ++py)
-                for (int px = 0; px < 32; ++px) {
-                    float hd = std::max(0.0f, halo.d[size_t(py) * c.w + px] + 2.6f);
+            for (int py = b.y0 * k; py < b.y1 * k; ++py)
+                for (int px = 0; px < c.w; ++px) {
+                    float hd = std::max(0.0f, halo.dist(px, py) + 2.6f);
                     float h = std::exp(-hd * hd / 3.0f) * 0.35f;
                     c.add(px, py, rgb(0.7f, 0.6f, 1.0f), h);
                     c.add(px, py, rgb(1, 1, 1), core.cover(px, py));
@@ -364,19 +364,20 @@ Canvas makeTileArc() {
     return c;
 }
 
-Canvas makeTileEvilEye() {
+Canvas makeTileEvilEye(int k) {
     // Two burning eyes placed over the skull's sockets.
-    Canvas c(17, 12);
+    Canvas c(17, 12, k);
     for (float ex : {6.1f, 10.9f}) {
         glow(c, ex, 8.2f, 4.5f, 4.0f, rgb(1.0f, 0.25f, 0.05f), 0.9f, fullBox(c));
         glow(c, ex, 8.2f, 1.6f, 1.4f, rgb(1.0f, 0.9f, 0.5f), 1.0f, fullBox(c));
     }
+    fadeToEdges(c, 1.0f, 17, 12);
     return c;
 }
 
-Canvas makeTileEvilPower() {
+Canvas makeTileEvilPower(int k) {
     // Short red-orange sparks crackling off the capsule's rim.
-    Canvas c(32, 60);
+    Canvas c(32, 60, k);
     for (int f = 0; f < 3; ++f) {
         float oy = 20.0f * f;
         Rng rng(800 + f);
@@ -385,16 +386,16 @@ Canvas makeTileEvilPower() {
             float x = 16 + 13 * std::cos(a), y = oy + 10 + 7 * std::sin(a);
             Stroke s{{x, y}};
             float dir = a;
-            for (int k = 0; k < 3; ++k) {
+            for (int step = 0; step < 3; ++step) {
                 dir += rng.range(-0.9f, 0.9f);
                 x += 2.2f * std::cos(dir), y += 2.2f * std::sin(dir);
                 s.pts.push_back(x), s.pts.push_back(std::clamp(y, oy + 0.5f, oy + 19.5f));
             }
-            TubeField core(c.w, c.h);
+            TubeField core(c);
             core.stroke(s, 0.6f, 0.3f);
-            for (int py = int(oy); py < int(oy) + 20; ++py)
-                for (int px = 0; px < 32; ++px) {
-                    float d = std::max(0.0f, core.d[size_t(py) * c.w + px]);
+            for (int py = int(oy) * k; py < (int(oy) + 20) * k; ++py)
+                for (int px = 0; px < c.w; ++px) {
+                    float d = std::max(0.0f, core.dist(px, py));
                     c.add(px, py, rgb(1.0f, 0.35f, 0.1f), std::exp(-d * d / 2.5f) * 0.7f);
                     c.add(px, py, rgb(1.0f, 0.9f, 0.6f), core.cover(px, py));
                 }
@@ -403,9 +404,9 @@ Canvas makeTileEvilPower() {
     return c;
 }
 
-Canvas makeTileDrainPower() {
+Canvas makeTileDrainPower(int k) {
     // A swirl of three arms that turns a third of a step per frame.
-    Canvas c(32, 60);
+    Canvas c(32, 60, k);
     for (int f = 0; f < 3; ++f) {
         float oy = 20.0f * f;
         paintAdd(c, [=](float x, float y) {
@@ -418,11 +419,12 @@ Canvas makeTileDrainPower() {
             return rgb(0.45f + 0.3f * fall, 0.4f, 1.0f, k);
         }, cellBox(oy));
     }
+    fadeToEdges(c, 1.5f, 32, 20);
     return c;
 }
 
-Canvas makeTileballLite() {
-    Canvas c(32, 32);
+Canvas makeTileballLite(int k) {
+    Canvas c(32, 32, k);
     paintAdd(c, [](float x, float y) {
         float r = std::hypot(x - 16, y - 16);
         float g = std::exp(-r * r / 60.0f) + 0.35f * std::exp(-(r - 9) * (r - 9) / 6.0f) * smooth(15.5f, 12, r);
@@ -431,24 +433,25 @@ Canvas makeTileballLite() {
     return c;
 }
 
-Canvas makeLite() {
+Canvas makeLite(int k) {
     // A white spark: a round core with four soft rays.
-    Canvas c(32, 20);
+    Canvas c(32, 20, k);
     paintAdd(c, [](float x, float y) {
         float dx = x - 16, dy = y - 10;
         float core = std::exp(-(dx * dx + dy * dy) / 9.0f);
         float rayx = std::exp(-dy * dy / 0.9f) * std::exp(-std::fabs(dx) / 6.0f);
         float rayy = std::exp(-dx * dx / 0.9f) * std::exp(-std::fabs(dy) / 4.0f);
         float soft = 0.3f * std::exp(-(dx * dx / 60.0f + dy * dy / 25.0f));
-        float edge = smooth(16, 13, std::fabs(dx)) * smooth(10, 7.5f, std::fabs(dy));
+        float edge = smooth(15, 13, std::fabs(dx)) * smooth(9, 7.5f, std::fabs(dy));
         return rgb(1, 1, 1, std::min(1.0f, core + 0.7f * (rayx + rayy) + soft) * edge);
     });
     return c;
 }
 
-Canvas makeHalo() {
-    Canvas c(32, 20);
+Canvas makeHalo(int k) {
+    Canvas c(32, 20, k);
     glow(c, 16, 10, 16, 10, rgb(0.55f, 0.1f, 0.07f), 0.9f, fullBox(c));
+    fadeToEdges(c, 3.0f, 32, 20);
     return c;
 }
 

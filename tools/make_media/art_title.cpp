@@ -90,15 +90,15 @@ void wordStrokes(TubeField& f, const char* word, float x, float y, float h, floa
 
 // Neon glass tubes: a white-hot core inside a coloured tube, with a glow.
 void neon(Canvas& c, const TubeField& f, float r, Col glowc, float dim = 1) {
-    Canvas tubes(c.w, c.h);
-    paintTubes(tubes, f, [&](float nx, float ny, float nz, int, int) {
+    Canvas tubes = c.blank();
+    paintTubes(tubes, f, [&](float nx, float ny, float nz, float, float) {
         float core = std::pow(nz, 3.0f);
         Col col = mix(glowc, rgb(1, 1, 1), core * 0.85f);
         float specular = std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 40.0f, 1.0f) - 1.0f), 1.0f);
         float k = (0.55f + 0.45f * nz) * dim;
         return Col{clamp01(col.r * k + specular), clamp01(col.g * k + specular), clamp01(col.b * k + specular), 1};
     });
-    Canvas halo(c.w, c.h);
+    Canvas halo = c.blank();
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) halo.over(x, y, glowc, f.cover(x, y) * dim);
     Canvas wide = blurred(halo, r * 2.2f), tight = blurred(halo, r * 0.8f);
@@ -108,30 +108,33 @@ void neon(Canvas& c, const TubeField& f, float r, Col glowc, float dim = 1) {
 
 void neonWord(Canvas& c, const char* word, float cx, float top, float h, float r, Col glowc, float sx = 1, float dim = 1) {
     float w = wordWidth(word) * h * sx;
-    TubeField f(c.w, c.h);
+    TubeField f(c);
     wordStrokes(f, word, cx - w / 2, top, h, r, sx);
     neon(c, f, r, glowc, dim);
 }
 
 }  // namespace
 
-Canvas makeTitle() {
-    Canvas c(400, 115);
+Canvas makeTitle(int k) {
+    Canvas c(400, 115, k);
     neonWord(c, "Kelvorin", 200, 22, 70, 5.0f, rgb(0.85f, 0.35f, 1.0f));
+    // The wordmark is drawn over a picture that is never cleared: its glow
+    // must be gone before the edges, or its box builds up behind it.
+    fadeToEdges(c, 14.0f, 400, 115);
     return c;
 }
 
-Canvas makeLogo() {
+Canvas makeLogo(int k) {
     // A glass orb in a ring of light, and the name where the title screen shows
     // its wordmark: the wordmark drifts with the pointer over this dimmer echo.
-    Canvas c(421, 304);
+    Canvas c(421, 304, k);
     const float cx = 210.5f, cy = 150;
     paintOver(c, [=](float x, float y) {
         float d = std::hypot((x - cx) / 1.6f, y - cy);
         return rgb(0.45f, 0.3f, 0.9f, 0.45f * std::exp(-d * d / 5000.0f));
     });
     auto ring = [&](float a0, float a1, float dim) {
-        TubeField f(c.w, c.h);
+        TubeField f(c);
         Stroke s;
         arcTo(s, cx, cy, 170, 44, a0, a1, 90);
         f.stroke(s, 3.5f, 3.5f);
@@ -162,23 +165,25 @@ Canvas makeLogo() {
         }, {int(sx - 16), int(sy - 16), int(sx + 17), int(sy + 17)});
     }
     neonWord(c, "Kelvorin", cx, 100, 70, 5.0f, rgb(0.6f, 0.45f, 1.0f), 0.82f, 0.6f);
+    fadeToEdges(c, 12.0f, 421, 304);
     return c;
 }
 
 // The lens: a disc of radius 24 at the centre of a 51 x 50 picture.
 static const float kLensX = 25.0f, kLensY = 25.0f, kLensR = 24.0f;
 
-Canvas makeGlassNormals() {
-    Canvas c(51, 50);
-    for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 51; ++x) {
+Canvas makeGlassNormals(int k) {
+    Canvas c(51, 50, k);
+    const float s = float(k);
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
             int in = 0;
             for (int j = 0; j < 4; ++j)
                 for (int i = 0; i < 4; ++i)
-                    if (std::hypot(x + (i + 0.5f) / 4 - kLensX - 0.5f, y + (j + 0.5f) / 4 - kLensY - 0.5f) < kLensR) ++in;
+                    if (std::hypot((x + (i + 0.5f) / 4) / s - kLensX - 0.5f, (y + (j + 0.5f) / 4) / s - kLensY - 0.5f) < kLensR) ++in;
             float a = in / 16.0f;
             if (a <= 0) continue;
-            float u = (x - kLensX) / kLensR, v = (y - kLensY) / kLensR;
+            float u = (c.grid(x) - kLensX) / kLensR, v = (c.grid(y) - kLensY) / kLensR;
             float rr = std::min(0.98f, u * u + v * v);
             // A dome bulging toward the viewer. The lens lighting reads x and y
             // with their signs reversed, so they are stored that way round.
@@ -189,25 +194,29 @@ Canvas makeGlassNormals() {
     return c;
 }
 
-Canvas makeGlassDistort() {
+Canvas makeGlassDistort(int k) {
     // Where each lens pixel looks: pulled toward the centre, so the lens magnifies.
-    Canvas c(51, 50);
-    for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 51; ++x) {
-            float u = (x - kLensX) / kLensR, v = (y - kLensY) / kLensR;
+    Canvas c(51, 50, k);
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            float gx = c.grid(x), gy = c.grid(y);
+            float u = (gx - kLensX) / kLensR, v = (gy - kLensY) / kLensR;
             float r = std::sqrt(u * u + v * v);
             float m = r < 1 ? 0.55f + 0.45f * r * r : 1.0f;
-            float sx = kLensX + (x - kLensX) * m, sy = kLensY + (y - kLensY) * m;
+            float sx = kLensX + (gx - kLensX) * m, sy = kLensY + (gy - kLensY) * m;
             float* q = c.at(x, y);
             q[0] = clamp01(sx / 51.0f), q[1] = clamp01(sy / 51.0f), q[2] = 0, q[3] = 1;
         }
     return c;
 }
 
-Canvas makeGlassAlter() {
-    Canvas c(51, 50);
-    fillShape(c, [](float x, float y) { return sdCircle(x, y, kLensX + 0.5f, kLensY + 0.5f, kLensR); }, [](float x, float y) {
-        float u = (x - kLensX - 0.5f) / kLensR, v = (y - kLensY - 0.5f) / kLensR;
+Canvas makeGlassAlter(int k) {
+    // Centred on the picture's own centre, where it is held: the disc stays
+    // clear of the bottom edge and sits where the computed lens would.
+    Canvas c(51, 50, k);
+    const float cx = kLensX + 0.5f, cy = kLensY;
+    fillShape(c, [=](float x, float y) { return sdCircle(x, y, cx, cy, kLensR); }, [=](float x, float y) {
+        float u = (x - cx) / kLensR, v = (y - cy) / kLensR;
         float rr = std::min(1.0f, u * u + v * v);
         float nz = std::sqrt(1 - rr * 0.72f);
         Col g = glassTube(u * 0.85f, v * 0.85f, nz, rgb(0.55f, 0.75f, 1.0f));

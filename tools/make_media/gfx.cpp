@@ -45,6 +45,7 @@ void Canvas::fillAll(Col c) {
 }
 
 void Canvas::blit(const Canvas& src, int dx, int dy) {
+    dx *= k, dy *= k;
     for (int y = 0; y < src.h; ++y)
         for (int x = 0; x < src.w; ++x) {
             int tx = x + dx, ty = y + dy;
@@ -58,28 +59,37 @@ void Canvas::blit(const Canvas& src, int dx, int dy) {
 void Canvas::multiplyAlpha(const std::function<float(float, float)>& f) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            float k = clamp01(f(x + 0.5f, y + 0.5f));
+            float m = clamp01(f(centre(x), centre(y)));
             float* q = at(x, y);
-            for (int i = 0; i < 4; ++i) q[i] *= k;
+            for (int i = 0; i < 4; ++i) q[i] *= m;
         }
 }
 
-Box fullBox(const Canvas& c) { return {0, 0, c.w, c.h}; }
-
-static Box clip(const Canvas& c, Box b) {
-    if (b.x1 < 0) return fullBox(c);
-    return {std::max(0, b.x0), std::max(0, b.y0), std::min(c.w, b.x1), std::min(c.h, b.y1)};
+void fadeToEdges(Canvas& c, float margin, int cell_w, int cell_h) {
+    c.multiplyAlpha([=](float x, float y) {
+        float cx = std::fmod(x, float(cell_w)), cy = std::fmod(y, float(cell_h));
+        float edge = std::min(std::min(cx, cell_w - cx), std::min(cy, cell_h - cy));
+        return smooth(1.0f, 1.0f + margin, edge);
+    });
 }
 
-static float coverage(const Sdf& sdf, int x, int y, int ss) {
+Box fullBox(const Canvas& c) { return {0, 0, c.w / c.k, c.h / c.k}; }
+
+// The box in pixels.
+static Box clip(const Canvas& c, Box b) {
+    if (b.x1 < 0) return {0, 0, c.w, c.h};
+    return {std::max(0, b.x0 * c.k), std::max(0, b.y0 * c.k), std::min(c.w, b.x1 * c.k), std::min(c.h, b.y1 * c.k)};
+}
+
+static float coverage(const Sdf& sdf, int x, int y, int ss, float k) {
     // A cheap early out: far from the edge the centre decides.
-    float d = sdf(x + 0.5f, y + 0.5f);
+    float d = sdf((x + 0.5f) / k, (y + 0.5f) / k) * k;
     if (d > 1.5f) return 0;
     if (d < -1.5f) return 1;
     int in = 0;
     for (int j = 0; j < ss; ++j)
         for (int i = 0; i < ss; ++i)
-            if (sdf(x + (i + 0.5f) / ss, y + (j + 0.5f) / ss) < 0) ++in;
+            if (sdf((x + (i + 0.5f) / ss) / k, (y + (j + 0.5f) / ss) / k) < 0) ++in;
     return float(in) / float(ss * ss);
 }
 
@@ -87,8 +97,8 @@ void fillShape(Canvas& c, const Sdf& sdf, const Paint& paint, int ss, Box box) {
     box = clip(c, box);
     for (int y = box.y0; y < box.y1; ++y)
         for (int x = box.x0; x < box.x1; ++x) {
-            float cov = coverage(sdf, x, y, ss);
-            if (cov > 0) c.over(x, y, paint(x + 0.5f, y + 0.5f), cov);
+            float cov = coverage(sdf, x, y, ss, float(c.k));
+            if (cov > 0) c.over(x, y, paint(c.centre(x), c.centre(y)), cov);
         }
 }
 
@@ -96,21 +106,21 @@ void addShape(Canvas& c, const Sdf& sdf, const Paint& paint, int ss, Box box) {
     box = clip(c, box);
     for (int y = box.y0; y < box.y1; ++y)
         for (int x = box.x0; x < box.x1; ++x) {
-            float cov = coverage(sdf, x, y, ss);
-            if (cov > 0) c.add(x, y, paint(x + 0.5f, y + 0.5f), cov);
+            float cov = coverage(sdf, x, y, ss, float(c.k));
+            if (cov > 0) c.add(x, y, paint(c.centre(x), c.centre(y)), cov);
         }
 }
 
 void paintOver(Canvas& c, const Paint& paint, Box box) {
     box = clip(c, box);
     for (int y = box.y0; y < box.y1; ++y)
-        for (int x = box.x0; x < box.x1; ++x) c.over(x, y, paint(x + 0.5f, y + 0.5f), 1);
+        for (int x = box.x0; x < box.x1; ++x) c.over(x, y, paint(c.centre(x), c.centre(y)), 1);
 }
 
 void paintAdd(Canvas& c, const Paint& paint, Box box) {
     box = clip(c, box);
     for (int y = box.y0; y < box.y1; ++y)
-        for (int x = box.x0; x < box.x1; ++x) c.add(x, y, paint(x + 0.5f, y + 0.5f), 1);
+        for (int x = box.x0; x < box.x1; ++x) c.add(x, y, paint(c.centre(x), c.centre(y)), 1);
 }
 
 float sdCircle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
@@ -205,32 +215,42 @@ uint32_t Rng::next() {
 
 float Rng::unit() { return (next() >> 8) * (1.0f / 16777216.0f); }
 
+// Gathers only where the source has something: the skipped terms are exact
+// zeros, so the sums are the same as over the whole kernel.
 Canvas blurred(const Canvas& c, float radius) {
+    radius *= float(c.k);
     int r = int(std::ceil(radius * 2.5f));
     std::vector<float> k(size_t(2 * r + 1));
     float sum = 0;
     for (int i = -r; i <= r; ++i) sum += k[size_t(i + r)] = std::exp(-0.5f * (i * i) / (radius * radius));
     for (float& v : k) v /= sum;
-    Canvas tmp(c.w, c.h), out(c.w, c.h);
-    for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x) {
+    auto lit = [](const float* q) { return q[0] != 0 || q[1] != 0 || q[2] != 0 || q[3] != 0; };
+    Canvas tmp = c.blank(), out = c.blank();
+    for (int y = 0; y < c.h; ++y) {
+        int lo = c.w, hi = -1;
+        for (int x = 0; x < c.w; ++x)
+            if (lit(c.at(x, y))) lo = std::min(lo, x), hi = x;
+        for (int x = std::max(0, lo - r); x <= std::min(c.w - 1, hi + r); ++x) {
             float acc[4] = {0, 0, 0, 0};
-            for (int i = -r; i <= r; ++i) {
-                int sx = x + i;
-                if (sx < 0 || sx >= c.w) continue;
-                const float* q = c.at(sx, y);
+            for (int i = std::max(-r, lo - x); i <= std::min(r, hi - x); ++i) {
+                const float* q = c.at(x + i, y);
                 for (int j = 0; j < 4; ++j) acc[j] += q[j] * k[size_t(i + r)];
             }
             float* o = tmp.at(x, y);
             for (int j = 0; j < 4; ++j) o[j] = acc[j];
         }
+    }
+    std::vector<int> lo(size_t(c.w), c.h), hi(size_t(c.w), -1);
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+            if (lit(tmp.at(x, y))) lo[size_t(x)] = std::min(lo[size_t(x)], y), hi[size_t(x)] = y;
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
+            int l = lo[size_t(x)], h = hi[size_t(x)];
+            if (y < l - r || y > h + r) continue;
             float acc[4] = {0, 0, 0, 0};
-            for (int i = -r; i <= r; ++i) {
-                int sy = y + i;
-                if (sy < 0 || sy >= c.h) continue;
-                const float* q = tmp.at(x, sy);
+            for (int i = std::max(-r, l - y); i <= std::min(r, h - y); ++i) {
+                const float* q = tmp.at(x, y + i);
                 for (int j = 0; j < 4; ++j) acc[j] += q[j] * k[size_t(i + r)];
             }
             float* o = out.at(x, y);
@@ -258,15 +278,27 @@ float shadeNormal(float nx, float ny, float nz, float spec_power, float specular
 
 namespace mm {
 
-TubeField::TubeField(int w_, int h_)
-    : w(w_), h(h_), d(size_t(w_) * h_, 1e9f), nx(size_t(w_) * h_, 0.0f), ny(size_t(w_) * h_, 0.0f) {}
+TubeField::TubeField(int w_, int h_, int k_)
+    : w(w_ * k_), h(h_ * k_), k(k_), d(size_t(w) * h, 1e9f), nx(size_t(w) * h, 0.0f), ny(size_t(w) * h, 0.0f) {}
+
+TubeField::TubeField(const Canvas& c) : TubeField(c.w / c.k, c.h / c.k, c.k) {}
 
 void TubeField::capsule(float ax, float ay, float ra, float bx, float by, float rb) {
-    int x0 = std::max(0, int(std::floor(std::min(ax - ra, bx - rb))) - 2);
-    int x1 = std::min(w, int(std::ceil(std::max(ax + ra, bx + rb))) + 2);
-    int y0 = std::max(0, int(std::floor(std::min(ay - ra, by - rb))) - 2);
-    int y1 = std::min(h, int(std::ceil(std::max(ay + ra, by + rb))) + 2);
+    const float s = float(k);
+    ax *= s, ay *= s, ra *= s, bx *= s, by *= s, rb *= s;
+    // The distance is kept two units beyond the tube: glows around strokes read it.
+    const int m = 2 * k;
+    int x0 = std::max(0, int(std::floor(std::min(ax - ra, bx - rb))) - m);
+    int x1 = std::min(w, int(std::ceil(std::max(ax + ra, bx + rb))) + m);
+    int y0 = std::max(0, int(std::floor(std::min(ay - ra, by - rb))) - m);
+    int y1 = std::min(h, int(std::ceil(std::max(ay + ra, by + rb))) + m);
     float vx = bx - ax, vy = by - ay, vv = vx * vx + vy * vy;
+    if (x0 < x1 && y0 < y1) {
+        if (touched.x1 <= touched.x0)
+            touched = {x0, y0, x1, y1};
+        else
+            touched = {std::min(touched.x0, x0), std::min(touched.y0, y0), std::max(touched.x1, x1), std::max(touched.y1, y1)};
+    }
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             float px = x + 0.5f - ax, py = y + 0.5f - ay;
@@ -278,11 +310,20 @@ void TubeField::capsule(float ax, float ay, float ra, float bx, float by, float 
             size_t i = size_t(y) * w + x;
             if (sd < d[i]) {
                 d[i] = sd;
-                float k = r > 0 ? 1.0f / r : 0;
-                nx[i] = std::clamp(ex * k, -1.0f, 1.0f);
-                ny[i] = std::clamp(ey * k, -1.0f, 1.0f);
+                float inv = r > 0 ? 1.0f / r : 0;
+                nx[i] = std::clamp(ex * inv, -1.0f, 1.0f);
+                ny[i] = std::clamp(ey * inv, -1.0f, 1.0f);
             }
         }
+}
+
+void TubeField::clear() {
+    for (int y = touched.y0; y < touched.y1; ++y)
+        for (int x = touched.x0; x < touched.x1; ++x) {
+            size_t i = size_t(y) * w + x;
+            d[i] = 1e9f, nx[i] = ny[i] = 0;
+        }
+    touched = {0, 0, 0, 0};
 }
 
 void TubeField::stroke(const Stroke& s, float r0, float r1) {

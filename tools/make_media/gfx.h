@@ -1,6 +1,11 @@
 // Small software painter for the media generator: premultiplied RGBA float
 // canvases, supersampled shapes from signed distances, gradients, glows and
 // periodic noise. Everything is deterministic: no clocks, no library random.
+//
+// Shapes and paints are written in units: the pixels of the picture at its
+// catalogue size. A canvas made at scale k has k x k pixels per unit, and the
+// painters sample its pixels at their own positions in units, so the same
+// shapes give the same picture with k times the detail.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -29,30 +34,43 @@ inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 // Pixels are stored premultiplied so light can be added and layers stacked.
 struct Canvas {
-    int w = 0, h = 0;
+    int w = 0, h = 0;  // in pixels
+    int k = 1;         // pixels per unit
     std::vector<float> p;  // r, g, b, a premultiplied
-    Canvas(int w_, int h_) : w(w_), h(h_), p(size_t(w_) * h_ * 4, 0.0f) {}
+    // A picture of w x h units at scale k.
+    Canvas(int w_, int h_, int k_ = 1) : w(w_ * k_), h(h_ * k_), k(k_), p(size_t(w) * h * 4, 0.0f) {}
+    Canvas blank() const { return Canvas(w / k, h / k, k); }
+    // Where pixel i's centre lies, in units.
+    float centre(int i) const { return (i + 0.5f) / float(k); }
+    // The unit-grid position that pixel i stands for: art that samples integer
+    // positions at scale 1 samples the k pixels of a unit around the same point.
+    float grid(int i) const { return (i + 0.5f) / float(k) - 0.5f; }
     float* at(int x, int y) { return &p[(size_t(y) * w + x) * 4]; }
     const float* at(int x, int y) const { return &p[(size_t(y) * w + x) * 4]; }
     Col get(int x, int y) const;  // straight colour
     void over(int x, int y, Col c, float cover);
     void add(int x, int y, Col c, float amount);  // adds light: rgb and alpha grow
     void fillAll(Col c);
-    void blit(const Canvas& src, int dx, int dy);  // src over this
-    void multiplyAlpha(const std::function<float(float, float)>& f);
+    void blit(const Canvas& src, int dx, int dy);  // src over this, offset in units
+    void multiplyAlpha(const std::function<float(float, float)>& f);  // f at pixel centres, in units
 };
 
-// Distance field: negative inside, in pixels, sampled at (x, y) pixel coordinates
-// where pixel (i, j) covers [i, i+1) x [j, j+1).
+// Fades a light or glow to nothing over `margin` units inside the edges of each
+// cell (w x h units from the top left): the outermost unit is clear, so a sprite
+// drawn over a picture that is never cleared leaves no box behind.
+void fadeToEdges(Canvas& c, float margin, int cell_w, int cell_h);
+
+// Distance field: negative inside, in units, sampled at (x, y) unit coordinates
+// where unit (i, j) covers [i, i+1) x [j, j+1).
 using Sdf = std::function<float(float, float)>;
 using Paint = std::function<Col(float, float)>;
 
 struct Box {
-    int x0, y0, x1, y1;  // half-open pixel bounds
+    int x0, y0, x1, y1;  // half-open bounds in units
 };
 Box fullBox(const Canvas& c);
 
-// Coverage of a shape by ss x ss supersampling; paint is sampled at the pixel centre.
+// Coverage of a shape by ss x ss supersampling of each pixel; paint is sampled at the pixel centre.
 void fillShape(Canvas& c, const Sdf& sdf, const Paint& paint, int ss = 4, Box box = {0, 0, -1, -1});
 // Same, but adds light instead of covering.
 void addShape(Canvas& c, const Sdf& sdf, const Paint& paint, int ss = 4, Box box = {0, 0, -1, -1});
@@ -94,19 +112,25 @@ struct Rng {
 
 // A field of round strokes (tapered capsules, discs) kept as distance plus the
 // surface normal of the tube each pixel lies on, so strokes can be lit as
-// glossy tubes. Overlapping strokes merge without seams.
+// glossy tubes. Overlapping strokes merge without seams. Strokes are given in
+// units; the field has the pixels of the canvas it is made for.
 struct TubeField {
-    int w, h;
-    std::vector<float> d, nx, ny;  // signed distance, normal across the tube
-    TubeField(int w_, int h_);
+    int w, h, k;                   // pixels, pixels per unit
+    std::vector<float> d, nx, ny;  // signed distance in pixels, normal across the tube
+    Box touched{0, 0, 0, 0};       // pixels any stroke reached; outside it the field is empty
+    explicit TubeField(const Canvas& c);
+    TubeField(int w_, int h_, int k_);  // w x h units at scale k
+    void clear();                       // empty again, for the next shape
     void capsule(float ax, float ay, float ra, float bx, float by, float rb);
     void stroke(const Stroke& s, float r0, float r1);  // radius tapers from r0 to r1
     void disc(float cx, float cy, float r);
     float cover(int x, int y) const { return clamp01(0.5f - d[size_t(y) * w + x]); }
+    float dist(int x, int y) const { return d[size_t(y) * w + x] / float(k); }  // in units
     float nz(int x, int y) const;
 };
 
-// Gaussian-ish blur of the whole canvas (premultiplied), used for glows and soft shadows.
+// Gaussian-ish blur of the whole canvas (premultiplied), used for glows and soft
+// shadows; the radius is in units.
 Canvas blurred(const Canvas& c, float radius);
 
 // Lighting helper for a height field: lambert + specular with light from the top left.

@@ -1,11 +1,14 @@
 // Renders every picture of the game and writes them as PNG files.
-// Usage: make_media OUTDIR [--icons ICONDIR]
-//   OUTDIR/*.png and OUTDIR/collide/tiles20..28.png; with --icons also
+// Usage: make_media OUTDIR [--icons ICONDIR] [--only NAME] [--scale K]
+//   OUTDIR/*.png and OUTDIR/collide/tiles20..28.png; the same pictures drawn
+//   at 2, 3 and 4 times the size in OUTDIR/hd2/, hd3/ and hd4/ (collision shapes
+//   only at scale 1: the game collides at its own size); with --icons also
 //   ICONDIR/<N>x<N>/kelvorin.png for the desktop.
 // The output is the same, byte for byte, on every run.
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,12 +22,12 @@ namespace {
 
 struct Picture {
     const char* name;
-    Canvas (*make)();
+    Canvas (*make)(int k);
     Format format;
 };
 
 template <int Kind>
-Canvas pipeCollide() {
+Canvas pipeCollide(int) {
     return makePipeCollide(Kind);
 }
 
@@ -71,10 +74,17 @@ const Picture kPictures[] = {
     {"glass_alter.png", makeGlassAlter, Format::Rgba},
 };
 
+const int kScales[] = {1, 2, 3, 4};
+
+// Collision shapes are never drawn.
+bool drawn(const Picture& p) { return p.format != Format::PaletteTrns; }
+
+std::string setDir(const std::string& out, int k) { return k == 1 ? out : out + "/hd" + std::to_string(k); }
+
 bool makeDir(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
 
 int usage() {
-    std::fprintf(stderr, "usage: make_media OUTDIR [--icons ICONDIR] [--only NAME]\n");
+    std::fprintf(stderr, "usage: make_media OUTDIR [--icons ICONDIR] [--only NAME] [--scale K]\n");
     return 2;
 }
 
@@ -83,11 +93,14 @@ int usage() {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string out = argv[1], icons, only;
+    int scale = 0;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--icons") && i + 1 < argc)
             icons = argv[++i];
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
             only = argv[++i];
+        else if (!std::strcmp(argv[i], "--scale") && i + 1 < argc)
+            scale = std::atoi(argv[++i]);
         else
             return usage();
     }
@@ -95,12 +108,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_media: cannot create %s\n", out.c_str());
         return 1;
     }
-    for (const Picture& p : kPictures) {
-        if (!only.empty() && only != p.name) continue;
-        std::string path = out + "/" + p.name;
-        if (!writePng(path, p.make(), p.format)) {
-            std::fprintf(stderr, "make_media: cannot write %s\n", path.c_str());
+    for (int k : kScales) {
+        if (scale && k != scale) continue;
+        if (!makeDir(setDir(out, k))) {
+            std::fprintf(stderr, "make_media: cannot create %s\n", setDir(out, k).c_str());
             return 1;
+        }
+        for (const Picture& p : kPictures) {
+            if ((!only.empty() && only != p.name) || (k > 1 && !drawn(p))) continue;
+            std::string path = setDir(out, k) + "/" + p.name;
+            if (!writePng(path, p.make(k), p.format)) {
+                std::fprintf(stderr, "make_media: cannot write %s\n", path.c_str());
+                return 1;
+            }
         }
     }
     if (!icons.empty()) {
