@@ -74,8 +74,11 @@ set(CPACK_PACKAGE_NAME kelvorin)
 set(CPACK_PACKAGE_VENDOR "The Kelvorin developers")
 set(CPACK_PACKAGE_CONTACT "${KELVORIN_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Brick-breaking arcade game of glowing light")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Steer a paddle with the mouse, keep the balls in play and clear fourteen levels of tiles framed by pipes. Broken tiles drop tokens and capsules to catch for points, energy, extra balls or curses; a magnet and a brake help as energy-limited powers.")
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Steer a paddle with the mouse, keep the balls in play and clear fourteen
+levels of tiles framed by pipes. Broken tiles drop tokens and capsules to
+catch for points, energy, extra balls or curses; a magnet and a brake help
+as energy-limited powers.]=])
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

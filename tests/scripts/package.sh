@@ -49,8 +49,11 @@ grep -q '<content_attribute id="violence-cartoon">none</content_attribute>' "$me
   fail "content rating not filled in"
 
 # The man page renders without warnings and covers the command line.
-MANWIDTH=80 man --warnings -E UTF-8 -l "$man" >"$tmp/man.txt" 2>"$tmp/man.err" || fail "man failed"
-[ ! -s "$tmp/man.err" ] || { cat "$tmp/man.err"; fail "man page has warnings"; }
+# groff's tables warn at some widths only: a terminal's and lintian's.
+for width in 120 80; do
+  MANWIDTH=$width man --warnings -E UTF-8 -l "$man" >"$tmp/man.txt" 2>"$tmp/man.err" || fail "man failed"
+  [ ! -s "$tmp/man.err" ] || { cat "$tmp/man.err"; fail "man page has warnings at width $width"; }
+done
 for want in --help --version --fullscreen --windowed --scale --canvas-scale --mute \
             "EXIT STATUS" FILES DIFFICULTIES "quab mode" Escape; do
   grep -q -- "$want" "$tmp/man.txt" || fail "man page lacks $want"
@@ -100,7 +103,8 @@ grep -q "<release version=\"$version\" date=\"$day\"" "$meta" ||
 n=$(date -u -d "$day" +%-d)
 case $n in 1|21|31) th=st ;; 2|22) th=nd ;; 3|23) th=rd ;; *) th=th ;; esac
 title_date=$(date -u -d "$day" "+%b, $n$th, %Y")
-grep -aqF "$title_date" "$bin" || fail "the game's title does not carry the release date $title_date"
+grep -qF "set(KELVORIN_RELEASE_DATE \"$title_date\")" "$src/CMakeLists.txt" ||
+  fail "the window title does not carry the release date $title_date"
 
 # lintian: no error or warning, and none of the hardening notes.
 lintian --display-info "$deb" >"$tmp/lintian.txt" 2>&1 || true
