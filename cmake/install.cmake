@@ -1,36 +1,97 @@
 # Installation layout and the Debian package.
 include(GNUInstallDirs)
+include(${CMAKE_SOURCE_DIR}/cmake/changelog.cmake)
 
-install(TARGETS kelvorin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/io.kelvorin.Kelvorin.desktop
+# Games go where the FHS puts them, /usr/games or /usr/local/games; both are on
+# Debian's default PATH, so the desktop entry's Exec=kelvorin finds the game.
+# Distributions that keep games in bin: -DKELVORIN_INSTALL_GAMESDIR=bin.
+set(KELVORIN_INSTALL_GAMESDIR games CACHE STRING "Where the game is installed, relative to the prefix")
+set(KELVORIN_HOMEPAGE "https://kelvorin.invalid")
+set(KELVORIN_MAINTAINER "Kelvorin developers <dev@kelvorin.invalid>")
+
+# One release history: the one for this version must carry the window title's date.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md)
+kelvorin_iso_date("${KELVORIN_RELEASE_DATE}" KELVORIN_RELEASE_ISO_DATE)
+kelvorin_read_changelog(${CMAKE_SOURCE_DIR}/CHANGELOG.md changelog)
+if(NOT PROJECT_VERSION IN_LIST changelog_VERSIONS)
+  message(FATAL_ERROR "CHANGELOG.md has no entry for version ${PROJECT_VERSION}")
+endif()
+if(NOT changelog_DATE_${PROJECT_VERSION} STREQUAL KELVORIN_RELEASE_ISO_DATE)
+  message(FATAL_ERROR "CHANGELOG.md dates ${PROJECT_VERSION} ${changelog_DATE_${PROJECT_VERSION}}, "
+                      "the window title ${KELVORIN_RELEASE_ISO_DATE}")
+endif()
+kelvorin_changelog_formats(${CMAKE_SOURCE_DIR}/CHANGELOG.md ${PROJECT_NAME} "${KELVORIN_MAINTAINER}"
+                           debian_changelog KELVORIN_RELEASES_XML)
+
+set(pkgdir ${CMAKE_BINARY_DIR}/packaging)
+file(CONFIGURE OUTPUT ${pkgdir}/changelog CONTENT "${debian_changelog}")
+configure_file(${CMAKE_SOURCE_DIR}/packaging/kelvorin.6.in ${pkgdir}/kelvorin.6 @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/io.kelvorin.kelvorin.metainfo.xml
+               ${pkgdir}/io.kelvorin.kelvorin.metainfo.xml @ONLY)
+
+# Compressed without names or times, so the package stays reproducible.
+find_program(GZIP_EXECUTABLE gzip)
+if(GZIP_EXECUTABLE)
+  foreach(f kelvorin.6 changelog)
+    add_custom_command(OUTPUT ${pkgdir}/${f}.gz
+      COMMAND ${GZIP_EXECUTABLE} -9nf -k ${pkgdir}/${f}
+      DEPENDS ${pkgdir}/${f}
+      VERBATIM)
+  endforeach()
+  add_custom_target(kelvorin_docs ALL DEPENDS ${pkgdir}/kelvorin.6.gz ${pkgdir}/changelog.gz)
+  set(man_page ${pkgdir}/kelvorin.6.gz)
+  set(changelog_file ${pkgdir}/changelog.gz)
+else()
+  set(man_page ${pkgdir}/kelvorin.6)
+  set(changelog_file ${pkgdir}/changelog)
+endif()
+
+install(TARGETS kelvorin RUNTIME DESTINATION ${KELVORIN_INSTALL_GAMESDIR})
+# A stripped install also drops the compilers' notes, as Debian's own tools do.
+if(CMAKE_OBJCOPY)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KELVORIN_INSTALL_GAMESDIR}/kelvorin\")
+  endif()")
+endif()
+install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/io.kelvorin.kelvorin.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-configure_file(${CMAKE_SOURCE_DIR}/packaging/io.kelvorin.Kelvorin.metainfo.xml
-               ${CMAKE_BINARY_DIR}/io.kelvorin.Kelvorin.metainfo.xml @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/io.kelvorin.Kelvorin.metainfo.xml
+install(FILES ${pkgdir}/io.kelvorin.kelvorin.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 32 48 64 128 256)
   set(icon ${CMAKE_SOURCE_DIR}/packaging/icons/${size}x${size}/kelvorin.png)
   if(EXISTS ${icon})
     install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-            RENAME io.kelvorin.Kelvorin.png)
+            RENAME io.kelvorin.kelvorin.png)
   endif()
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/CHANGELOG.md
-        ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/media/FONT-LICENSE.txt
-        DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+# The copyright file carries the licences of the code, the pictures and the font.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright ${changelog_file}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME kelvorin)
 set(CPACK_PACKAGE_VENDOR "The Kelvorin developers")
-set(CPACK_PACKAGE_CONTACT "Kelvorin developers <dev@kelvorin.invalid>")
+set(CPACK_PACKAGE_CONTACT "${KELVORIN_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Brick-breaking arcade game of glowing light")
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Steer a paddle with the mouse, keep the balls in play and clear fourteen
+levels of tiles framed by pipes. Broken tiles drop tokens and capsules to
+catch for points, energy, extra balls or curses; a magnet and a brake help
+as energy-limited powers.]=])
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Library dependencies come from the binary itself (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KELVORIN_HOMEPAGE})
+# Library dependencies come from the binary itself (dpkg-shlibdeps); SDL opens
+# libGL.so.1 at run time, which the binary does not name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Brick-breaking arcade game of glowing light\n Steer a paddle with the mouse, keep the balls in play and clear fourteen\n levels of tiles, with a magnet and a brake as energy-limited powers.")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libgl1)
 set(CPACK_STRIP_FILES ON)
+# Sets SOURCE_DATE_EPOCH from the last commit when unset.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/cpack_project.cmake.in
+               ${CMAKE_BINARY_DIR}/cpack_project.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_project.cmake)
 include(CPack)

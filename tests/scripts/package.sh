@@ -1,41 +1,133 @@
 #!/usr/bin/env bash
 # Installs the game into a fresh prefix and builds the Debian package, then
-# checks what each holds: binary, desktop entry, icons, AppStream metadata,
-# and the package's library dependencies.
-# label: unit
+# checks what each holds and what a distribution would check: lintian, the
+# hardening of the binary, the man page, the AppStream metadata and its
+# release history. A second build of the same commit, in another folder and
+# with GoogleTest out of reach, must give the same package byte for byte.
+# label: reliability
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
+src=$(cd "$2" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+unset SOURCE_DATE_EPOCH
 
+# Installed tree.
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 p=$tmp/prefix
-[ -x "$p/bin/kelvorin" ] || fail "bin/kelvorin missing"
-desktop=$p/share/applications/io.kelvorin.Kelvorin.desktop
-meta=$p/share/metainfo/io.kelvorin.Kelvorin.metainfo.xml
+[ -x "$p/games/kelvorin" ] || fail "games/kelvorin missing"
+[ ! -e "$p/bin/kelvorin" ] || fail "the game is also in bin/"
+desktop=$p/share/applications/io.kelvorin.kelvorin.desktop
+meta=$p/share/metainfo/io.kelvorin.kelvorin.metainfo.xml
+man=$p/share/man/man6/kelvorin.6.gz
 [ -f "$desktop" ] || fail "desktop entry missing"
 [ -f "$meta" ] || fail "metainfo missing"
+[ -f "$man" ] || fail "man page missing"
 for s in 16 32 48 64 128 256; do
-  icon=$p/share/icons/hicolor/${s}x${s}/apps/io.kelvorin.Kelvorin.png
+  icon=$p/share/icons/hicolor/${s}x${s}/apps/io.kelvorin.kelvorin.png
   [ -f "$icon" ] || fail "icon ${s}x${s} missing"
   file "$icon" | grep -q "PNG image data, $s x $s" || fail "icon ${s}x${s} has the wrong size"
 done
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
-appstreamcli validate --no-net "$meta" || fail "metainfo does not validate"
-grep -q '<release version="[0-9]' "$meta" || fail "metainfo has no version"
+grep -qx "Exec=kelvorin" "$desktop" || fail "desktop entry does not start kelvorin from PATH"
 
+# AppStream: no error, warning or pedantic note (infos about tags newer than
+# this validator may stay). There is no network here, so URLs are not fetched.
+appstreamcli validate --pedantic --no-net "$meta" >"$tmp/as.txt" 2>&1 || { cat "$tmp/as.txt"; fail "metainfo does not validate"; }
+if grep -E '^[EWP]:' "$tmp/as.txt"; then fail "metainfo has errors, warnings or pedantic notes"; fi
+homepage=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$meta")
+[ -n "$homepage" ] || fail "metainfo has no homepage"
+shots=$(sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$meta")
+[ -n "$shots" ] || fail "metainfo has no screenshots"
+for url in $shots; do
+  case $url in "$homepage"/docs/*.png) ;; *) fail "screenshot $url is not a picture in docs/ of $homepage" ;; esac
+  f=$src/${url#"$homepage"/}
+  file "$f" | grep -q "PNG image data" || fail "screenshot $url has no picture $f"
+done
+grep -q '<developer' "$meta" || fail "metainfo has no developer"
+grep -q '<content_attribute id="violence-cartoon">none</content_attribute>' "$meta" ||
+  fail "content rating not filled in"
+
+# The man page renders without warnings and covers the command line.
+# groff's tables warn at some widths only: a terminal's and lintian's.
+for width in 120 80; do
+  MANWIDTH=$width man --warnings -E UTF-8 -l "$man" >"$tmp/man.txt" 2>"$tmp/man.err" || fail "man failed"
+  [ ! -s "$tmp/man.err" ] || { cat "$tmp/man.err"; fail "man page has warnings at width $width"; }
+done
+for want in --help --version --fullscreen --windowed --scale --canvas-scale --mute \
+            "EXIT STATUS" FILES DIFFICULTIES "quab mode" Escape; do
+  grep -q -- "$want" "$tmp/man.txt" || fail "man page lacks $want"
+done
+
+# Package.
 (cd "$build" && cpack -G DEB -B "$tmp/pkg" >/dev/null) || fail "cpack failed"
 deb=$(ls "$tmp"/pkg/*.deb | head -n 1)
 [ -f "$deb" ] || fail "no .deb produced"
 dpkg-deb -x "$deb" "$tmp/root"
-[ -x "$tmp/root/usr/bin/kelvorin" ] || fail "package lacks /usr/bin/kelvorin"
-[ -f "$tmp/root/usr/share/applications/io.kelvorin.Kelvorin.desktop" ] || fail "package lacks the desktop entry"
-[ -f "$tmp/root/usr/share/icons/hicolor/256x256/apps/io.kelvorin.Kelvorin.png" ] || fail "package lacks icons"
+r=$tmp/root
+bin=$r/usr/games/kelvorin
+[ -x "$bin" ] || fail "package lacks /usr/games/kelvorin"
+for f in share/applications/io.kelvorin.kelvorin.desktop share/man/man6/kelvorin.6.gz \
+         share/icons/hicolor/256x256/apps/io.kelvorin.kelvorin.png \
+         share/doc/kelvorin/copyright share/doc/kelvorin/changelog.gz; do
+  [ -f "$r/usr/$f" ] || fail "package lacks /usr/$f"
+done
 deps=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $deps"
-for lib in libsdl2 libpng16 libfreetype libc6; do
+for lib in libgl1 libsdl2 libpng16 libfreetype libc6; do
   echo "$deps" | grep -q "$lib" || fail "Depends lacks $lib"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = kelvorin ] || fail "wrong package name"
-echo "package ok: $(basename "$deb")"
+[ "$(dpkg-deb -f "$deb" Homepage)" = "$homepage" ] || fail "package and metainfo name different homepages"
+
+# Archive times come from the last commit when SOURCE_DATE_EPOCH is unset.
+if epoch=$(git -C "$src" log -1 --format=%ct 2>/dev/null); then
+  want=$(TZ=UTC date -d "@$epoch" '+%F %T')
+  dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time -f - >"$tmp/list.txt"
+  if grep -v -F "$want" "$tmp/list.txt"; then fail "files not dated $want (last commit)"; fi
+fi
+
+# Hardened: position-independent, read-only relocations bound at start.
+readelf -h "$bin" | grep -q 'Type:.*DYN' || fail "not a position-independent executable"
+readelf -lW "$bin" | grep -q GNU_RELRO || fail "no read-only relocations"
+readelf -dW "$bin" | grep -q 'FLAGS.*NOW' || fail "symbols not bound at start"
+
+# One release history: the changelog, the metainfo and the window title agree.
+gzip -dc "$r/usr/share/doc/kelvorin/changelog.gz" >"$tmp/changelog"
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(dpkg-parsechangelog -l "$tmp/changelog" -S Version)" = "$version" ] ||
+  fail "changelog's newest entry is not $version"
+day=$(date -u -d "$(dpkg-parsechangelog -l "$tmp/changelog" -S Date)" +%F)
+grep -q "<release version=\"$version\" date=\"$day\"" "$meta" ||
+  fail "metainfo does not date $version $day like the changelog"
+n=$(date -u -d "$day" +%-d)
+case $n in 1|21|31) th=st ;; 2|22) th=nd ;; 3|23) th=rd ;; *) th=th ;; esac
+title_date=$(date -u -d "$day" "+%b, $n$th, %Y")
+grep -qF "set(KELVORIN_RELEASE_DATE \"$title_date\")" "$src/CMakeLists.txt" ||
+  fail "the window title does not carry the release date $title_date"
+
+# lintian: no error or warning, and none of the hardening notes.
+lintian --display-info "$deb" >"$tmp/lintian.txt" 2>&1 || true
+cat "$tmp/lintian.txt"
+if grep -E '^[EW]: |^I: .*hardening-' "$tmp/lintian.txt"; then fail "lintian rejects the package"; fi
+
+# Second build: another folder, GoogleTest made unfindable, only what the
+# package holds is built.
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+b2=$tmp/build2
+cmake -S "$src" -B "$b2" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DKELVORIN_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)" -DCMAKE_CXX_COMPILER="$(cache CMAKE_CXX_COMPILER)" \
+  -DCMAKE_C_COMPILER="$(cache CMAKE_C_COMPILER)" -DKELVORIN_SANITIZE="$(cache KELVORIN_SANITIZE)" \
+  -DKELVORIN_HARDEN="$(cache KELVORIN_HARDEN)" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+  >"$tmp/configure.txt" || fail "configure without GoogleTest failed"
+grep -q "GoogleTest not found" "$tmp/configure.txt" || fail "configure without GoogleTest did not say so"
+cmake --build "$b2" -j"$(nproc)" --target kelvorin kelvorin_docs >/dev/null || fail "build without GoogleTest failed"
+(cd "$b2" && cpack -G DEB -B "$tmp/pkg2" >/dev/null) || fail "second cpack failed"
+deb2=$(ls "$tmp"/pkg2/*.deb | head -n 1)
+if ! cmp "$deb" "$deb2"; then
+  dpkg-deb -x "$deb2" "$tmp/root2"
+  diff -r "$r" "$tmp/root2" >&2 || true
+  fail "two builds of one commit give different packages"
+fi
+echo "package ok: $(basename "$deb"), reproduced byte for byte"
