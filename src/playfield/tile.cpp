@@ -56,7 +56,8 @@ Sound hitSound(int typ) {
     case 7: return Sound::TileGlass;
     case 4:
     case 40:
-    case 41: return Sound::TileArmour;
+    case 41:
+    case 42: return Sound::TileArmour;
     case 2:
     case 6:
     case 13:
