@@ -24,7 +24,11 @@ public:
     void Render(float* out, int frames);
     void Render(int16_t* out, int frames);
     // Muted or paused: the output fades to silence and back; voices run on.
-    void SetSilenced(bool silenced) { silenced_ = silenced; }
+    // at_once: no fade (a game started muted is silent from its first sample).
+    void SetSilenced(bool silenced, bool at_once = false) {
+        silenced_ = silenced;
+        if (at_once) out_gain_ = silenced ? 0.0f : 1.0f;
+    }
 
     int ActiveVoices() const;
     int ActiveVoices(Sound kind) const;

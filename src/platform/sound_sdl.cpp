@@ -79,6 +79,7 @@ void StartSoundDevice() {
         return;
     }
     d->silenced = SoundMuted() || SoundPaused();
+    d->mixer.SetSilenced(d->silenced, true);
     device = d;
     SDL_PauseAudioDevice(d->id, 0);
 }

@@ -14,6 +14,7 @@ bool Soundtrack::open(bool print, const std::string& wav_path, std::string& erro
         const std::vector<uint8_t> header = sound::WavHeader(0);
         std::fwrite(header.data(), 1, header.size(), wav_);
         mixer_ = std::make_unique<sound::Mixer>();
+        mixer_->SetSilenced(SoundMuted() || SoundPaused(), true);
     }
     RecordSounds(active());
     return true;
