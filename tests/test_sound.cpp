@@ -488,7 +488,7 @@ TEST(SoundMixer, AtItsLimitASoundStealsItsOwnOldestVoice) {
         l += st[i] * st[i];
         r += st[i + 1] * st[i + 1];
     }
-    EXPECT_LT(l, 0.5 * r);
+    EXPECT_LT(l, 0.2 * r);  // were it kept, about 0.4
 }
 
 TEST(SoundMixer, TheSameHitAtTheSamePlaceSoSoonIsOneSound) {
