@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/graphics.h"
+#include "platform/sound.h"
 #include "platform/system.h"
 #include "shell/game_state.h"
 
@@ -28,16 +29,19 @@ void Ball::Update(float mx, float my) {
     if (nx < 26.0f) {
         x = 27.0f;
         dx = -dx;
+        EmitSound(Sound::WallHit, x, std::fabs(dx) / 8.0f);
     }
     if (nx > 614.0f) {
         x = 613.0f;
         dx = -dx;
+        EmitSound(Sound::WallHit, x, std::fabs(dx) / 8.0f);
     }
 
     // The ceiling pipe is solid except over its opening (edges included in the opening).
     const float top = game.field_top;
     if (top - 25.0f < ny && ny < top &&
         (nx < float(game.opening_left) || nx > float(game.opening_right))) {
+        EmitSound(Sound::CeilingHit, x, std::fabs(dy) / 8.0f);
         if (y >= top - 12.0f) {  // met from below
             if (dy < 0.0f) dy = -dy + game.field_speed;
             y = top + dy + 2.0f;
@@ -48,12 +52,14 @@ void Ball::Update(float mx, float my) {
     }
 
     if (y < 44.0f) {
+        EmitSound(Sound::CeilingHit, x, std::fabs(dy) / 8.0f);
         y = 45.0f;
         dy = std::fabs(dy);
     }
 
     if (ny > 472.0f) {
         game.active_balls -= 1;
+        EmitSound(Sound::BallLost, x, 1.0f);
         game.balls.Remove(this);
     } else {
         ox = x;
@@ -157,6 +163,8 @@ void updateBalls() {
         game.paddle_scale = 1.0f;
         game.paddle_size_timer = 0.0f;
         game.lifes -= 1;
+        // The serve that spends the last life starts the game-over screen.
+        EmitSound(game.lifes > 0 ? Sound::LifeLost : Sound::GameOver, 320.0f, 1.0f);
         return;
     }
     game.balls.Each([&](Ball* b) { b->Update(mx, my); });

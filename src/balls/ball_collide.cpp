@@ -4,6 +4,7 @@
 #include "balls/ball.h"
 #include "balls/spring.h"
 #include "platform/graphics.h"
+#include "platform/sound.h"
 #include "shell/game_state.h"
 
 namespace {
@@ -26,6 +27,8 @@ void Ball::collidePaddle(float mx, float my, int half_width) {
     const bool hit = !PixelCollide(game.img_ball, float(int(x)), float(int(y)), 0, 1, 0, 0).empty();
 
     if (hit) {
+        EmitSound(Sound::PaddleHit, x, ballspeed / 10.0f,
+                  half_width > 0 ? (x - game.paddle_x) / float(half_width) : 0.0f);
         game.paddle_light_frame = 9;
         game.paddle_glow = 0.5f;
         dy = -dy;
@@ -109,6 +112,7 @@ bool Ball::catchOnRope(spring* paddle_node, bool left) {
             n->r += 255.0f;
         }
 
+        EmitSound(drag == 0 ? Sound::RopeCatch : Sound::RopeDrag, x, ballspeed / 10.0f);
         if (left) x = n->x;
         collide = 1;
         charge -= 1.0f;

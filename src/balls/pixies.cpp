@@ -2,6 +2,7 @@
 
 #include "platform/degrees.h"
 #include "platform/graphics.h"
+#include "platform/sound.h"
 #include "platform/system.h"
 #include "shell/game_state.h"
 
@@ -54,6 +55,7 @@ void emitSpark() {
     const float s = float(sind(a));
     const float c = float(cosd(a));
     game.paddle_glow = float(game.paddle_glow + (0.05f + 0.05f * sind(game.ticks)));
+    EmitSound(Sound::MagnetSpark, game.paddle_x + (100.0f + r) * s, k / 6.0f);
     // Stored relative to half the paddle position: the spark follows half of
     // the paddle's later movement, so the stream bends as the paddle moves.
     game.particles.AddLast(pixies::Create(game.paddle_x * 0.5f + (100.0f + r) * s,

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/draw_internal.h"
+#include "platform/sound.h"
 #include "platform/system_backend.h"
 #include "platform/window_link.h"
 
@@ -107,6 +108,11 @@ void DeliverPointerReal(int real_x, int real_y) {
 void DeliverKey(int key, bool down, bool repeat) {
     SystemState& s = Sys();
     if (repeat) return;  // held already; repeats are neither counted nor queued
+    // M toggles the sound anywhere, also in a pause, without counting as the key that ends it.
+    if (key == KEY_M) {
+        if (down) SetSoundMuted(!SoundMuted());
+        return;
+    }
     if (down) s.input.KeyDown(key);
     else s.input.KeyUp(key);
     Event e;

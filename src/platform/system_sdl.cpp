@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/sound.h"
 #include "platform/system_backend.h"
 #include "platform/window_link.h"
 #include "platform/window_native.h"
@@ -75,6 +76,7 @@ public:
         }
         SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
         SDL_StopTextInput();  // keys only; no text input method in the way
+        StartSoundDevice();
     }
 
     void SetAppTitle(const std::string& title) override {
@@ -181,6 +183,7 @@ public:
     void SetMouseVisible(bool visible) override { SetNativePointerVisible(visible); }
 
     void Exit() override {
+        StopSoundDevice();
         ShutDownVideo();
         std::exit(0);
     }
@@ -208,7 +211,11 @@ private:
             if (!fromMain(e.window.windowID)) break;
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: DeliverClose(Sys().main_window); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: DeliverFocusLost(); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                SetSoundPaused(true);
+                DeliverFocusLost();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: SetSoundPaused(false); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: ClientSizeChanged(Sys().main_window); break;
             default: break;
             }

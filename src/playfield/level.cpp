@@ -1,5 +1,6 @@
 #include "playfield/level.h"
 
+#include "platform/sound.h"
 #include "platform/system.h"
 #include "shell/game_state.h"
 
@@ -21,6 +22,7 @@ void buildNextLevel() {
     game.tiles = List<Tile>();
     game.field_top = -436.0f;
     game.level = game.level % 14 + 1;
+    EmitSound(Sound::LevelSlideIn, 320.0f, 1.0f);
     // The new field starts a screen higher and rides down on the speed the exit left.
     placeLevel(game.level, -480);
 }
@@ -31,6 +33,8 @@ void levelExitStep() {
         game.opening_right = RandomInt(game.opening_left + 100, 600);
         // The capsule starts as a sliver at the left edge and grows rightwards.
         game.opening_grow = float(game.opening_left) / float(game.opening_right);
+        EmitSound(Sound::LevelCleared, 320.0f, 1.0f);
+        EmitSound(Sound::CeilingOpen, float(game.opening_left + game.opening_right) * 0.5f, 1.0f);
     }
     game.field_speed += 0.01f;
     if (game.field_top >= 480.0f) {

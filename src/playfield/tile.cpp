@@ -4,6 +4,7 @@
 
 #include "platform/degrees.h"
 #include "platform/graphics.h"
+#include "platform/sound.h"
 #include "platform/system.h"
 #include "shell/game_state.h"
 
@@ -45,6 +46,24 @@ void deflectAbout(Ball* b, float cx, float cy) {
     } else {
         b->dx = -vx / d * b->ballspeed;
         b->dy = -vy / d * b->ballspeed;
+    }
+}
+
+// What a ball hitting an in-place tile of this kind sounds like.
+Sound hitSound(int typ) {
+    switch (typ) {
+    case 3:
+    case 7: return Sound::TileGlass;
+    case 4:
+    case 40:
+    case 41:
+    case 42: return Sound::TileArmour;
+    case 2:
+    case 6:
+    case 13:
+    case 14:
+    case 15: return Sound::TileMetal;
+    default: return Sound::TilePlain;
     }
 }
 
@@ -131,6 +150,7 @@ void Tile::Update() {
     if (state == 1 && game.paddle_y - 8.0f < tmpy && tmpy < game.paddle_y + 8.0f &&
         game.paddle_x - half < tmpx && tmpx < game.paddle_x + half) {
         state = 2;
+        catchSound();
         if (typ == 900) {
             game.tiles.Remove(this);
             game.score += pay;
@@ -186,6 +206,21 @@ void Tile::Update() {
     extraLifeTest();
 }
 
+void Tile::catchSound() const {
+    switch (typ) {
+    case 900: EmitSound(Sound::TokenCatch, tmpx, 1.0f, pay >= 400 ? 1.0f : 0.0f); break;
+    case 2: EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 0.0f); break;
+    case 13: EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 1.0f); break;
+    case 14: EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 2.0f); break;
+    case 6: EmitSound(Sound::ExtraBall, tmpx, 1.0f); break;
+    case 150: EmitSound(Sound::CurseShrink, tmpx, 1.0f); break;
+    case 151: EmitSound(Sound::CurseGravity, tmpx, 1.0f); break;
+    case 152: EmitSound(Sound::CurseDrag, tmpx, 1.0f); break;
+    case 153: EmitSound(Sound::CurseDrain, tmpx, 1.0f); break;
+    default: break;
+    }
+}
+
 void Tile::onHit(Ball* b) {
     b->block = 1;
 
@@ -213,6 +248,7 @@ void Tile::onHit(Ball* b) {
 
     const float t = 12.0f - std::fabs(b->dy);
     if (typ < 20 || typ > 39) {
+        EmitSound(hitSound(typ), tmpx, b->ballspeed / 10.0f);
         // Level with the tile's middle it struck a side; otherwise the top or bottom.
         if (tmpy - t < b->y && b->y < tmpy + t)
             b->dx = -b->dx;
@@ -278,8 +314,11 @@ void Tile::onHit(Ball* b) {
             typ = 900;
             break;
         }
+        if (state == 1) EmitSound(Sound::TileBreak, tmpx, 1.0f);
+        if (typ == 6) EmitSound(Sound::ExtraBall, tmpx, 1.0f);
         return;
     }
+    EmitSound(typ == 28 ? Sound::KnobFling : Sound::PipeHit, tmpx, b->ballspeed / 10.0f);
 
     switch (typ) {
     case 20:

@@ -26,6 +26,7 @@ struct Tile : Record {
 
 private:
     void onHit(Ball* b);  // push-out, bounce and the kind's effect
+    void catchSound() const;
 };
 
 void updateTiles();

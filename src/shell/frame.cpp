@@ -5,6 +5,7 @@
 #include "balls/spring.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
+#include "platform/sound.h"
 #include "platform/system.h"
 #include "playfield/playfield.h"
 #include "playfield/tile.h"
@@ -31,6 +32,8 @@ void correctPointer(float mx, float my, float lo, float hi) {
 
 void useMagnet() {
     game.magnet -= game.energy_rate;
+    EmitSound(Sound::MagnetHum, game.paddle_x, game.magnet / 100.0f);
+    if (game.magnet <= 0.0f) EmitSound(Sound::EnergyEmpty, game.paddle_x, 1.0f);
     // Every rope in drag mode takes half of the pull away.
     Ball::pullAll(int(game.paddle_x), int(game.paddle_y - 12.0f),
                   float(2 - (game.left_rope_drag + game.right_rope_drag)) * 0.03f);
@@ -41,6 +44,8 @@ void useMagnet() {
 void brakeOrDrift() {
     if (ButtonHeld(MOUSE_RIGHT) && game.brake > 0.0f) {
         game.brake -= game.energy_rate * 2.0f;
+        EmitSound(Sound::BrakeWhoosh, game.paddle_x, game.brake / 100.0f);
+        if (game.brake <= 0.0f) EmitSound(Sound::EnergyEmpty, game.paddle_x, 1.0f);
         Ball::brakeAll(0.92f + 0.04f * float(game.left_rope_drag + game.right_rope_drag));
         game.paddle_light_frame = 10;
         game.paddle_glow = float(0.55f + 0.1f * sind(float(game.ticks) * 0.1f));
@@ -76,7 +81,10 @@ void runFrame() {
     SetShape(game.canvas, cx, cy, 640, 480);
     if (KeyPresses(KEY_ESCAPE) != 0) ExitProgram();
     // The key that ends the pause is used up by the wait, so Escape resumes.
-    if (KeyPresses(KEY_P) != 0) WaitAnyKey();
+    if (KeyPresses(KEY_P) != 0) {
+        EmitSound(Sound::Pause, 320.0f, 1.0f);
+        WaitAnyKey();
+    }
     if (KeyPresses(KEY_F) != 0) toggleFullscreen();
     frameBody();
 }

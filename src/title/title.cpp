@@ -5,6 +5,7 @@
 #include "balls/spring.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
+#include "platform/sound.h"
 #include "platform/system.h"
 #include "playfield/playfield.h"
 #include "shell/game_state.h"
@@ -28,6 +29,9 @@ const HelpLine help_lines[] = {
     {"left click: magnet", 330}, {"right click: brake", 350},   {"p: pause", 370},
     {"escape: quit", 410},       {"f: toogle fullscreen", 430}, {"r: toogle raytrace", 450},
 };
+
+// The item the pointer was last over, so a hover sounds once on the way in.
+int sounded_item = -1;
 
 bool pointerOver(const MenuItem& item) {
     int px = PointerX(), py = PointerY();
@@ -83,12 +87,18 @@ bool titleFrame() {
                float(200.0f + 2.0f * sind(game.ticks / 5) + 0.1f * float(PointerY())), 0);
     SetDrawScale(1.0f, 1.0f);
 
+    int over = -1;
     for (int i = 0; i < 5; ++i) {
         const MenuItem& item = menu_items[i];
         if (pointerOver(item)) {
+            over = i;
+            if (sounded_item != i) EmitSound(Sound::MenuHover, float(item.x + item.w / 2), 1.0f);
+            sounded_item = i;
             drawLabel(item.text, item.x, item.y, 1.0f, 255, 255, 255);
             // Held, not clicked: pressing anywhere and sliding onto an item picks it.
             if (ButtonHeld(MOUSE_LEFT)) {
+                EmitSound(Sound::MenuChoice, float(item.x + item.w / 2), 1.0f);
+                sounded_item = -1;
                 applyDifficulty(i);
                 newGameStart();
                 return true;
@@ -98,6 +108,8 @@ bool titleFrame() {
             RenderText(item.text, float(item.x), float(item.y));
         }
     }
+
+    if (over < 0) sounded_item = -1;
 
     SetColor(200, 180, 190);
     SetAlpha(1.0f);

@@ -4,6 +4,7 @@
 # KELVORIN_NO_DEPS=1 it does nothing, not even ask dpkg; with everything
 # installed it is silent; when packages are missing and it may not install,
 # it names them and fails.
+# label: unit
 set -euo pipefail
 src=$(cd "$2" && pwd)
 tmp=$(mktemp -d)

@@ -35,6 +35,11 @@ expect_refused "--trace" --trace 0
 expect_refused "--backend" --backend vulkan
 expect_refused "--dump takes no value" --dump=yes
 expect_refused "--storm" --storm seven
+expect_refused "--balls" --balls -1
+expect_refused "--balls" --balls 1001
+expect_refused "--sounds takes no value" --sounds=yes
+expect_refused "--audio-out needs a value" --audio-out
+expect_refused "cannot write '$work/none/x.wav'" --audio-out "$work/none/x.wav"
 expect_refused "cannot read script '$work/missing'" --script "$work/missing"
 expect_refused "cannot read script '$work'" --script "$work"
 
@@ -49,7 +54,7 @@ script_case 4 "'x' is not a frame number" "x pointer 1 2"
 script_case 4 "'pointer' takes 2 arguments, found 1" "3 pointer 10"
 script_case 4 "'down' takes 1 argument, found 0" "3 down"
 script_case 4 "button must be left or right" "3 down middle"
-script_case 4 "key must be escape, space, p, r or f" "3 key q"
+script_case 4 "key must be escape, space, p, r, f or m" "3 key q"
 script_case 4 "'focus-lost' takes 0 arguments, found 1" "3 focus-lost now"
 script_case 4 "window size '0'" "3 resize 0 480"
 script_case 4 "pointer coordinate '1.5'" "3 pointer 1.5 2"

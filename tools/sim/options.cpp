@@ -52,7 +52,7 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
         }
         // Options without a value.
         if (arg == "--autopilot" || arg == "--dump" || arg == "--check" || arg == "--help" ||
-            arg == "-h") {
+            arg == "-h" || arg == "--sounds" || arg == "--mute") {
             if (has_inline) {
                 error = "option " + arg + " takes no value";
                 return false;
@@ -60,12 +60,14 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
             if (arg == "--autopilot") opts.autopilot = true;
             else if (arg == "--dump") opts.dump = true;
             else if (arg == "--check") opts.check = true;
+            else if (arg == "--sounds") opts.sounds = true;
+            else if (arg == "--mute") opts.mute = true;
             else opts.help = true;
             continue;
         }
         static const char* const valued[] = {"--seed",  "--difficulty", "--level",   "--frames",
                                              "--script", "--trace",     "--backend", "--storm",
-                                             "--rss",    "--hold"};
+                                             "--rss",    "--hold",      "--audio-out", "--balls"};
         bool known = false;
         for (const char* v : valued) known = known || arg == v;
         if (!known) {
@@ -144,6 +146,18 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
                 return false;
             }
             opts.holds.push_back(n);
+        } else if (arg == "--audio-out") {
+            if (value.empty()) {
+                error = "--audio-out needs a file name";
+                return false;
+            }
+            opts.audio_out = value;
+        } else if (arg == "--balls") {
+            if (!parseInteger(value, 0, 1000, n)) {
+                error = "--balls needs a count from 0 to 1000, not '" + value + "'";
+                return false;
+            }
+            opts.balls = int(n);
         }
     }
     return true;
@@ -153,7 +167,8 @@ const char* usageText() {
     return "usage: kelvorin-sim [--seed N] [--difficulty NAME] [--level N] [--frames N]\n"
            "                    [--autopilot] [--script FILE] [--dump] [--trace N]\n"
            "                    [--backend headless|gl] [--check] [--storm SEED] [--rss N]\n"
-           "                    [--hold N]...\n"
+           "                    [--hold N]... [--sounds] [--audio-out FILE.wav] [--mute]\n"
+           "                    [--balls N]\n"
            "\n"
            "Runs the real game on the scripted platform: start-up, the title screen\n"
            "(the difficulty is clicked in its last frame), then N frames.\n"
@@ -167,7 +182,7 @@ const char* usageText() {
            "                    difficulty again after a game over)\n"
            "  --script FILE     input events, one per line: <frame> pointer X Y |\n"
            "                    down left|right | up left|right |\n"
-           "                    key escape|space|p|r|f | focus-lost | resize W H\n"
+           "                    key escape|space|p|r|f|m | focus-lost | resize W H\n"
            "                    (frame 0 is the first game frame; -k is the title frame\n"
            "                    k frames before it, the difficulty is clicked in -1)\n"
            "  --dump            print the final state as one JSON object\n"
@@ -180,6 +195,11 @@ const char* usageText() {
            "  --rss N           print resident memory after frame N and at the end\n"
            "  --hold N          with gl: after frame N print {\"hold\":N} and keep that\n"
            "                    picture on screen for two seconds (for screenshots)\n"
+           "  --sounds          print every sound event as a JSON line with its frame\n"
+           "  --audio-out FILE  render the game's sound into a 16-bit 48 kHz stereo WAV,\n"
+           "                    768 samples (16 ms, one timer tick) per frame\n"
+           "  --mute            start with the sound muted (M toggles it, as in the game)\n"
+           "  --balls N         serve N more balls at the paddle when play starts\n"
            "\n"
            "Exit status: 0 done (also when the game quits), 2 bad arguments or script,\n"
            "3 a --check failure.\n";

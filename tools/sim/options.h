@@ -19,6 +19,10 @@ struct SimOptions {
     uint64_t storm_seed = 0;
     long long rss_at = -1;       // report resident memory after this frame and at the end
     std::vector<long long> holds;  // gl: frames whose picture stays up for a screenshot
+    bool sounds = false;         // print the sound events with their frames
+    std::string audio_out;       // render the soundtrack into this WAV file
+    bool mute = false;           // start muted, as the game's --mute
+    int balls = 0;               // extra balls served at the start of play
     bool help = false;
 };
 

@@ -95,11 +95,11 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
                 break;
             case ScriptEvent::Key: {
                 static const struct { const char* name; int code; } keys[] = {
-                    {"escape", KEY_ESCAPE}, {"space", KEY_SPACE}, {"p", KEY_P}, {"r", KEY_R}, {"f", KEY_F}};
+                    {"escape", KEY_ESCAPE}, {"space", KEY_SPACE}, {"p", KEY_P}, {"r", KEY_R}, {"f", KEY_F}, {"m", KEY_M}};
                 e.a = 0;
                 for (const auto& k : keys)
                     if (w[2] == k.name) e.a = k.code;
-                if (e.a == 0) return fail("key must be escape, space, p, r or f, not '" + w[2] + "'");
+                if (e.a == 0) return fail("key must be escape, space, p, r, f or m, not '" + w[2] + "'");
                 break;
             }
             case ScriptEvent::Resize:

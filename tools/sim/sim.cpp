@@ -8,6 +8,7 @@
 
 #include "dump.h"
 #include "platform/graphics.h"
+#include "platform/sound.h"
 #include "platform/scripted.h"
 #include "platform/system.h"
 #include "playfield/level.h"
@@ -81,6 +82,7 @@ void Simulator::firstTitleFrame() {
     // have kept the game from starting).
     long long frame = title_frames_ - title_span_ - 1;
     if (title_frames_ > title_span_ + kTitleGuard) throw TitleStuck{};
+    soundFrame(frame);
     releaseTapped();
     if (opts_.storm) storm_.frame();
     if (frame >= -1) {
@@ -104,7 +106,24 @@ void Simulator::onIdle() {
     beginFrame(true);
 }
 
+void Simulator::soundFrame(long long next) {
+    if (sound_started_) soundtrack_.frame(sound_frame_);
+    sound_frame_ = next;
+    sound_started_ = true;
+}
+
+void Simulator::keepBalls() {
+    // The scene of a ball storm: lost balls come back at once, fanned out
+    // from above the paddle.
+    if (opts_.balls <= 0 || game.lifes < 1) return;
+    for (int i = int(game.balls.Count()); i < opts_.balls + 1; ++i) {
+        const float dx = -3.0f + 6.0f * float(i % 7) / 6.0f;
+        game.balls.AddLast(Ball::Create(int(game.paddle_x), 380 - 3 * (i % 5), dx, -6.0f));
+    }
+}
+
 void Simulator::beginFrame(bool idle) {
+    soundFrame(frame_ + 1);
     ++frame_;
     open_ = true;
     if (opts_.gl) frame_start_ = std::chrono::steady_clock::now();
@@ -119,6 +138,7 @@ void Simulator::beginFrame(bool idle) {
         applyAutopilot(idle ? autopilot_.titleFrame(opts_.difficulty) : autopilot_.gameFrame());
     }
     applyScript(frame_);
+    if (!idle) keepBalls();
 }
 
 void Simulator::endFrame() {
@@ -148,6 +168,9 @@ void Simulator::overrideLevel() {
 }
 
 void Simulator::finish() {
+    if (sound_started_) soundtrack_.frame(sound_frame_);
+    sound_started_ = false;
+    soundtrack_.close();
     if (opts_.dump) out(dumpState(scripted::ExitRequests()));
     if (opts_.rss_at >= 0)
         out("{\"frame\":" + std::to_string(frame_) + ",\"rss_kib\":" + std::to_string(residentKiB()) + "}\n");
@@ -172,6 +195,14 @@ int Simulator::run() {
     scripted::SetThrowOnExit(!opts_.storm);
     scripted::SetIdleHook([this] { onIdle(); });
     SeedRandom(opts_.seed);
+    SetSoundMuted(opts_.mute);
+    {
+        std::string error;
+        if (!soundtrack_.open(opts_.sounds, opts_.audio_out, error)) {
+            std::fprintf(stderr, "kelvorin-sim: %s\n", error.c_str());
+            return 2;
+        }
+    }
 
     try {
         auto start = std::chrono::steady_clock::now();

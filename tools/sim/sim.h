@@ -8,6 +8,7 @@
 #include "autopilot.h"
 #include "options.h"
 #include "script.h"
+#include "soundtrack.h"
 #include "storm.h"
 
 class Simulator {
@@ -28,6 +29,8 @@ private:
     void applyAutopilot(const AutopilotInput& in);
     void overrideLevel();
     void finish();
+    void soundFrame(long long next);
+    void keepBalls();
 
     SimOptions opts_;
     std::vector<ScriptEvent> events_;
@@ -45,4 +48,7 @@ private:
     std::chrono::steady_clock::time_point frame_start_;
     std::vector<double> frame_ms_;  // --backend gl
     double startup_ms_ = 0.0;
+    Soundtrack soundtrack_;
+    bool sound_started_ = false;  // a frame has begun whose sound is not yet taken
+    long long sound_frame_ = 0;   // that frame's number
 };

@@ -1,0 +1,95 @@
+// The audio device: SDL's callback pulls from the mixer in small buffers
+// (256 frames, 5.3 ms at 48 kHz), so a sound starts within a buffer or two
+// of its event. No device, or one that fails to open, leaves the game silent.
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include "platform/sound_device.h"
+#include "platform/sound_mixer.h"
+
+namespace {
+
+constexpr int kBufferFrames = 256;
+constexpr size_t kMaxPending = 512;  // a stalled device must not let the queue grow without end
+
+struct Device {
+    SDL_AudioDeviceID id = 0;
+    sound::Mixer mixer;
+    std::mutex lock;
+    std::vector<SoundEvent> pending;  // filled by the game's thread
+    std::vector<SoundEvent> taking;   // used by the audio thread only
+    std::atomic<bool> silenced{false};
+};
+
+Device* device = nullptr;
+
+void fill(void* user, Uint8* stream, int len) {
+    Device* d = static_cast<Device*>(user);
+    {
+        // Never wait on the game: events that cannot be taken now come next buffer.
+        std::unique_lock<std::mutex> hold(d->lock, std::try_to_lock);
+        if (hold.owns_lock()) d->taking.swap(d->pending);
+    }
+    for (const SoundEvent& e : d->taking) d->mixer.Play(e);
+    d->taking.clear();
+    d->mixer.SetSilenced(d->silenced);
+    d->mixer.Render(reinterpret_cast<int16_t*>(stream), len / 4);
+}
+
+}  // namespace
+
+namespace sound {
+
+void QueueOnDevice(const SoundEvent& e) {
+    if (!device) return;
+    std::lock_guard<std::mutex> hold(device->lock);
+    if (device->pending.size() < kMaxPending) device->pending.push_back(e);
+}
+
+void SilenceDevice(bool silenced) {
+    if (device) device->silenced = silenced;
+}
+
+}  // namespace sound
+
+void StartSoundDevice() {
+    if (device) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "kelvorin: no sound (%s)\n", SDL_GetError());
+        return;
+    }
+    sound::SoundBank();  // rendered here, before the audio thread could ask
+    Device* d = new Device;
+    SDL_AudioSpec want{}, have{};
+    want.freq = sound::kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kBufferFrames;
+    want.callback = fill;
+    want.userdata = d;
+    // No changes allowed: SDL converts to whatever the device really takes.
+    d->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (d->id == 0) {
+        std::fprintf(stderr, "kelvorin: no sound (%s)\n", SDL_GetError());
+        delete d;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    d->silenced = SoundMuted() || SoundPaused();
+    d->mixer.SetSilenced(d->silenced, true);
+    device = d;
+    SDL_PauseAudioDevice(d->id, 0);
+}
+
+void StopSoundDevice() {
+    if (!device) return;
+    SDL_CloseAudioDevice(device->id);  // returns once the callback has finished
+    delete device;
+    device = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SoundDeviceOpen() { return device != nullptr; }
