@@ -9,7 +9,12 @@
 set -uo pipefail
 src=$2
 
-public=" graphics.h system.h list.h degrees.h scripted.h "
+# The public headers are the ones the build exposes (KELVORIN_PLATFORM_API).
+public=" $(sed -n 's/^set(KELVORIN_PLATFORM_API \(.*\))$/\1/p' "$src/CMakeLists.txt") "
+[ "$public" != "  " ] || { echo "FAIL: no KELVORIN_PLATFORM_API in CMakeLists.txt" >&2; exit 1; }
+# Public for the tools (the simulator drives the backend and mixes offline),
+# never for the game.
+tools_only="scripted.h sound_mixer.h sound_synth.h"
 # Libraries only the platform may see, matched against the included path.
 libraries='^(SDL[^/]*\.h|SDL2/|GL/|GLES[0-9]*/|EGL/|KHR/|glad/|png\.h|pngconf\.h|libpng[0-9]*/|ft2build\.h|freetype2?/|zlib\.h|zconf\.h|X11/)'
 
@@ -42,7 +47,7 @@ violations() {
       name=${path#platform/}
       if [[ $public != *" $name "* ]]; then
         echo "$file:$num: a private platform header: $path"
-      elif [ "$name" = scripted.h ] && [ "$side" = game ]; then
+      elif [[ " $tools_only " == *" $name "* ]] && [ "$side" = game ]; then
         echo "$file:$num: the game does not know which backend runs it: $path"
       fi
     fi
@@ -84,6 +89,8 @@ cases=(
   'src/balls/a.cpp|#include <cmath>|accept'
   'src/balls/a.cpp|// #include <SDL.h>|accept'
   'tools/sim/a.cpp|#include "platform/scripted.h"|accept'
+  'src/balls/a.cpp|#include "platform/sound_mixer.h"|refuse'
+  'src/balls/a.cpp|#include "platform/sound.h"|accept'
   'src/platform/a.cpp|#include <SDL.h>|accept'
   'src/platform/a.cpp|#include FT_FREETYPE_H|accept'
   'src/platform/a.cpp|#include "platform/draw_internal.h"|accept'
