@@ -101,7 +101,7 @@ void Ball::pullAll(int px, int py, float strength) {
         b->ballspeed += strength;
     });
     game.tiles.Each([&](Tile* t) {
-        if (t->typ != 900) return;
+        if (t->typ != kTileToken) return;
         float ux = tx - t->x, uy = ty - t->y;
         const float len2 = ux * ux + uy * uy;
         if (len2 != 0.0f) {

@@ -17,7 +17,7 @@ constexpr float kStrikeReach = 30.0f;  // how far above its rest the paddle rise
 constexpr float kPointerOffset = 20.0f;  // the paddle sits 20 pixels right of and below the pointer
 constexpr long long kStallFrames = 1800;  // half a minute without a point: the aim is stuck
 
-bool breakable(const Tile& t) { return t.state == 0 && (t.typ < 20 || t.typ > 39); }
+bool breakable(const Tile& t) { return t.state == 0 && countsTowardClear(t.typ); }
 
 struct Path {
     float x, y, dx, dy;
