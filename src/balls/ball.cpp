@@ -145,6 +145,11 @@ void Ball::Draw(int ox_, int oy_, int mode) {
     SetBlend(ALPHABLEND);
 }
 
+void serveBall() {
+    const float dx = 2.0f + RandomReal(-0.5f, 0.5f);
+    game.balls.AddLast(Ball::Create(17, 407, dx, float(5 - game.ball_speed)));
+}
+
 void updateBalls() {
     const float mx = game.paddle_x - game.paddle_prev_x;
     const float my = game.paddle_y - game.paddle_prev_y;
@@ -152,8 +157,7 @@ void updateBalls() {
     game.paddle_prev_y = game.paddle_y;
 
     if (game.active_balls == 0 && game.lifes > 0) {
-        const float dx = 2.0f + RandomReal(-0.5f, 0.5f);
-        game.balls.AddLast(Ball::Create(17, 407, dx, float(5 - game.ball_speed)));
+        serveBall();
         game.paddle_scale = 1.0f;
         game.paddle_size_timer = 0.0f;
         game.lifes -= 1;

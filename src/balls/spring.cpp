@@ -47,20 +47,21 @@ void drawLink(const spring* p, const spring* n, bool left) {
     SetLineWidth(1.0f);
 }
 
-// Pins the rope's paddle node, draws its links and returns its wall node.
-spring* drawRope(spring* p, float pin_x, bool left) {
-    p->x = pin_x;
-    p->y = game.paddle_y;
+}  // namespace
+
+spring* drawRope(spring* p, float x, float y, bool left) {
+    if (!p) return nullptr;
+    p->x = x;
+    p->y = y;
     for (int i = 0; i < game.rope_len + 1; ++i) {
         spring* n = game.springs.After(p);
         if (!n) return nullptr;
         drawLink(p, n, left);
         p = n;
     }
+    p->Update();
     return p;
 }
-
-}  // namespace
 
 spring* spring::Create(float x, float y, float dx, float dy, int typ, spring* anchor, spring*) {
     spring* s = new spring;
@@ -123,15 +124,8 @@ void spring::Update() {
 }
 
 void drawSprings() {
-    spring* left = game.springs.First();
-    if (!left) return;
-    spring* left_wall = drawRope(left, game.paddle_x - game.paddle_scale * 32.0f, true);
-    if (!left_wall) return;
-    left_wall->Update();
-
-    spring* right = game.springs.After(left_wall);
-    if (!right) return;
-    spring* right_wall = drawRope(right, game.paddle_x + game.paddle_scale * 32.0f, false);
-    if (!right_wall) return;
-    right_wall->Update();
+    spring* left_wall =
+        drawRope(game.springs.First(), game.paddle_x - game.paddle_scale * 32.0f, game.paddle_y, true);
+    if (left_wall)
+        drawRope(game.springs.After(left_wall), game.paddle_x + game.paddle_scale * 32.0f, game.paddle_y, false);
 }

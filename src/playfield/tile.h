@@ -62,6 +62,9 @@ struct Tile : Record {
 
     static Tile* Create(int x, int y, int anim, int typ);
     void Update();
+    // Also moves the tile (by its velocities, and with a sliding field), changes its
+    // size, records where it is drawn (tmpx, tmpy), fades the skull's and knob's
+    // flashes and takes random numbers for the flickering kinds.
     void Draw(int off_x, int off_y, int shadow);
 
 private:
