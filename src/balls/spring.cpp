@@ -1,24 +1,11 @@
 #include "balls/spring.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics.h"
 #include "shell/game_state.h"
 
 namespace {
-
-// The two end nodes never move and are never damped, so the link pull piles
-// up in their velocity for as long as the game runs. A wall node's velocity
-// still steers a ball caught there; past this it stops growing, so a long
-// session cannot reach infinity.
-constexpr float kEndNodeVelocityLimit = 1.0e6f;
-
-void boundEndNode(spring* s) {
-    if (s->typ == 1) return;
-    s->dx = std::clamp(s->dx, -kEndNodeVelocityLimit, kEndNodeVelocityLimit);
-    s->dy = std::clamp(s->dy, -kEndNodeVelocityLimit, kEndNodeVelocityLimit);
-}
 
 // One link from p to n, drawn in the colour of n's glow. On the left rope the
 // walk runs leftward, so the slope is taken the other way round to shade both
@@ -78,7 +65,10 @@ spring* spring::Create(float x, float y, float dx, float dy, int typ, spring* an
 
 void spring::Update() {
     // From this node toward the paddle: each link pulls on its anchor before
-    // the anchor takes its own step.
+    // the anchor takes its own step. The two end nodes never move and are never
+    // damped, so the pull piles up in their velocity for as long as the game
+    // runs (a wall node's velocity steers a ball caught there). It stays finite:
+    // a pull of a few whole units stops adding to a float past about 6.7e7.
     for (spring* s = this; s->typ > 0 && s->anchor; s = s->anchor) {
         spring* a = s->anchor;
         float ux = a->x - s->x, uy = a->y - s->y;
@@ -96,8 +86,6 @@ void spring::Update() {
             a->dx -= f * ux;
             a->dy -= f * uy;
         }
-        boundEndNode(s);
-        boundEndNode(a);
         if (s->typ != 2) {
             s->x += s->dx;
             s->y += s->dy;
