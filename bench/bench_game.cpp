@@ -50,7 +50,7 @@ void BM_GameFrame_LevelSlidingOut(benchmark::State& state) {
     runScene(state, 200, [] {
         setScene(5, 1);
         game.tiles.Each([](Tile* t) {
-            if (t->typ < 20 || t->typ > 39) game.tiles.Remove(t);
+            if (countsTowardClear(t->typ)) game.tiles.Remove(t);
         });
     });
 }

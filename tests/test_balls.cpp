@@ -363,10 +363,10 @@ TEST_F(Magnet, TokensAreLiftedOnlyFromBelowThePoint) {
         int typ;
         float want_tx, want_ty;
     } cases[] = {
-        {"token below", 300, 400, 900, 0.0f, -0.48f},
-        {"token above", 300, 200, 900, 0.0f, 0.0f},
-        {"token level, to the right", 400, 300, 900, -0.48f, 0.0f},
-        {"tile in place", 300, 400, 1, 0.0f, 0.0f},
+        {"token below", 300, 400, kTileToken, 0.0f, -0.48f},
+        {"token above", 300, 200, kTileToken, 0.0f, 0.0f},
+        {"token level, to the right", 400, 300, kTileToken, -0.48f, 0.0f},
+        {"tile in place", 300, 400, kTilePlain, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -26,7 +26,7 @@ protected:
 
     int breakableTiles() {
         int n = 0;
-        game.tiles.Each([&](Tile* t) { n += (t->typ < 20 || t->typ > 39); });
+        game.tiles.Each([&](Tile* t) { n += countsTowardClear(t->typ); });
         return n;
     }
 };
@@ -52,10 +52,12 @@ TEST_F(LevelTest, TableHoldsFourteenLayoutsAndEmptyPlaceholders) {
             const int code = e[i];
             if (code == 0) continue;
             // Only the codes the game knows how to build.
-            EXPECT_TRUE((code >= 1 && code <= 4) || code == 6 || (code >= 13 && code <= 15) ||
-                        (code >= 20 && code <= 28))
+            const int placed[] = {kTilePlain, kTileMagnet, kTileDouble, kTileArmoured, kTileMultiBall,
+                                  kTileBrake,  kTileGrowth, kTileSkull};
+            EXPECT_TRUE(std::find(std::begin(placed), std::end(placed), code) != std::end(placed) ||
+                        isPipePiece(code))
                 << code;
-            (code >= 20 && code <= 39 ? pipes : clear) += 1;
+            (countsTowardClear(code) ? clear : pipes) += 1;
         }
         EXPECT_EQ(clear, s.to_clear);
         EXPECT_EQ(pipes, s.pipes);
@@ -91,7 +93,7 @@ TEST_F(LevelTest, PlacingLaysTilesRowByRowOnTheGrid) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->x, 38.0f);
     EXPECT_EQ(first->y, 66.0f);
-    EXPECT_EQ(first->typ, 13);
+    EXPECT_EQ(first->typ, kTileBrake);
 
     game.tiles = List<Tile>();
     placeLevel(8, 0);  // its bottom-right cell is filled
@@ -100,7 +102,7 @@ TEST_F(LevelTest, PlacingLaysTilesRowByRowOnTheGrid) {
     ASSERT_EQ(order.size(), 76u);
     EXPECT_EQ(order.back()->x, 582.0f);
     EXPECT_EQ(order.back()->y, 234.0f);
-    EXPECT_EQ(order.back()->typ, 25);
+    EXPECT_EQ(order.back()->typ, kTilePipeTopLeft);
     // Creation order is reading order: drawn and updated top row first, left to right.
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end(), [](Tile* a, Tile* b) {
         return a->y != b->y ? a->y < b->y : a->x < b->x;
@@ -195,7 +197,7 @@ TEST_F(LevelTest, WaitsForALooseTokenBeforeExiting) {
     game.tiles.Clear();
     game.paddle_x = 320.0f;
     game.paddle_y = 440.0f;
-    Tile* token = game.tiles.AddLast(Tile::Create(300, 200, 0, 900));
+    Tile* token = game.tiles.AddLast(Tile::Create(300, 200, 0, kTileToken));
     token->state = 1;
     frame();
     EXPECT_EQ(game.field_exiting, 0);  // still falling: the field waits

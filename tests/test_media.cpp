@@ -22,11 +22,12 @@ namespace fs = std::filesystem;
 
 const std::string kMedia = KELVORIN_SOURCE_DIR "/media/";
 
-enum Kind { Palette, PaletteTrns, Rgb, Rgba };
+// The catalogue's colours as PNG colour types: both palette looks are plain palettes.
+enum Kind { Palette, PaletteTrns, Rgb, Rgba, PaletteMasked = Palette, PaletteAdditive = Palette };
 
 struct Picture {
     std::string path;  // under media/
-    int w, h;
+    int w, h;  // 0: whatever the file holds
     int cell_w, cell_h, frames;
     Kind kind;
     std::vector<uint8_t> rgba{};  // filled by load
@@ -60,6 +61,7 @@ bool load(Picture& p, std::string* why) {
     int w = int(img.width), h = int(img.height);
     p.rgba.resize(size_t(w) * h * 4);
     if (!png_image_finish_read(&img, nullptr, p.rgba.data(), 0, nullptr)) return *why = img.message, false;
+    if (p.w == 0) p.w = w, p.h = h;
     if (w != p.w || h != p.h) {
         *why = "size " + std::to_string(w) + "x" + std::to_string(h);
         return false;
@@ -76,41 +78,13 @@ Picture get(const std::string& path, int w, int h, Kind kind) {
 
 // The catalogue: every picture the game loads, with its cell layout.
 std::vector<Picture> catalogue() {
-    std::vector<Picture> c = {
-        {"back1.png", 128, 128, 128, 128, 1, Palette},
-        {"back2.png", 64, 64, 64, 64, 1, Rgb},
-        {"back3.png", 128, 128, 128, 128, 1, Palette},
-        {"back4.png", 128, 128, 128, 128, 1, Palette},
-        {"back5.png", 128, 128, 128, 128, 1, Palette},
-        {"pipes.png", 256, 32, 32, 32, 8, Palette},
-        {"tiles.png", 32, 360, 32, 20, 18, Palette},
-        {"tiles_collide.png", 32, 20, 32, 20, 1, PaletteTrns},
-        {"tile_arc.png", 32, 60, 32, 20, 3, Palette},
-        {"tile_evileye.png", 17, 12, 17, 12, 1, Palette},
-        {"tile_evilpower.png", 32, 60, 32, 20, 3, Palette},
-        {"tile_drainpower.png", 32, 60, 32, 20, 3, Palette},
-        {"tileball_lite.png", 32, 32, 32, 32, 1, Rgba},
-        {"tile_pipes.png", 32, 180, 32, 20, 9, Rgba},
-        {"lite.png", 32, 20, 32, 20, 1, Rgba},
-        {"halo.png", 32, 20, 32, 20, 1, Palette},
-        {"paddle.png", 64, 220, 64, 20, 11, Rgba},
-        {"paddle_hard.png", 64, 20, 64, 20, 1, Rgba},
-        {"ball.png", 16, 16, 16, 16, 1, Rgba},
-        {"ball_spec.png", 16, 16, 16, 16, 1, Rgba},
-        {"kelvorin.png", 421, 304, 421, 304, 1, Rgba},
-        {"title.png", 400, 115, 400, 115, 1, Rgba},
-        {"pix.png", 7, 7, 7, 7, 1, Palette},
-        {"vignette.png", 320, 240, 320, 240, 1, Rgba},
-        {"energy.png", 1, 16, 1, 16, 1, Palette},
-        {"energy_case.png", 110, 20, 110, 20, 1, Rgba},
-        {"crazycrap.png", 640, 480, 640, 480, 1, Rgba},
-        {"crazycrap_mask.png", 640, 480, 640, 480, 1, Rgba},
-        {"glass_distort.png", 51, 50, 51, 50, 1, Rgb},
-        {"glass_normals.png", 51, 50, 51, 50, 1, Rgba},
-        {"glass_alter.png", 51, 50, 51, 50, 1, Rgba},
-    };
-    for (int k = 20; k <= 28; ++k)
-        c.push_back({"collide/tiles" + std::to_string(k) + ".png", 32, 20, 32, 20, 1, PaletteTrns});
+    std::vector<Picture> c;
+#define MEDIA_IMAGE(file, slot, cell_w, cell_h, frames, colour, field, maker) \
+    c.push_back({file, 0, 0, cell_w, cell_h, frames, colour});
+#define MEDIA_FONT(file, slot, size, style, field)
+#include "shell/media_catalogue.def"
+#undef MEDIA_IMAGE
+#undef MEDIA_FONT
     return c;
 }
 

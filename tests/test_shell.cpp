@@ -12,67 +12,30 @@ namespace {
 // ---------------------------------------------------------------- media
 
 struct MediaRow {
-    const char* name;
-    ImagePtr GameMedia::*field;  // null: one of the arrays, see slot
-    int slot;
+    std::string name;
+    const ImagePtr* field;
     int w, h, frames;
 };
 
-const MediaRow catalogue[] = {
-    {"media\\back1.png", nullptr, 0, 128, 128, 1},
-    {"media\\back2.png", nullptr, 1, 64, 64, 1},
-    {"media\\back3.png", nullptr, 2, 128, 128, 1},
-    {"media\\back4.png", nullptr, 3, 128, 128, 1},
-    {"media\\back5.png", nullptr, 4, 128, 128, 1},
-    {"media\\pipes.png", &GameMedia::img_pipes, 0, 32, 32, 8},
-    {"media\\tiles.png", &GameMedia::img_tiles, 0, 32, 20, 18},
-    {"media\\tiles_collide.png", &GameMedia::img_tiles_collide, 0, 32, 20, 1},
-    {"media\\tile_arc.png", &GameMedia::img_tile_arc, 0, 32, 20, 3},
-    {"media\\tile_evileye.png", &GameMedia::img_tile_evileye, 0, 17, 12, 1},
-    {"media\\tile_evilpower.png", &GameMedia::img_tile_evilpower, 0, 32, 20, 3},
-    {"media\\tile_drainpower.png", &GameMedia::img_tile_drainpower, 0, 32, 20, 3},
-    {"media\\tileball_lite.png", &GameMedia::img_tileball_lite, 0, 32, 32, 1},
-    {"media\\tile_pipes.png", &GameMedia::img_tile_pipes, 0, 32, 20, 9},
-    {"media\\collide\\tiles20.png", nullptr, 100, 32, 20, 1},
-    {"media\\collide\\tiles21.png", nullptr, 101, 32, 20, 1},
-    {"media\\collide\\tiles22.png", nullptr, 102, 32, 20, 1},
-    {"media\\collide\\tiles23.png", nullptr, 103, 32, 20, 1},
-    {"media\\collide\\tiles24.png", nullptr, 104, 32, 20, 1},
-    {"media\\collide\\tiles25.png", nullptr, 105, 32, 20, 1},
-    {"media\\collide\\tiles26.png", nullptr, 106, 32, 20, 1},
-    {"media\\collide\\tiles27.png", nullptr, 107, 32, 20, 1},
-    {"media\\collide\\tiles28.png", nullptr, 108, 32, 20, 1},
-    {"media\\lite.png", &GameMedia::img_lite, 0, 32, 20, 1},
-    {"media\\halo.png", &GameMedia::img_halo, 0, 32, 20, 1},
-    {"media\\paddle.png", &GameMedia::img_paddle, 0, 64, 20, 11},
-    {"media\\paddle_hard.png", &GameMedia::img_paddle_hard, 0, 64, 20, 1},
-    {"media\\ball.png", &GameMedia::img_ball, 0, 16, 16, 1},
-    {"media\\ball_spec.png", &GameMedia::img_ball_spec, 0, 16, 16, 1},
-    {"media\\kelvorin.png", &GameMedia::img_logo, 0, 421, 304, 1},
-    {"media\\title.png", &GameMedia::img_title, 0, 400, 115, 1},
-    {"media\\pix.png", &GameMedia::img_pix, 0, 7, 7, 1},
-    {"media\\vignette.png", &GameMedia::img_vignette, 0, 320, 240, 1},
-    {"media\\energy.png", &GameMedia::img_energy, 0, 1, 16, 1},
-    {"media\\energy_case.png", &GameMedia::img_energy_case, 0, 110, 20, 1},
-    {"media\\crazycrap.png", &GameMedia::img_crazycrap, 0, 640, 480, 1},
-    {"media\\crazycrap_mask.png", &GameMedia::img_crazycrap_mask, 0, 640, 480, 1},
-    {"media\\glass_distort.png", &GameMedia::img_glass_distort, 0, 51, 50, 1},
-    {"media\\glass_normals.png", &GameMedia::img_glass_normals, 0, 51, 50, 1},
-    {"media\\glass_alter.png", &GameMedia::img_glass_alter, 0, 51, 50, 1},
-};
-
-const ImagePtr& loaded(const MediaRow& row) {
-    if (row.field) return game.*row.field;
-    if (row.slot >= 100) return game.img_collide_tiles[row.slot - 100];
-    return game.backs[row.slot];
+std::vector<MediaRow> catalogue() {
+    std::vector<MediaRow> rows;
+#define MEDIA_IMAGE(file, slot, cell_w, cell_h, frames, colour, field, maker) \
+    rows.push_back({mediaName(file), &game.field, cell_w, cell_h, frames});
+#define MEDIA_FONT(file, slot, size, style, field)
+#include "shell/media_catalogue.def"
+#undef MEDIA_IMAGE
+#undef MEDIA_FONT
+    return rows;
 }
 
 using ShellMedia = GameFixture;
 
 TEST_F(ShellMedia, EveryImageLoadsWithItsCellSizeAndFrameCount) {
-    for (const MediaRow& row : catalogue) {
+    const std::vector<MediaRow> rows = catalogue();
+    ASSERT_EQ(rows.size(), 40u);
+    for (const MediaRow& row : rows) {
         SCOPED_TRACE(row.name);
-        const ImagePtr& img = loaded(row);
+        const ImagePtr& img = *row.field;
         ASSERT_NE(img, nullptr);
         EXPECT_EQ(ImageWidth(img), row.w);
         EXPECT_EQ(ImageHeight(img), row.h);
@@ -82,6 +45,21 @@ TEST_F(ShellMedia, EveryImageLoadsWithItsCellSizeAndFrameCount) {
         EXPECT_FLOAT_EQ(ImageHandleY(img), row.h / 2.0f);
     }
     EXPECT_NE(game.font, nullptr);
+
+    // Sizes the drawing and collision code is written for.
+    const struct {
+        const ImagePtr& image;
+        int w, h, frames;
+    } fixed[] = {
+        {game.img_tiles, 32, 20, 18},  {game.img_pipes, 32, 32, 8},          {game.img_paddle, 64, 20, 11},
+        {game.img_ball, 16, 16, 1},    {game.img_collide_tiles[8], 32, 20, 1}, {game.img_crazycrap, 640, 480, 1},
+        {game.backs[0], 128, 128, 1},  {game.img_vignette, 320, 240, 1},
+    };
+    for (const auto& f : fixed) {
+        EXPECT_EQ(ImageWidth(f.image), f.w);
+        EXPECT_EQ(ImageHeight(f.image), f.h);
+        EXPECT_EQ(ImageFrames(f.image), f.frames);
+    }
 }
 
 TEST_F(ShellMedia, FortyOneBlobsRegisteredWithLiteAndHaloAfterTheWordmark) {

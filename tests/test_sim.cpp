@@ -92,7 +92,7 @@ TEST_F(SimCheck, NamesTheFirstBrokenField) {
         resetGameState();
         game.balls.AddLast(Ball::Create(100, 200, 1.0f, 2.0f));
         game.balls.AddLast(Ball::Create(300, 200, -1.0f, 2.0f));
-        game.tiles.AddLast(Tile::Create(38, 66, 0, 1));
+        game.tiles.AddLast(Tile::Create(38, 66, 0, kTilePlain));
         spring::Create(320.0f, 400.0f, 0.0f, 0.0f, 0, nullptr, nullptr);
         game.particles.AddLast(pixies::Create(10.0f, 10.0f, 1.0f, 1.0f));
         c.spoil();

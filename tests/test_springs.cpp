@@ -1,5 +1,4 @@
 // The ropes beside the paddle: settling, ball catches, glow, and a long run.
-#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -259,12 +258,29 @@ TEST_F(Rope, StaysFiniteThroughALongSession) {
     game.springs.Each([](spring* s) { EXPECT_TRUE(finite(s)); });
 }
 
+TEST_F(Rope, WallNodeVelocityKeepsItsDirectionHoweverLargeItGrows) {
+    // The link pull piles up in the wall nodes for as long as the game runs;
+    // nothing may clip one component and turn the direction a catch there gives.
+    frames(600);
+    for (float scale : {1.0e4f, 3.0e6f, 4.0e7f}) {
+        SCOPED_TRACE(scale);
+        spring* wall = node(false, game.rope_len + 1);
+        wall->dx = -3.0f * scale;
+        wall->dy = 4.0f * scale;
+        frames(3);
+        EXPECT_NEAR(wall->dy / wall->dx, -4.0f / 3.0f, 0.01f);
+        EXPECT_GE(std::hypot(wall->dx, wall->dy), 4.9f * scale);
+    }
+}
+
 TEST_F(Rope, BallCaughtAtAWallNodeWithAHugeVelocityLeavesAtTheSpeedLimit) {
     frames(600);
     game.ball_speed = 12;
     spring* wall = node(true, game.rope_len + 1);
-    wall->dx = -FLT_MAX;
-    wall->dy = FLT_MAX;
+    // Beyond what the link pull can pile up: past some tens of millions a pull
+    // of a few units no longer changes a float.
+    wall->dx = -1.0e9f;
+    wall->dy = 1.0e9f;
     frames(1);
     EXPECT_TRUE(finite(wall));
     isolate(true, game.rope_len);  // the two free nodes within reach of the wall

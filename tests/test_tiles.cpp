@@ -64,7 +64,7 @@ ImagePtr maskImage(int w, int h, const std::function<bool(int, int)>& solid) {
 }
 
 TEST_F(TileTest, NewTileStartsOversizedAndPopsToSize) {
-    Tile* t = game.tiles.AddLast(Tile::Create(100, 120, 0, 1));
+    Tile* t = game.tiles.AddLast(Tile::Create(100, 120, 0, kTilePlain));
     EXPECT_EQ(t->alp, 1.0f);
     EXPECT_EQ(t->size, 1.5f);
     EXPECT_EQ(t->pay, 100);
@@ -98,9 +98,9 @@ TEST_F(TileTest, HitsStepThroughKindsToAToken) {
         std::vector<int> after_each_hit;
         int pay;
     } cases[] = {
-        {1, {900}, 100},
-        {3, {7, 900}, 100},
-        {4, {40, 41, 42, 900}, 400},
+        {kTilePlain, {kTileToken}, 100},
+        {kTileDouble, {kTileCracked, kTileToken}, 100},
+        {kTileArmoured, {kTileArmouredCracked, kTileArmouredCrackedTwice, kTileArmouredGlowing, kTileToken}, 400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -120,7 +120,7 @@ TEST_F(TileTest, HitsStepThroughKindsToAToken) {
         EXPECT_EQ(t->state, 1);
         EXPECT_EQ(t->pay, c.pay);
         // The armoured token pulses in its own phase, taken from the clock at the last hit.
-        EXPECT_EQ(t->blink_off, c.kind == 4 ? game.ticks : 0);
+        EXPECT_EQ(t->blink_off, c.kind == kTileArmoured ? game.ticks : 0);
 
         const int score = game.score;
         game.paddle_x = t->tmpx;
@@ -148,17 +148,17 @@ TEST_F(TileTest, SideOrFaceDecidesWhichComponentTurns) {
         SCOPED_TRACE(c.ox);
         game.tiles = List<Tile>();
         game.balls = List<Ball>();
-        Tile* t = place(1);
+        Tile* t = place(kTilePlain);
         Ball* b = ball(t->tmpx + c.ox, t->tmpy + c.oy, c.dx, c.dy);
         updateTiles();
-        ASSERT_EQ(t->typ, 900);
+        ASSERT_EQ(t->typ, kTileToken);
         EXPECT_EQ(b->dx, c.dx_turns ? -c.dx : c.dx);
         EXPECT_EQ(b->dy, c.dx_turns ? c.dy : -c.dy);
     }
 }
 
 TEST_F(TileTest, OneBallPerTileAndUpdate) {
-    Tile* t = place(3);
+    Tile* t = place(kTileDouble);
     Ball* first = strike(t);
     Ball* second = strike(t, -0.5f, -3.0f);
     second->x += 1.0f;
@@ -166,21 +166,21 @@ TEST_F(TileTest, OneBallPerTileAndUpdate) {
     EXPECT_EQ(first->block, 1);
     EXPECT_EQ(second->block, 0);
     EXPECT_EQ(second->dy, -3.0f);
-    EXPECT_EQ(t->typ, 7);
+    EXPECT_EQ(t->typ, kTileCracked);
     t->Update();  // the second ball's turn
     EXPECT_EQ(second->block, 1);
-    EXPECT_EQ(t->typ, 900);
+    EXPECT_EQ(t->typ, kTileToken);
 }
 
 TEST_F(TileTest, FieldFasterThanOneIsNotSolid) {
     for (float speed : {1.0f, 1.01f}) {
         game.tiles = List<Tile>();
         game.balls = List<Ball>();
-        Tile* t = place(1);
+        Tile* t = place(kTilePlain);
         strike(t);
         game.field_speed = speed;
         t->Update();
-        EXPECT_EQ(t->typ, speed > 1.0f ? 1 : 900) << speed;
+        EXPECT_EQ(t->typ, speed > 1.0f ? kTilePlain : kTileToken) << speed;
     }
 }
 
@@ -189,24 +189,24 @@ TEST_F(TileTest, HitEffectsReachBallsAndPaddle) {
         int kind;
         std::function<void(Tile*, Ball* hitter, Ball* other)> check;
     } cases[] = {
-        {2,
+        {kTileMagnet,
          [](Tile* t, Ball* hitter, Ball* other) {
              EXPECT_EQ(t->state, 1);
              EXPECT_EQ(hitter->dx, 0.5f);  // the ball that set it off is left alone
              EXPECT_GT(other->dx, 0.0f);    // the other ball is pulled towards the tile
          }},
-        {13,
+        {kTileBrake,
          [](Tile* t, Ball*, Ball* other) {
              EXPECT_EQ(t->state, 1);
              EXPECT_FLOAT_EQ(other->dy, 2.0f);  // braked by half
          }},
-        {14,
+        {kTileGrowth,
          [](Tile* t, Ball* hitter, Ball*) {
              EXPECT_EQ(hitter->size, 1.25f);
              EXPECT_EQ(t->size, 1.9f);
              EXPECT_EQ(t->state, 1);
          }},
-        {6,
+        {kTileMultiBall,
          [](Tile* t, Ball* hitter, Ball*) {
              EXPECT_EQ(game.paddle_size_timer, 1000.0f);
              ASSERT_EQ(game.balls.Count(), 4u);
@@ -234,14 +234,14 @@ TEST_F(TileTest, SkullReleasesEveryCurseAlike) {
     for (int i = 0; i < 200; ++i) {
         game.tiles = List<Tile>();
         game.balls = List<Ball>();
-        Tile* t = place(15);
+        Tile* t = place(kTileSkull);
         strike(t);
         updateTiles();
         EXPECT_EQ(t->size, 1.1f);
         seen[t->typ] += 1;
     }
     ASSERT_EQ(seen.size(), 4u);
-    for (int kind = 150; kind <= 153; ++kind) EXPECT_GT(seen[kind], 25) << kind;
+    for (int kind = kTileShrinkCapsule; kind <= kTileDrainCapsule; ++kind) EXPECT_GT(seen[kind], 25) << kind;
 }
 
 TEST_F(TileTest, BendSendsTheBallAlongItsRadius) {
@@ -254,17 +254,17 @@ TEST_F(TileTest, BendSendsTheBallAlongItsRadius) {
         float ex, ey;    // where the ball ends, relative to the bend centre
         float vx, vy;    // expected new velocity at ballspeed 5
     } cases[] = {
-        {20, 16.0f, 10.0f, 0.0f, 16.0f, 0.0f, 5.0f},     // exactly on the pipe: outward
-        {20, 16.0f, 10.0f, 16.0f, 0.0f, 5.0f, 0.0f},
-        {25, -16.0f, -10.0f, 0.0f, -16.0f, 0.0f, -5.0f},
-        {25, -16.0f, -10.0f, -16.0f, 0.0f, -5.0f, 0.0f},
-        {22, 16.0f, -10.0f, 0.0f, -20.0f, 0.0f, -5.0f},   // outer side
-        {23, -16.0f, 10.0f, 0.0f, 12.0f, 0.0f, -5.0f},    // inner side: towards the centre
-        {23, -16.0f, 10.0f, -15.0f, 0.0f, 5.0f, 0.0f},
+        {kTilePipeBottomRight, 16.0f, 10.0f, 0.0f, 16.0f, 0.0f, 5.0f},  // exactly on the pipe: outward
+        {kTilePipeBottomRight, 16.0f, 10.0f, 16.0f, 0.0f, 5.0f, 0.0f},
+        {kTilePipeTopLeft, -16.0f, -10.0f, 0.0f, -16.0f, 0.0f, -5.0f},
+        {kTilePipeTopLeft, -16.0f, -10.0f, -16.0f, 0.0f, -5.0f, 0.0f},
+        {kTilePipeTopRight, 16.0f, -10.0f, 0.0f, -20.0f, 0.0f, -5.0f},   // outer side
+        {kTilePipeBottomLeft, -16.0f, 10.0f, 0.0f, 12.0f, 0.0f, -5.0f},  // inner side: towards the centre
+        {kTilePipeBottomLeft, -16.0f, 10.0f, -15.0f, 0.0f, 5.0f, 0.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.ex << "," << c.ey);
-        ImageSwap pipe(game.img_collide_tiles[c.kind - 20],
+        ImageSwap pipe(game.img_collide_tiles[c.kind - kTileFirstPipe],
                        maskImage(32, 20, [](int x, int y) { return x >= 15 && x <= 16 && y >= 9 && y <= 10; }));
         game.tiles = List<Tile>();
         game.balls = List<Ball>();
@@ -286,7 +286,7 @@ TEST_F(TileTest, StraightPipesMirrorAndNeverBreak) {
     const struct {
         int kind;
         bool dx_turns;
-    } cases[] = {{21, true}, {24, true}, {26, false}, {27, false}};
+    } cases[] = {{kTilePipeVertical, true}, {kTilePipeVertical2, true}, {kTilePipeLow, false}, {kTilePipeHigh, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         game.tiles = List<Tile>();
@@ -305,7 +305,7 @@ TEST_F(TileTest, StraightPipesMirrorAndNeverBreak) {
 }
 
 TEST_F(TileTest, KnobRelaunchesAtSpeedSixAndFlashes) {
-    Tile* t = place(28);
+    Tile* t = place(kTileKnob);
     Ball* b = ball(t->tmpx + 3.0f, t->tmpy + 4.0f, -7.0f, -8.0f);
     updateTiles();
     EXPECT_FLOAT_EQ(std::sqrt(b->dx * b->dx + b->dy * b->dy), 6.0f);
@@ -322,7 +322,7 @@ TEST_F(TileTest, KnobRelaunchesAtSpeedSixAndFlashes) {
 
 TEST_F(TileTest, BallRestingDeadOnATileCentreDoesNotHangTheGame) {
     // Zero velocity on the centre: the push-out has nowhere to go.
-    for (int kind : {1, 28}) {
+    for (int kind : {kTilePlain, kTileKnob}) {
         SCOPED_TRACE(kind);
         game.tiles = List<Tile>();
         game.balls = List<Ball>();
@@ -334,10 +334,10 @@ TEST_F(TileTest, BallRestingDeadOnATileCentreDoesNotHangTheGame) {
         EXPECT_EQ(b->dx, 0.0f);
         EXPECT_EQ(b->dy, 0.0f);
         EXPECT_EQ(b->block, 1);
-        if (kind == 28)
+        if (kind == kTileKnob)
             EXPECT_EQ(t->discharge, 0.5f);
         else
-            EXPECT_EQ(t->typ, 900);
+            EXPECT_EQ(t->typ, kTileToken);
     }
 }
 
@@ -353,7 +353,7 @@ TEST_F(TileTest, PaddleCatchesOnlyStrictlyInside) {
         SCOPED_TRACE(testing::Message() << c.off_x << "," << c.off_y);
         game.tiles = List<Tile>();
         game.score = 0;
-        Tile* t = loose(900, game.paddle_x + c.off_x, game.paddle_y + c.off_y);
+        Tile* t = loose(kTileToken, game.paddle_x + c.off_x, game.paddle_y + c.off_y);
         t->Update();
         EXPECT_EQ(game.score, c.caught ? 100 : 0);
         EXPECT_EQ(game.tiles.Count(), c.caught ? 0u : 1u);
@@ -361,14 +361,14 @@ TEST_F(TileTest, PaddleCatchesOnlyStrictlyInside) {
     // A token fading out over the paddle leaves and still pays.
     game.tiles = List<Tile>();
     game.score = 0;
-    Tile* t = loose(900, game.paddle_x, game.paddle_y);
+    Tile* t = loose(kTileToken, game.paddle_x, game.paddle_y);
     t->alp = 0.1f;
     t->Update();
     EXPECT_EQ(game.score, 100);
 }
 
 TEST_F(TileTest, PiecesBounceOffThePaddleOnce) {
-    Tile* t = loose(2, game.paddle_x + 22.0f, game.paddle_y);
+    Tile* t = loose(kTileMagnet, game.paddle_x + 22.0f, game.paddle_y);
     t->ty = 1.0f;
     t->Update();
     EXPECT_EQ(t->state, 2);
@@ -387,22 +387,22 @@ TEST_F(TileTest, CaughtPiecesTakeEffect) {
         bool removed;
         std::function<void()> check;
     } cases[] = {
-        {150, true, [] { EXPECT_EQ(game.paddle_size_timer, -1000.0f); }},
-        {151, true, [] { EXPECT_EQ(game.gravity_target, 0.5f); }},
-        {152, true,
+        {kTileShrinkCapsule, true, [] { EXPECT_EQ(game.paddle_size_timer, -1000.0f); }},
+        {kTileGravityCapsule, true, [] { EXPECT_EQ(game.gravity_target, 0.5f); }},
+        {kTileSparkCapsule, true,
          [] {
              EXPECT_EQ(game.left_rope_drag, 1);
              EXPECT_EQ(game.right_rope_drag, 1);
          }},
-        {153, true,
+        {kTileDrainCapsule, true,
          [] {
              EXPECT_EQ(game.left_rope_charge, 0.0f);
              EXPECT_EQ(game.right_rope_charge, 0.0f);
              EXPECT_EQ(game.magnet, 0.0f);
              EXPECT_EQ(game.brake, 0.0f);
          }},
-        {13, false, [] { EXPECT_EQ(game.brake, 60.0f); }},
-        {6, false,
+        {kTileBrake, false, [] { EXPECT_EQ(game.brake, 60.0f); }},
+        {kTileMultiBall, false,
          [] {
              ASSERT_EQ(game.balls.Count(), 1u);
              EXPECT_EQ(game.balls.First()->dy, -6.0f);
@@ -428,9 +428,12 @@ TEST_F(TileTest, LoosePiecesFallFadeAndLeave) {
         int kind;
         float ty, size, alp, rot;  // after one update from ty 0, size 1, alp 1, rot 0
     } cases[] = {
-        {2, 0.05f, 0.995f, 0.99f, 5.0f},   {14, -0.1f, 1.015f, 0.99f, 5.0f},
-        {150, 0.04f, 0.994f, 0.999f, 5.0f}, {152, 0.02f, 0.995f, 0.999f, 1.0f},
-        {153, 0.016f, 0.9951f, 0.999f, -4.0f}, {13, 0.1f, 0.995f, 0.99f, 5.0f},
+        {kTileMagnet, 0.05f, 0.995f, 0.99f, 5.0f},
+        {kTileGrowth, -0.1f, 1.015f, 0.99f, 5.0f},
+        {kTileShrinkCapsule, 0.04f, 0.994f, 0.999f, 5.0f},
+        {kTileSparkCapsule, 0.02f, 0.995f, 0.999f, 1.0f},
+        {kTileDrainCapsule, 0.016f, 0.9951f, 0.999f, -4.0f},
+        {kTileBrake, 0.1f, 0.995f, 0.99f, 5.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -445,7 +448,7 @@ TEST_F(TileTest, LoosePiecesFallFadeAndLeave) {
     }
 
     // A token pulses between 0.2 and 1.4 whatever it shrank to.
-    Tile* token = loose(900, 100.0f, 100.0f);
+    Tile* token = loose(kTileToken, 100.0f, 100.0f);
     game.ticks = 180;
     token->Update();
     EXPECT_FLOAT_EQ(token->size, 0.2f);
@@ -453,7 +456,7 @@ TEST_F(TileTest, LoosePiecesFallFadeAndLeave) {
     // Off the bottom or above the top, the piece is gone.
     for (float y : {481.0f, -21.0f}) {
         game.tiles = List<Tile>();
-        Tile* t = loose(1, 100.0f, 100.0f);
+        Tile* t = loose(kTilePlain, 100.0f, 100.0f);
         t->y = y;
         t->Update();
         EXPECT_EQ(game.tiles.Count(), 0u) << y;
@@ -475,7 +478,7 @@ TEST_F(TileTest, ExtraLifeForEveryHundredThousand) {
         resetGameState();
         game.lifes = 2;
         game.score = c.score;
-        for (int i = 0; i < c.tiles; ++i) place(1, 40 + 32 * i, 100);
+        for (int i = 0; i < c.tiles; ++i) place(kTilePlain, 40 + 32 * i, 100);
         updateTiles();
         EXPECT_EQ(game.lifes, 2 + c.lives_gained);
         EXPECT_EQ(game.next_life_score, c.next);
@@ -483,11 +486,16 @@ TEST_F(TileTest, ExtraLifeForEveryHundredThousand) {
 }
 
 TEST_F(TileTest, EveryKindLeavesTheDrawStateAsFound) {
-    const int kinds[] = {1, 2, 3, 4, 6, 7, 13, 14, 15, 40, 41, 42, 150, 151, 152, 153, 900,
-                         20, 21, 22, 23, 24, 25, 26, 27, 28};
+    std::vector<int> kinds = {kTilePlain,           kTileMagnet,          kTileDouble,
+                              kTileArmoured,        kTileMultiBall,       kTileCracked,
+                              kTileBrake,           kTileGrowth,          kTileSkull,
+                              kTileArmouredCracked, kTileArmouredCrackedTwice, kTileArmouredGlowing,
+                              kTileShrinkCapsule,   kTileGravityCapsule,  kTileSparkCapsule,
+                              kTileDrainCapsule,    kTileToken};
+    for (int pipe = kTileFirstPipe; pipe <= kTileLastPipe; ++pipe) kinds.push_back(pipe);
     for (int kind : kinds) {
         for (int loose_state : {0, 1}) {
-            if (loose_state == 1 && kind >= 20 && kind <= 28) continue;
+            if (loose_state == 1 && isPipePiece(kind)) continue;
             for (int shadow : {0, 1}) {
                 SCOPED_TRACE(testing::Message() << kind << " state " << loose_state << " shadow " << shadow);
                 game.tiles = List<Tile>();
@@ -504,7 +512,7 @@ TEST_F(TileTest, EveryKindLeavesTheDrawStateAsFound) {
                 ASSERT_FALSE(calls.empty());
                 // Loose pieces shine additively and turn; pipes are 32 x 24 and upright.
                 const DrawState& first = calls.front().state;
-                if (kind >= 20 && kind <= 28) {
+                if (isPipePiece(kind)) {
                     EXPECT_EQ(first.sx, 1.0f);
                     EXPECT_EQ(first.sy, 1.2f);
                     EXPECT_EQ(first.angle, 0.0f);
@@ -525,7 +533,7 @@ TEST_F(TileTest, EveryKindLeavesTheDrawStateAsFound) {
 }
 
 TEST_F(TileTest, BouncedPieceDrawsWithWhatWasLeft) {
-    Tile* t = game.tiles.AddLast(Tile::Create(200, 150, 0, 14));
+    Tile* t = game.tiles.AddLast(Tile::Create(200, 150, 0, kTileGrowth));
     t->state = 2;
     t->anim = 6;
     t->rot = 45.0f;

@@ -107,7 +107,7 @@ void Ball::pullAll(int px, int py, float strength) {
         b->ballspeed += strength;
     });
     game.tiles.Each([&](Tile* t) {
-        if (t->typ != 900) return;
+        if (t->typ != kTileToken) return;
         float ux = tx - t->x, uy = ty - t->y;
         const float len2 = ux * ux + uy * uy;
         if (len2 != 0.0f) {
@@ -151,6 +151,11 @@ void Ball::Draw(int ox_, int oy_, int mode) {
     SetBlend(ALPHABLEND);
 }
 
+void serveBall() {
+    const float dx = 2.0f + RandomReal(-0.5f, 0.5f);
+    game.balls.AddLast(Ball::Create(17, 407, dx, float(5 - game.ball_speed)));
+}
+
 void updateBalls() {
     const float mx = game.paddle_x - game.paddle_prev_x;
     const float my = game.paddle_y - game.paddle_prev_y;
@@ -158,8 +163,7 @@ void updateBalls() {
     game.paddle_prev_y = game.paddle_y;
 
     if (game.active_balls == 0 && game.lifes > 0) {
-        const float dx = 2.0f + RandomReal(-0.5f, 0.5f);
-        game.balls.AddLast(Ball::Create(17, 407, dx, float(5 - game.ball_speed)));
+        serveBall();
         game.paddle_scale = 1.0f;
         game.paddle_size_timer = 0.0f;
         game.lifes -= 1;

@@ -30,6 +30,9 @@ struct Ball : Record {
     bool catchOnRope(spring* paddle_node, bool left);
 };
 
+// A new ball from the launcher in the lower left, up and to the right at the difficulty's speed.
+void serveBall();
 void updateBalls();
 void drawBalls(int ox, int oy, int mode);
+// Also animates the paddle's width by its size timer and fades its glow.
 void drawPaddle(int ox, int oy, int frame);

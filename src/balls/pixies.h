@@ -15,9 +15,10 @@ struct pixies : Record {
     // The caller appends it to particles.
     static pixies* Create(float x, float y, float dx, float dy);
     void Update();
-    void Draw(int ox, int oy);
+    void Draw(int ox, int oy);  // takes a random number for the flicker
 };
 
+// Takes a random number per spark for its flicker.
 void drawParticles(float ox, float oy);
 // The magnet's spark emission of one frame (random draws, glow rise, one record).
 void emitSpark();

@@ -1,24 +1,11 @@
 #include "balls/spring.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics.h"
 #include "shell/game_state.h"
 
 namespace {
-
-// The two end nodes never move and are never damped, so the link pull piles
-// up in their velocity for as long as the game runs. A wall node's velocity
-// still steers a ball caught there; past this it stops growing, so a long
-// session cannot reach infinity.
-constexpr float kEndNodeVelocityLimit = 1.0e6f;
-
-void boundEndNode(spring* s) {
-    if (s->typ == 1) return;
-    s->dx = std::clamp(s->dx, -kEndNodeVelocityLimit, kEndNodeVelocityLimit);
-    s->dy = std::clamp(s->dy, -kEndNodeVelocityLimit, kEndNodeVelocityLimit);
-}
 
 // One link from p to n, drawn in the colour of n's glow. On the left rope the
 // walk runs leftward, so the slope is taken the other way round to shade both
@@ -47,20 +34,21 @@ void drawLink(const spring* p, const spring* n, bool left) {
     SetLineWidth(1.0f);
 }
 
-// Pins the rope's paddle node, draws its links and returns its wall node.
-spring* drawRope(spring* p, float pin_x, bool left) {
-    p->x = pin_x;
-    p->y = game.paddle_y;
+}  // namespace
+
+spring* drawRope(spring* p, float x, float y, bool left) {
+    if (!p) return nullptr;
+    p->x = x;
+    p->y = y;
     for (int i = 0; i < game.rope_len + 1; ++i) {
         spring* n = game.springs.After(p);
         if (!n) return nullptr;
         drawLink(p, n, left);
         p = n;
     }
+    p->Update();
     return p;
 }
-
-}  // namespace
 
 spring* spring::Create(float x, float y, float dx, float dy, int typ, spring* anchor, spring*) {
     spring* s = new spring;
@@ -77,7 +65,10 @@ spring* spring::Create(float x, float y, float dx, float dy, int typ, spring* an
 
 void spring::Update() {
     // From this node toward the paddle: each link pulls on its anchor before
-    // the anchor takes its own step.
+    // the anchor takes its own step. The two end nodes never move and are never
+    // damped, so the pull piles up in their velocity for as long as the game
+    // runs (a wall node's velocity steers a ball caught there). It stays finite:
+    // a pull of a few whole units stops adding to a float past about 6.7e7.
     for (spring* s = this; s->typ > 0 && s->anchor; s = s->anchor) {
         spring* a = s->anchor;
         float ux = a->x - s->x, uy = a->y - s->y;
@@ -95,8 +86,6 @@ void spring::Update() {
             a->dx -= f * ux;
             a->dy -= f * uy;
         }
-        boundEndNode(s);
-        boundEndNode(a);
         if (s->typ != 2) {
             s->x += s->dx;
             s->y += s->dy;
@@ -123,15 +112,8 @@ void spring::Update() {
 }
 
 void drawSprings() {
-    spring* left = game.springs.First();
-    if (!left) return;
-    spring* left_wall = drawRope(left, game.paddle_x - game.paddle_scale * 32.0f, true);
-    if (!left_wall) return;
-    left_wall->Update();
-
-    spring* right = game.springs.After(left_wall);
-    if (!right) return;
-    spring* right_wall = drawRope(right, game.paddle_x + game.paddle_scale * 32.0f, false);
-    if (!right_wall) return;
-    right_wall->Update();
+    spring* left_wall =
+        drawRope(game.springs.First(), game.paddle_x - game.paddle_scale * 32.0f, game.paddle_y, true);
+    if (left_wall)
+        drawRope(game.springs.After(left_wall), game.paddle_x + game.paddle_scale * 32.0f, game.paddle_y, false);
 }

@@ -16,4 +16,9 @@ struct spring : Record {
     void Update();
 };
 
+// Pins the paddle node at (x, y), draws the rope's links and steps the rope
+// from its wall node; returns the wall node (nullptr when the list runs out).
+// left: the rope left of the paddle, whose links are walked leftward.
+spring* drawRope(spring* paddle_node, float x, float y, bool left);
+// Both ropes at the paddle: drawRope for each, so it also steps them.
 void drawSprings();

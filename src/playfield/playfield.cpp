@@ -95,7 +95,7 @@ void drawTiles(int off_x, int off_y, int shadow) {
     bool breakable_left = false;
     game.tiles.Each([&](Tile* t) {
         t->Draw(off_x, off_y, shadow);
-        if (t->typ < 20 || t->typ > 39) breakable_left = true;
+        if (countsTowardClear(t->typ)) breakable_left = true;
     });
     if (!breakable_left) levelExitStep();
 }

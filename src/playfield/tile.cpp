@@ -52,17 +52,17 @@ void deflectAbout(Ball* b, float cx, float cy) {
 // What a ball hitting an in-place tile of this kind sounds like.
 Sound hitSound(int typ) {
     switch (typ) {
-    case 3:
-    case 7: return Sound::TileGlass;
-    case 4:
-    case 40:
-    case 41:
-    case 42: return Sound::TileArmour;
-    case 2:
-    case 6:
-    case 13:
-    case 14:
-    case 15: return Sound::TileMetal;
+    case kTileDouble:
+    case kTileCracked: return Sound::TileGlass;
+    case kTileArmoured:
+    case kTileArmouredCracked:
+    case kTileArmouredCrackedTwice:
+    case kTileArmouredGlowing: return Sound::TileArmour;
+    case kTileMagnet:
+    case kTileMultiBall:
+    case kTileBrake:
+    case kTileGrowth:
+    case kTileSkull: return Sound::TileMetal;
     default: return Sound::TilePlain;
     }
 }
@@ -78,8 +78,8 @@ void extraLifeTest() {
 
 void Tile::Update() {
     if (state == 0) {
-        const bool pipe = typ >= 20 && typ <= 28;
-        const ImagePtr& mask = pipe ? game.img_collide_tiles[typ - 20] : game.img_tiles_collide;
+        const bool pipe = isPipePiece(typ);
+        const ImagePtr& mask = pipe ? game.img_collide_tiles[typ - kTileFirstPipe] : game.img_tiles_collide;
         const float mask_sy = pipe ? 1.2f : 1.0f;  // pipes are drawn taller so they join
         alp = 1.0f;
         if (game.field_speed > 1.0f) return;  // a moving field is not solid
@@ -106,28 +106,28 @@ void Tile::Update() {
     }
 
     switch (typ) {
-    case 2:
-    case 6:
+    case kTileMagnet:
+    case kTileMultiBall:
         ty += 0.05f;
         alp *= 0.99f;
         break;
-    case 14:
+    case kTileGrowth:
         ty -= 0.1f;
         size += 0.02f;
         alp *= 0.99f;
         break;
-    case 150:
-    case 151:
+    case kTileShrinkCapsule:
+    case kTileGravityCapsule:
         ty += 0.04f;
         size -= 0.001f;
         alp *= 0.999f;
         break;
-    case 152:
+    case kTileSparkCapsule:
         ty += 0.02f;
         alp *= 0.999f;
         rot -= 4.0f;
         break;
-    case 153:
+    case kTileDrainCapsule:
         ty += 0.016f;
         size += 0.0001f;
         alp *= 0.999f;
@@ -151,7 +151,7 @@ void Tile::Update() {
         game.paddle_x - half < tmpx && tmpx < game.paddle_x + half) {
         state = 2;
         catchSound();
-        if (typ == 900) {
+        if (typ == kTileToken) {
             game.tiles.Remove(this);
             game.score += pay;
             game.magnet += 1.0f;
@@ -162,35 +162,35 @@ void Tile::Update() {
             tx = 3.0f * (tmpx - game.paddle_x) / float(half);
             ty = -ty;
             switch (typ) {
-            case 2:
+            case kTileMagnet:
                 tsize -= 0.01f;
                 game.magnet += 10.0f;
                 break;
-            case 13:
+            case kTileBrake:
                 tsize -= 0.01f;
                 game.brake += 10.0f;
                 break;
-            case 150:
+            case kTileShrinkCapsule:
                 game.paddle_size_timer = -1000.0f;
                 game.tiles.Remove(this);
                 break;
-            case 151:
+            case kTileGravityCapsule:
                 game.gravity_target += 0.5f;
                 game.tiles.Remove(this);
                 break;
-            case 152:
+            case kTileSparkCapsule:
                 game.left_rope_drag = 1;
                 game.right_rope_drag = 1;
                 game.tiles.Remove(this);
                 break;
-            case 153:
+            case kTileDrainCapsule:
                 game.left_rope_charge = 0.0f;
                 game.right_rope_charge = 0.0f;
                 game.magnet = 0.0f;
                 game.brake = 0.0f;
                 game.tiles.Remove(this);
                 break;
-            case 6:
+            case kTileMultiBall:
                 game.balls.AddLast(Ball::Create(int(tmpx), int(tmpy), RandomReal(-0.5f, 0.5f), -6.0f));
                 break;
             default:
@@ -200,7 +200,7 @@ void Tile::Update() {
     }
 
     // A token's size swings between 0.2 and 1.4, out of step with tokens made at other times.
-    if (typ == 900)
+    if (typ == kTileToken)
         size = float(0.8f + 0.6f * cosd(double(game.ticks) + 10.7f * double(blink_off)));
 
     extraLifeTest();
@@ -208,15 +208,15 @@ void Tile::Update() {
 
 void Tile::catchSound() const {
     switch (typ) {
-    case 900: EmitSound(Sound::TokenCatch, tmpx, 1.0f, pay >= 400 ? 1.0f : 0.0f); break;
-    case 2: EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 0.0f); break;
-    case 13: EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 1.0f); break;
-    case 14: EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 2.0f); break;
-    case 6: EmitSound(Sound::ExtraBall, tmpx, 1.0f); break;
-    case 150: EmitSound(Sound::CurseShrink, tmpx, 1.0f); break;
-    case 151: EmitSound(Sound::CurseGravity, tmpx, 1.0f); break;
-    case 152: EmitSound(Sound::CurseDrag, tmpx, 1.0f); break;
-    case 153: EmitSound(Sound::CurseDrain, tmpx, 1.0f); break;
+    case kTileToken: EmitSound(Sound::TokenCatch, tmpx, 1.0f, pay >= 400 ? 1.0f : 0.0f); break;
+    case kTileMagnet: EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 0.0f); break;
+    case kTileBrake: EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 1.0f); break;
+    case kTileGrowth: EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 2.0f); break;
+    case kTileMultiBall: EmitSound(Sound::ExtraBall, tmpx, 1.0f); break;
+    case kTileShrinkCapsule: EmitSound(Sound::CurseShrink, tmpx, 1.0f); break;
+    case kTileGravityCapsule: EmitSound(Sound::CurseGravity, tmpx, 1.0f); break;
+    case kTileSparkCapsule: EmitSound(Sound::CurseDrag, tmpx, 1.0f); break;
+    case kTileDrainCapsule: EmitSound(Sound::CurseDrain, tmpx, 1.0f); break;
     default: break;
     }
 }
@@ -247,7 +247,7 @@ void Tile::onHit(Ball* b) {
     }
 
     const float t = 12.0f - std::fabs(b->dy);
-    if (typ < 20 || typ > 39) {
+    if (countsTowardClear(typ)) {
         EmitSound(hitSound(typ), tmpx, b->ballspeed / 10.0f);
         // Level with the tile's middle it struck a side; otherwise the top or bottom.
         if (tmpy - t < b->y && b->y < tmpy + t)
@@ -256,53 +256,53 @@ void Tile::onHit(Ball* b) {
             b->dy = -b->dy;
 
         switch (typ) {
-        case 1:
+        case kTilePlain:
             state = 1;
             pay = 100;
-            typ = 900;
+            typ = kTileToken;
             break;
-        case 2:
+        case kTileMagnet:
             Ball::pullAll(int(tmpx), int(tmpy), 0.5f);
             state = 1;
             break;
-        case 3:
-            typ = 7;
+        case kTileDouble:
+            typ = kTileCracked;
             size = 1.5f;
             break;
-        case 4:
-            typ = 40;
+        case kTileArmoured:
+            typ = kTileArmouredCracked;
             size = 1.5f;
             break;
-        case 40:
-            typ = 41;
+        case kTileArmouredCracked:
+            typ = kTileArmouredCrackedTwice;
             size = 1.5f;
             break;
-        case 41:
-            typ = 42;
+        case kTileArmouredCrackedTwice:
+            typ = kTileArmouredGlowing;
             size = 1.9f;
             break;
-        case 42:
+        case kTileArmouredGlowing:
             pay = 400;
-            typ = 900;
+            typ = kTileToken;
             size = 2.5f;
             state = 1;
             blink_off = game.ticks;
             break;
-        case 13:
+        case kTileBrake:
             Ball::brakeAll(0.5f);
             state = 1;
             break;
-        case 14:
+        case kTileGrowth:
             b->size += 0.25f;
             state = 1;
             size = 1.9f;
             break;
-        case 15:
-            typ = RandomInt(150, 153);
+        case kTileSkull:
+            typ = RandomInt(kTileShrinkCapsule, kTileDrainCapsule);
             state = 1;
             size = 1.1f;
             break;
-        case 6:
+        case kTileMultiBall:
             game.paddle_size_timer = 1000.0f;
             for (int i = 0; i < 2; ++i)
                 game.balls.AddLast(Ball::Create(int(b->x), int(b->y), RandomReal(-2.0f, 2.0f), -4.0f));
@@ -311,37 +311,37 @@ void Tile::onHit(Ball* b) {
             break;
         default:
             state = 1;
-            typ = 900;
+            typ = kTileToken;
             break;
         }
         if (state == 1) EmitSound(Sound::TileBreak, tmpx, 1.0f);
-        if (typ == 6) EmitSound(Sound::ExtraBall, tmpx, 1.0f);
+        if (typ == kTileMultiBall) EmitSound(Sound::ExtraBall, tmpx, 1.0f);
         return;
     }
-    EmitSound(typ == 28 ? Sound::KnobFling : Sound::PipeHit, tmpx, b->ballspeed / 10.0f);
+    EmitSound(typ == kTileKnob ? Sound::KnobFling : Sound::PipeHit, tmpx, b->ballspeed / 10.0f);
 
     switch (typ) {
-    case 20:
+    case kTilePipeBottomRight:
         deflectAbout(b, tmpx + 16.0f, tmpy + 10.0f);
         break;
-    case 21:
-    case 24:
+    case kTilePipeVertical:
+    case kTilePipeVertical2:
         b->dx = -b->dx;
         break;
-    case 22:
+    case kTilePipeTopRight:
         deflectAbout(b, tmpx + 16.0f, tmpy - 10.0f);
         break;
-    case 23:
+    case kTilePipeBottomLeft:
         deflectAbout(b, tmpx - 16.0f, tmpy + 10.0f);
         break;
-    case 25:
+    case kTilePipeTopLeft:
         deflectAbout(b, tmpx - 16.0f, tmpy - 10.0f);
         break;
-    case 26:
-    case 27:
+    case kTilePipeLow:
+    case kTilePipeHigh:
         b->dy = -b->dy;
         break;
-    case 28: {
+    case kTileKnob: {
         // The knob fires the ball away from its centre at a fixed speed.
         const float vx = b->x - tmpx, vy = b->y - tmpy;
         if (vx != 0.0f || vy != 0.0f) {

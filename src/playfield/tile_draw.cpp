@@ -51,13 +51,14 @@ void Tile::Draw(int off_x, int off_y, int shadow) {
     const ImagePtr& tiles = game.img_tiles;
 
     switch (typ) {
-    case 1:
+    case kTilePlain:
         SetDrawScale(s, s);
         DrawSprite(tiles, tmpx, tmpy, anim);
         break;
-    case 2:
-    case 13: {
-        const int cr = typ == 2 ? 255 : 200, cg = typ == 2 ? 150 : 255, cb = typ == 2 ? 230 : 250;
+    case kTileMagnet:
+    case kTileBrake: {
+        const bool magnet = typ == kTileMagnet;
+        const int cr = magnet ? 255 : 200, cg = magnet ? 150 : 255, cb = magnet ? 230 : 250;
         wobble(0.05f);
         if (shadow == 0) {
             SetColor(cr, cg, cb);
@@ -84,39 +85,39 @@ void Tile::Draw(int off_x, int off_y, int shadow) {
         }
         break;
     }
-    case 3:
+    case kTileDouble:
         SetDrawScale(s, s);
         DrawSprite(tiles, tmpx, tmpy, anim + 2);
         break;
-    case 4:
+    case kTileArmoured:
         SetDrawScale(s, s);
         DrawSprite(tiles, tmpx, tmpy, anim + 3);
         break;
-    case 40:
+    case kTileArmouredCracked:
         SetDrawScale(s, s);
         DrawSprite(tiles, tmpx, tmpy, anim + 4);
         break;
-    case 41:
+    case kTileArmouredCrackedTwice:
         wobble(0.05f);
         bob(tiles, 9, 1.1f);
         break;
-    case 42:
+    case kTileArmouredGlowing:
         SetDrawScale(s + 0.07f * fcos(2 * T), s + 0.07f * fsin(2 * T));
         bob(tiles, 6, 1.1f);
         break;
-    case 6:
+    case kTileMultiBall:
         wobble(0.05f);
         bob(tiles, anim + 5, 2.3f);
         break;
-    case 7:
+    case kTileCracked:
         wobble(0.05f);
         bob(tiles, 8, 1.1f);
         break;
-    case 14:
+    case kTileGrowth:
         SetDrawScale(s, s);
         DrawSprite(tiles, tmpx, tmpy, anim == 0 ? 12 : 13);
         break;
-    case 15:
+    case kTileSkull:
         SetDrawScale(s, s);
         bob(tiles, 14, 1.1f);
         if (shadow == 0) {
@@ -132,15 +133,15 @@ void Tile::Draw(int off_x, int off_y, int shadow) {
             SetBlend(ALPHABLEND);
         }
         break;
-    case 150:
+    case kTileShrinkCapsule:
         SetDrawScale(s, s);
         bob(tiles, 15, 1.1f);
         break;
-    case 151:
+    case kTileGravityCapsule:
         SetDrawScale(s, s);
         bob(tiles, 16, 1.1f);
         break;
-    case 152:
+    case kTileSparkCapsule:
         SetDrawScale(s, s);
         bob(tiles, 17, 1.1f);
         if (shadow == 0) {
@@ -151,7 +152,7 @@ void Tile::Draw(int off_x, int off_y, int shadow) {
             SetAlpha(alp);
         }
         break;
-    case 153:
+    case kTileDrainCapsule:
         SetDrawScale(s, s);
         bob(tiles, 17, 1.1f);
         if (shadow == 0) {
@@ -166,7 +167,7 @@ void Tile::Draw(int off_x, int off_y, int shadow) {
             SetDrawScale(s, s);
         }
         break;
-    case 900: {
+    case kTileToken: {
         const float c = 0.05f * cosT;
         SetDrawScale(s + c, s + 0.05f * sinT);
         bob(game.img_lite, 0, 1.1f);
@@ -177,19 +178,19 @@ void Tile::Draw(int off_x, int off_y, int shadow) {
         bob(game.img_halo, 0, 1.1f);
         break;
     }
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-    case 28:
+    case kTilePipeBottomRight:
+    case kTilePipeVertical:
+    case kTilePipeTopRight:
+    case kTilePipeBottomLeft:
+    case kTilePipeVertical2:
+    case kTilePipeTopLeft:
+    case kTilePipeLow:
+    case kTilePipeHigh:
+    case kTileKnob:
         SetBlend(ALPHABLEND);
         SetDrawScale(1.0f, 1.2f);  // pipes are 24 high so vertical runs join
-        DrawSprite(game.img_tile_pipes, tmpx, tmpy, typ - 20);
-        if (typ == 28) {
+        DrawSprite(game.img_tile_pipes, tmpx, tmpy, typ - kTileFirstPipe);
+        if (typ == kTileKnob) {
             if (discharge > 0.0f) {
                 SetBlend(LIGHTBLEND);
                 SetAlpha(4.0f * discharge);

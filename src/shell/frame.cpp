@@ -20,8 +20,6 @@ int cx = 20, cy = 20;
 float minf(float a, float b) { return a >= b ? b : a; }
 float maxf(float a, float b) { return a <= b ? b : a; }
 
-void toggleFullscreen() { SetFullscreen(game.window, !IsFullscreen(game.window)); }
-
 // Keeps the pointer where the next frame's paddle lands exactly on the limit.
 void correctPointer(float mx, float my, float lo, float hi) {
     if (mx > hi) MoveMouse(int(float(cx) + hi - 20.0f), PointerY() + cy);
@@ -73,12 +71,20 @@ void playStep(float mx, float my, float lo, float hi) {
 
 }  // namespace
 
-void runFrame() {
+CanvasOrigin centreCanvas() {
     SetGraphics(CanvasGraphics(game.canvas));
     UseFont(game.font);
-    cx = ClientWidth(game.window) / 2 - 320;
-    cy = ClientHeight(game.window) / 2 - 240;
-    SetShape(game.canvas, cx, cy, 640, 480);
+    const CanvasOrigin o{ClientWidth(game.window) / 2 - 320, ClientHeight(game.window) / 2 - 240};
+    SetShape(game.canvas, o.x, o.y, 640, 480);
+    return o;
+}
+
+void toggleFullscreen() { SetFullscreen(game.window, !IsFullscreen(game.window)); }
+
+void runFrame() {
+    const CanvasOrigin origin = centreCanvas();
+    cx = origin.x;
+    cy = origin.y;
     if (KeyPresses(KEY_ESCAPE) != 0) ExitProgram();
     // The key that ends the pause is used up by the wait, so Escape resumes.
     if (KeyPresses(KEY_P) != 0) {

@@ -13,5 +13,20 @@ void openGameWindow();
 void handleEvent();     // acts on the current event
 void runFrame();        // frame prologue, then frameBody
 void frameBody();       // paddle, tiles, balls or game over, playfield, powers, tail
+// The game-over screen's part of a frame; it also narrows the paddle to nothing
+// and speeds the background upward.
 void gameOverFrame();
-void drawHud();         // overlays and HUD; ends with Flip(-1)
+// Overlays and HUD, ending with Flip(-1); it also cuts the rope charges back to
+// what the gauges hold.
+void drawHud();
+// The vignette and the ornamental frame over the whole canvas, in the current colour.
+void drawOverlays();
+
+struct CanvasOrigin {
+    int x, y;
+};
+// Draws into the canvas from here on, with the game's font, the canvas centred
+// again in the window's client area (which may have been resized); returns
+// where it now sits.
+CanvasOrigin centreCanvas();
+void toggleFullscreen();

@@ -18,7 +18,7 @@ struct GameMedia {
     std::array<ImagePtr, 5> backs;
     ImagePtr img_pipes, img_tiles, img_tiles_collide, img_tile_arc, img_tile_evileye,
         img_tile_evilpower, img_tile_drainpower, img_tileball_lite, img_tile_pipes;
-    std::array<ImagePtr, 9> img_collide_tiles;  // kinds 20..28 at index typ - 20
+    std::array<ImagePtr, 9> img_collide_tiles;  // pipe pieces at index typ - kTileFirstPipe
     ImagePtr img_lite, img_halo, img_paddle, img_paddle_hard, img_ball, img_ball_spec, img_logo,
         img_title, img_pix, img_vignette, img_energy, img_energy_case, img_crazycrap,
         img_crazycrap_mask, img_glass_distort, img_glass_normals, img_glass_alter;

@@ -20,14 +20,19 @@ void drawGauge(float& charge, int drag, float x, float w, float w3) {
 
 }  // namespace
 
-void drawHud() {
-    SetColor(255, 255, 255);
+void drawOverlays() {
+    // The half-size vignette stretched over the canvas, faintly.
     SetAlpha(0.15f);
     SetDrawScale(2.0f, 2.0f);
     DrawSprite(game.img_vignette, 320, 240, 0);
-    SetAlpha(1.0f);
     SetDrawScale(1.0f, 1.0f);
+    SetAlpha(1.0f);
     DrawSprite(game.img_crazycrap, 320, 240, 0);
+}
+
+void drawHud() {
+    SetColor(255, 255, 255);
+    drawOverlays();
 
     const std::string score = "Score:" + std::to_string(game.score);
     const std::string lifes = "Lifes:" + std::to_string(game.lifes);

@@ -87,6 +87,5 @@ void newGameStart() {
     // paddle_x/y hold the pointer in canvas pixels; MoveMouse takes client pixels.
     MoveMouse(int(game.paddle_x), int(game.paddle_y));
     // The first ball is served without spending a life.
-    game.balls.AddLast(
-        Ball::Create(17, 407, 2.0f + RandomReal(-0.5f, 0.5f), float(5 - game.ball_speed)));
+    serveBall();
 }

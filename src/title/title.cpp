@@ -1,13 +1,12 @@
 #include "title/title.h"
 
-#include <cmath>
-
 #include "balls/spring.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "playfield/playfield.h"
+#include "shell/frame.h"
 #include "shell/game_state.h"
 
 const MenuItem menu_items[5] = {
@@ -33,42 +32,9 @@ const HelpLine help_lines[] = {
 // The item the pointer was last over, so a hover sounds once on the way in.
 int sounded_item = -1;
 
-bool pointerOver(const MenuItem& item) {
-    int px = PointerX(), py = PointerY();
-    return item.x < px && px < item.x + item.w && item.y - 10 < py && py < item.y + 20;
-}
-
-// One rope from its paddle node, pinned at (x, y), to its wall node, which
-// then steps the whole rope. Returns the node after the wall node.
-// left: the shade follows the link's slope the same way on both sides.
-spring* drawTitleRope(spring* node, float x, float y, bool left) {
-    if (!node) return nullptr;
-    node->x = x;
-    node->y = y;
-    for (int i = 0; i < game.rope_len + 1; ++i) {
-        int px = int(node->x), py = int(node->y);
-        spring* next = game.springs.After(node);
-        if (!next) return nullptr;
-        node = next;
-        SetAlpha(0.3f);
-        SetColor(0, 0, 0);
-        DrawLine(float(px + 4), float(py + 4), node->x + 4.0f, node->y + 4.0f);
-        SetAlpha(0.5f);
-        float slope = left ? (float(py) - node->y) : (node->y - float(py));
-        float f = 1.0f - std::fabs(slope / 12.0f + 0.3f);
-        SetColor(int(100.0f * f), int(90.0f * f), int(80.0f * f));
-        DrawLine(float(px), float(py), node->x, node->y);
-    }
-    node->Update();
-    return game.springs.After(node);
-}
-
 // Returns true when a difficulty was picked and the new game is set up.
 bool titleFrame() {
-    SetGraphics(CanvasGraphics(game.canvas));
-    UseFont(game.font);
-    SetShape(game.canvas, ClientWidth(game.window) / 2 - 320, ClientHeight(game.window) / 2 - 240,
-             640, 480);
+    centreCanvas();
 
     // The under-layer uses whatever colour and alpha the last frame left.
     SetBlend(ALPHABLEND);
@@ -90,7 +56,7 @@ bool titleFrame() {
     int over = -1;
     for (int i = 0; i < 5; ++i) {
         const MenuItem& item = menu_items[i];
-        if (pointerOver(item)) {
+        if (overMenuItem(item, PointerX(), PointerY())) {
             over = i;
             if (sounded_item != i) EmitSound(Sound::MenuHover, float(item.x + item.w / 2), 1.0f);
             sounded_item = i;
@@ -116,19 +82,15 @@ bool titleFrame() {
     for (const HelpLine& line : help_lines) drawLabel(line.text, 200, line.y, 0.25f, 200, 180, 190);
 
     game.ticks += 5;
-    if (KeyPresses(KEY_F) != 0) SetFullscreen(game.window, !IsFullscreen(game.window));
+    if (KeyPresses(KEY_F) != 0) toggleFullscreen();
     if (KeyPresses(KEY_R) != 0) game.raytrace = game.raytrace == 1 ? 0 : 1;
 
-    SetAlpha(0.15f);
-    SetDrawScale(2.0f, 2.0f);
-    DrawSprite(game.img_vignette, 320, 240, 0);
-    SetDrawScale(1.0f, 1.0f);
-    SetAlpha(1.0f);
-    DrawSprite(game.img_crazycrap, 320, 240, 0);
+    drawOverlays();
 
+    // The ropes hang from the pointer, where the lens shows the paddle.
     const float px = float(PointerX()), py = float(PointerY());
-    spring* right = drawTitleRope(game.springs.First(), px - 32.0f * game.paddle_scale, py, true);
-    drawTitleRope(right, px + 32.0f * game.paddle_scale, py, false);
+    spring* left_wall = drawRope(game.springs.First(), px - 32.0f * game.paddle_scale, py, true);
+    if (left_wall) drawRope(game.springs.After(left_wall), px + 32.0f * game.paddle_scale, py, false);
 
     game.paddle_x = float(PointerX());
     game.paddle_y = float(PointerY());
@@ -149,6 +111,10 @@ bool titleFrame() {
 }
 
 }  // namespace
+
+bool overMenuItem(const MenuItem& item, int x, int y) {
+    return item.x < x && x < item.x + item.w && item.y - 10 < y && y < item.y + 20;
+}
 
 void drawLabel(const char* text, int x, int y, float alpha, int r, int g, int b) {
     SetColor(0, 0, 0);

@@ -21,10 +21,11 @@ void newGameEntry();            // entry half: clears the last game, builds the 
 void newGameStart();            // start half: first level and first ball
 void applyDifficulty(int item); // 0 Easy, 1 Medium, 2 quab mode, 3 Hard, 4 Expert (menu order)
 
-// The menu, in drawing order; item i applies difficulty row i. The pointer is
-// over an item when x < pointer x < x + w and y - 10 < pointer y < y + 20.
+// The menu, in drawing order; item i applies difficulty row i.
 struct MenuItem {
     const char* text;
     int x, y, w;
 };
 extern const MenuItem menu_items[5];
+// The item's hover box: x < px < x + w and y - 10 < py < y + 20.
+bool overMenuItem(const MenuItem& item, int px, int py);

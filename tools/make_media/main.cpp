@@ -31,47 +31,13 @@ Canvas pipeCollide(int) {
     return makePipeCollide(Kind);
 }
 
+// Every picture of the game's media catalogue.
 const Picture kPictures[] = {
-    {"back1.png", makeBack1, Format::PaletteAdditive},
-    {"back2.png", makeBack2, Format::Rgb},
-    {"back3.png", makeBack3, Format::PaletteAdditive},
-    {"back4.png", makeBack4, Format::PaletteAdditive},
-    {"back5.png", makeBack5, Format::PaletteAdditive},
-    {"pipes.png", makePipes, Format::PaletteMasked},
-    {"tiles.png", makeTiles, Format::PaletteMasked},
-    {"tiles_collide.png", makeTilesCollide, Format::PaletteTrns},
-    {"tile_arc.png", makeTileArc, Format::PaletteAdditive},
-    {"tile_evileye.png", makeTileEvilEye, Format::PaletteAdditive},
-    {"tile_evilpower.png", makeTileEvilPower, Format::PaletteAdditive},
-    {"tile_drainpower.png", makeTileDrainPower, Format::PaletteAdditive},
-    {"tileball_lite.png", makeTileballLite, Format::Rgba},
-    {"tile_pipes.png", makeTilePipes, Format::Rgba},
-    {"collide/tiles20.png", pipeCollide<20>, Format::PaletteTrns},
-    {"collide/tiles21.png", pipeCollide<21>, Format::PaletteTrns},
-    {"collide/tiles22.png", pipeCollide<22>, Format::PaletteTrns},
-    {"collide/tiles23.png", pipeCollide<23>, Format::PaletteTrns},
-    {"collide/tiles24.png", pipeCollide<24>, Format::PaletteTrns},
-    {"collide/tiles25.png", pipeCollide<25>, Format::PaletteTrns},
-    {"collide/tiles26.png", pipeCollide<26>, Format::PaletteTrns},
-    {"collide/tiles27.png", pipeCollide<27>, Format::PaletteTrns},
-    {"collide/tiles28.png", pipeCollide<28>, Format::PaletteTrns},
-    {"lite.png", makeLite, Format::Rgba},
-    {"halo.png", makeHalo, Format::PaletteAdditive},
-    {"paddle.png", makePaddle, Format::Rgba},
-    {"paddle_hard.png", makePaddleHard, Format::Rgba},
-    {"ball.png", makeBall, Format::Rgba},
-    {"ball_spec.png", makeBallSpec, Format::Rgba},
-    {"kelvorin.png", makeLogo, Format::Rgba},
-    {"title.png", makeTitle, Format::Rgba},
-    {"pix.png", makePix, Format::PaletteAdditive},
-    {"vignette.png", makeVignette, Format::Rgba},
-    {"energy.png", makeEnergy, Format::PaletteAdditive},
-    {"energy_case.png", makeEnergyCase, Format::Rgba},
-    {"crazycrap.png", makeCrazycrap, Format::Rgba},
-    {"crazycrap_mask.png", makeCrazycrapMask, Format::Rgba},
-    {"glass_distort.png", makeGlassDistort, Format::Rgb},
-    {"glass_normals.png", makeGlassNormals, Format::Rgba},
-    {"glass_alter.png", makeGlassAlter, Format::Rgba},
+#define MEDIA_IMAGE(file, slot, cell_w, cell_h, frames, colour, field, maker) {file, maker, Format::colour},
+#define MEDIA_FONT(file, slot, size, style, field)
+#include "../../src/shell/media_catalogue.def"
+#undef MEDIA_IMAGE
+#undef MEDIA_FONT
 };
 
 const int kScales[] = {1, 2, 3, 4};

@@ -5,19 +5,16 @@
 #include <vector>
 
 #include "shell/game_state.h"
+#include "title/title.h"
 
 namespace {
-
-// Hover boxes of the title menu (x, y, w): over an item when
-// x < pointer x < x + w and y - 10 < pointer y < y + 20.
-constexpr int kMenu[5][3] = {{190, 290, 32}, {252, 290, 48}, {270, 260, 84}, {335, 290, 32}, {392, 290, 48}};
 
 constexpr float kRestY = 440.0f;      // where the paddle waits
 constexpr float kStrikeReach = 30.0f;  // how far above its rest the paddle rises to meet a ball
 constexpr float kPointerOffset = 20.0f;  // the paddle sits 20 pixels right of and below the pointer
 constexpr long long kStallFrames = 1800;  // half a minute without a point: the aim is stuck
 
-bool breakable(const Tile& t) { return t.state == 0 && (t.typ < 20 || t.typ > 39); }
+bool breakable(const Tile& t) { return t.state == 0 && countsTowardClear(t.typ); }
 
 struct Path {
     float x, y, dx, dy;
@@ -81,8 +78,9 @@ float missBy(const Path& meet, float ballspeed, float half, float px, float mx, 
 }  // namespace
 
 void menuItemPoint(int item, int& x, int& y) {
-    x = kMenu[item][0] + kMenu[item][2] / 2;
-    y = kMenu[item][1] + 5;
+    // The middle of the hover box.
+    x = menu_items[item].x + menu_items[item].w / 2;
+    y = menu_items[item].y + 5;
 }
 
 AutopilotInput Autopilot::titleFrame(int difficulty) const {

@@ -1,8 +1,11 @@
 #include "storm.h"
 
+#include <iterator>
+
 #include "autopilot.h"
 #include "platform/scripted.h"
 #include "platform/system.h"
+#include "title/title.h"
 
 void Storm::frame() {
     // The pointer: mostly near or on the canvas, sometimes far outside, and
@@ -10,7 +13,7 @@ void Storm::frame() {
     if (chance(0.5)) {
         int x, y;
         if (chance(0.1)) {
-            menuItemPoint(uniform(0, 4), x, y);
+            menuItemPoint(uniform(0, int(std::size(menu_items)) - 1), x, y);
         } else if (chance(0.2)) {
             x = uniform(-100000, 100000);
             y = uniform(-100000, 100000);
