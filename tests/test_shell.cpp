@@ -9,7 +9,7 @@
 
 namespace {
 
-// ---------------------------------------------------------------- media
+// The media as loaded.
 
 struct MediaRow {
     const char* name;
@@ -103,7 +103,7 @@ TEST_F(ShellMedia, FortyOneBlobsRegisteredWithLiteAndHaloAfterTheWordmark) {
     EXPECT_EQ(names[40], "media\\glass_alter.png");
 }
 
-// ---------------------------------------------------------------- frame
+// One frame of play.
 
 using ShellFrame = PlayFixture;
 
@@ -266,7 +266,7 @@ TEST_F(ShellFrame, EachTimerTickBecomesOneFrame) {
     EXPECT_EQ(game.ticks, ticks + 30);
 }
 
-// ---------------------------------------------------------------- game over
+// The game-over screen.
 
 using ShellGameOver = PlayFixture;
 

@@ -68,7 +68,7 @@ Canvas makeEnergyCase() {
     return c;
 }
 
-// ---- the ornamental frame ----------------------------------------------------
+// The ornamental frame.
 
 namespace {
 
