@@ -354,6 +354,8 @@ TEST_F(DrawnFrame, BallsAreDrawnWhereTheyCollideWithShadowsDownRight) {
         EXPECT_EQ(ball.y, rows[i].y);
         EXPECT_EQ(shadow.x, rows[i].x + 5.0f);
         EXPECT_EQ(shadow.y, rows[i].y + 5.0f);
+        EXPECT_EQ(ball.frame, 0);
+        EXPECT_EQ(shadow.frame, 0);  // the ball's one picture, in black
         EXPECT_EQ(ball.state.sx, rows[i].size);
         EXPECT_EQ(shadow.state.sx, rows[i].size);
         EXPECT_EQ(shadow.state.r + shadow.state.g + shadow.state.b, 0);
