@@ -9,7 +9,7 @@
 
 namespace {
 
-// ---------------------------------------------------------------- media
+// The media as loaded.
 
 struct MediaRow {
     std::string name;
@@ -81,7 +81,7 @@ TEST_F(ShellMedia, FortyOneBlobsRegisteredWithLiteAndHaloAfterTheWordmark) {
     EXPECT_EQ(names[40], "media\\glass_alter.png");
 }
 
-// ---------------------------------------------------------------- frame
+// One frame of play.
 
 using ShellFrame = PlayFixture;
 
@@ -244,7 +244,7 @@ TEST_F(ShellFrame, EachTimerTickBecomesOneFrame) {
     EXPECT_EQ(game.ticks, ticks + 30);
 }
 
-// ---------------------------------------------------------------- game over
+// The game-over screen.
 
 using ShellGameOver = PlayFixture;
 

@@ -274,7 +274,7 @@ TEST_F(TitleMenu, FTogglesFullscreenOnTheTitle) {
     EXPECT_TRUE(IsFullscreen(game.window));
 }
 
-// ---------------------------------------------------------------- glass lens
+// The glass lens.
 
 uint32_t argb(int a, int r, int g, int b) {
     return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);

@@ -1,5 +1,6 @@
 #include "platform/scripted.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -33,7 +34,9 @@ public:
 
     void Start() override {
         if (real_ && !platform::EnsureGLContext()) {
-            std::fprintf(stderr, "kelvorin: %s\n", platform::GLStartFailure().c_str());
+            // Named after the program that runs the game here (the simulator, a test).
+            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+                         platform::GLStartFailure().c_str());
             std::exit(1);
         }
     }

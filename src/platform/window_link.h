@@ -5,7 +5,7 @@ struct Graphics;
 
 namespace platform {
 
-// --- provided by the window side (system) ---------------------------------
+// Provided by the window side (system).
 // Creates SDL video and one OpenGL context (on a hidden bootstrap window)
 // the first time; later calls return the earlier result. False when there
 // is no display or no usable OpenGL; the window side has then printed nothing.
@@ -23,7 +23,7 @@ struct PresentRect {
 PresentRect CanvasPresentRect();
 void SwapWindow();  // shows the presented picture
 
-// --- provided by the drawing side -------------------------------------------
+// Provided by the drawing side.
 // A persistent offscreen target of the given size (the canvas).
 Graphics* NewCanvasTarget(int width, int height);
 

@@ -60,6 +60,56 @@ script_case 4 "window size '0'" "3 resize 0 480"
 script_case 4 "pointer coordinate '1.5'" "3 pointer 1.5 2"
 script_case 4 "missing event" "12"
 
+# Input that cannot be meant: title frames beyond the bound, frames too far
+# out, a frame to hold on a backend that shows nothing.
+script_case 4 "frame -10001 is more than 10000 title frames before the game" "-10001 key r"
+script_case 4 "frame -1000000000000 is more than 10000 title frames" "-1000000000000 pointer 1 2"
+script_case 4 "'-1000000000001' is not a frame number" "-1000000000001 pointer 1 2"
+expect_refused "--hold needs --backend gl" --hold 5
+expect_refused "--hold needs --backend gl" --hold 5 --backend headless
+
+# Bad input is quoted short and escaped: a huge or binary token neither
+# floods nor garbles the terminal.
+expect_short_and_clean() {
+    local what=$1 err_bytes
+    err_bytes=$(wc -c <"$work/err")
+    [ "$err_bytes" -le 400 ] || fail "$what: $err_bytes bytes on stderr"
+    LC_ALL=C tr -d '\n' <"$work/err" | LC_ALL=C grep -q '[^[:print:]]' &&
+        fail "$what: raw control or non-ASCII bytes on stderr: $(od -c "$work/err" | head -3)"
+}
+long=$(head -c 100000 /dev/zero | tr '\0' x)
+expect_refused "--difficulty must be one of" --difficulty "$long"
+expect_short_and_clean "--difficulty of 100000 bytes"
+grep -qF "... (100000 bytes)" "$work/err" || fail "the long value's size is not named: $(cat "$work/err")"
+expect_refused "unknown argument '--xxxx" "--$long"
+expect_short_and_clean "an unknown argument of 100002 bytes"
+expect_refused "--seed needs a whole number" --seed $'\e[31m\001\377'
+expect_short_and_clean "--seed with control bytes"
+grep -qF "'\x1b[31m\x01\xff'" "$work/err" || fail "--seed: control bytes not escaped: $(cat "$work/err")"
+head -c 10000000 /dev/zero | tr '\0' 7 >"$work/big.script"
+printf 'x pointer 1 2\n' >>"$work/big.script"
+expect_refused "big.script:1: '7777" --script "$work/big.script"
+expect_short_and_clean "10 MB frame number"
+printf '0 pointer 1 2\n\033[2J\001\000\377 key r\n' >"$work/bin.script"
+expect_refused "bin.script:2: '\\x1b[2J\\x01\\x00\\xff' is not a frame number" --script "$work/bin.script"
+expect_short_and_clean "binary frame number"
+printf '0 key \033]0;hi\007\n' >"$work/key.script"
+expect_refused "key must be escape, space, p, r or f, not '\\x1b]0;hi\\x07'" --script "$work/key.script"
+expect_short_and_clean "binary key"
+
+# Without a display the real window cannot open: status 1, in the
+# simulator's own name.
+env -u DISPLAY -u WAYLAND_DISPLAY "$sim" --backend gl --frames 1 >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" = 1 ] || fail "--backend gl without a display: status $status, expected 1"
+grep -q '^kelvorin-sim: ' "$work/err" || fail "--backend gl without a display: $(cat "$work/err")"
+
+# --help names every exit status the simulator uses.
+"$sim" --help >"$work/out" 2>"$work/err" || fail "--help failed"
+for status in 0 1 2 3; do
+    grep -qE "^  $status  [a-z-]" "$work/out" || fail "--help does not explain exit status $status"
+done
+
 # A good script with comments and blank lines runs.
 printf '# title frame, then play\n-1 key r\n\n  10 pointer 100 200   # move\n20 down right\n' >"$work/ok.script"
 "$sim" --script "$work/ok.script" --frames 30 --dump >"$work/out" 2>"$work/err" ||

@@ -74,7 +74,7 @@ Canvas makeEnergyCase(int k) {
     return c;
 }
 
-// ---- the ornamental frame ----------------------------------------------------
+// The ornamental frame.
 
 namespace {
 

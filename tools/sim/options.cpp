@@ -37,6 +37,27 @@ bool parseSeed(const std::string& text, uint64_t& out) {
 
 }  // namespace
 
+std::string quoteInput(const std::string& text, std::size_t shown) {
+    std::string out = "'";
+    for (std::size_t i = 0; i < text.size() && i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\\' || c == '\'') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20 || c >= 0x7f) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    out += "'";
+    if (text.size() > shown) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
 bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -71,7 +92,7 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
         bool known = false;
         for (const char* v : valued) known = known || arg == v;
         if (!known) {
-            error = "unknown argument '" + std::string(argv[i]) + "'";
+            error = "unknown argument " + quoteInput(argv[i]);
             return false;
         }
         if (!has_inline) {
@@ -84,7 +105,7 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
         long long n = 0;
         if (arg == "--seed") {
             if (!parseSeed(value, opts.seed)) {
-                error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + value + "'";
+                error = "--seed needs a whole number from 0 to 18446744073709551615, not " + quoteInput(value);
                 return false;
             }
         } else if (arg == "--difficulty") {
@@ -93,19 +114,19 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
                 if (value == kDifficultyNames[k]) found = k;
             if (found < 0) {
                 error = "--difficulty must be one of \"Easy\", \"Medium\", \"quab mode\", \"Hard\", "
-                        "\"Expert\", not '" + value + "'";
+                        "\"Expert\", not " + quoteInput(value);
                 return false;
             }
             opts.difficulty = found;
         } else if (arg == "--level") {
             if (!parseInteger(value, 1, 14, n)) {
-                error = "--level needs a level from 1 to 14, not '" + value + "'";
+                error = "--level needs a level from 1 to 14, not " + quoteInput(value);
                 return false;
             }
             opts.level = int(n);
         } else if (arg == "--frames") {
             if (!parseInteger(value, 0, 1000000000000LL, n)) {
-                error = "--frames needs a count of 0 or more, not '" + value + "'";
+                error = "--frames needs a count of 0 or more, not " + quoteInput(value);
                 return false;
             }
             opts.frames = n;
@@ -117,7 +138,7 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
             opts.script = value;
         } else if (arg == "--trace") {
             if (!parseInteger(value, 1, 1000000000000LL, n)) {
-                error = "--trace needs a frame interval of 1 or more, not '" + value + "'";
+                error = "--trace needs a frame interval of 1 or more, not " + quoteInput(value);
                 return false;
             }
             opts.trace = n;
@@ -125,24 +146,24 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
             if (value == "headless") opts.gl = false;
             else if (value == "gl") opts.gl = true;
             else {
-                error = "--backend must be headless or gl, not '" + value + "'";
+                error = "--backend must be headless or gl, not " + quoteInput(value);
                 return false;
             }
         } else if (arg == "--storm") {
             if (!parseSeed(value, opts.storm_seed)) {
-                error = "--storm needs a seed from 0 to 18446744073709551615, not '" + value + "'";
+                error = "--storm needs a seed from 0 to 18446744073709551615, not " + quoteInput(value);
                 return false;
             }
             opts.storm = true;
         } else if (arg == "--rss") {
             if (!parseInteger(value, 0, 1000000000000LL, n)) {
-                error = "--rss needs a frame number of 0 or more, not '" + value + "'";
+                error = "--rss needs a frame number of 0 or more, not " + quoteInput(value);
                 return false;
             }
             opts.rss_at = n;
         } else if (arg == "--hold") {
             if (!parseInteger(value, 0, 1000000000000LL, n)) {
-                error = "--hold needs a frame number of 0 or more, not '" + value + "'";
+                error = "--hold needs a frame number of 0 or more, not " + quoteInput(value);
                 return false;
             }
             opts.holds.push_back(n);
@@ -159,6 +180,11 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
             }
             opts.balls = int(n);
         }
+    }
+    // Headless frames are never shown, so there is no picture to hold.
+    if (!opts.holds.empty() && !opts.gl) {
+        error = "--hold needs --backend gl";
+        return false;
     }
     return true;
 }
@@ -183,8 +209,9 @@ const char* usageText() {
            "  --script FILE     input events, one per line: <frame> pointer X Y |\n"
            "                    down left|right | up left|right |\n"
            "                    key escape|space|p|r|f|m | focus-lost | resize W H\n"
-           "                    (frame 0 is the first game frame; -k is the title frame\n"
-           "                    k frames before it, the difficulty is clicked in -1)\n"
+           "                    (frame 0 is the first game frame; -k, k at most 10000,\n"
+           "                    is the title frame k frames before it, the difficulty\n"
+           "                    is clicked in -1)\n"
            "  --dump            print the final state as one JSON object\n"
            "  --trace N         print the scalar fields as a JSON line every N frames\n"
            "  --backend B       headless (default) or gl (a real window; prints fps)\n"
@@ -201,6 +228,9 @@ const char* usageText() {
            "  --mute            start with the sound muted (M toggles it, as in the game)\n"
            "  --balls N         serve N more balls at the paddle when play starts\n"
            "\n"
-           "Exit status: 0 done (also when the game quits), 2 bad arguments or script,\n"
-           "3 a --check failure.\n";
+           "Exit status:\n"
+           "  0  done (also when the game quits)\n"
+           "  1  --backend gl found no display with a usable OpenGL\n"
+           "  2  bad arguments or a bad script\n"
+           "  3  a --check failure, or a title screen that started no game\n";
 }

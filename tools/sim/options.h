@@ -34,3 +34,8 @@ extern const char* const kDifficultyNames[5];
 bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error);
 
 const char* usageText();
+
+// Bad input as an error message shows it: in single quotes, at most `shown`
+// characters, control and non-ASCII bytes escaped as \xNN, so a huge or
+// binary argument cannot flood or garble the terminal.
+std::string quoteInput(const std::string& text, std::size_t shown = 40);

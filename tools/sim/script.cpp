@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "options.h"
 #include "platform/system.h"
 
 namespace {
@@ -27,6 +28,9 @@ bool toInt(const std::string& word, long long lo, long long hi, long long& out) 
 constexpr long long kCoordLimit = 1000000;  // pointer coordinates, canvas pixels
 constexpr long long kClientLimit = 100000;  // window client size
 constexpr long long kFrameLimit = 1000000000000LL;
+// Title frames a script may address: a few minutes of title, far more than
+// any recording needs, and each costs a whole title frame before the game.
+constexpr long long kTitleFrameLimit = 10000;
 
 }  // namespace
 
@@ -52,7 +56,10 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
         e.line = line_no;
         long long n = 0;
         if (!toInt(w[0], -kFrameLimit, kFrameLimit, n))
-            return fail("'" + w[0] + "' is not a frame number");
+            return fail(quoteInput(w[0]) + " is not a frame number");
+        if (n < -kTitleFrameLimit)
+            return fail("frame " + w[0] + " is more than " + std::to_string(kTitleFrameLimit) +
+                        " title frames before the game");
         e.frame = n;
         if (w.size() < 2) return fail("missing event after the frame number");
         const std::string& ev = w[1];
@@ -73,16 +80,16 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
             e.kind = ScriptEvent::Resize;
             want = 2;
         } else {
-            return fail("unknown event '" + ev + "'");
+            return fail("unknown event " + quoteInput(ev));
         }
         if (w.size() != want + 2)
-            return fail("'" + ev + "' takes " + std::to_string(want) + " argument" +
+            return fail(quoteInput(ev) + " takes " + std::to_string(want) + " argument" +
                         (want == 1 ? "" : "s") + ", found " + std::to_string(w.size() - 2));
         switch (e.kind) {
             case ScriptEvent::Pointer:
                 for (int k = 0; k < 2; ++k) {
                     if (!toInt(w[2 + k], -kCoordLimit, kCoordLimit, n))
-                        return fail("pointer coordinate '" + w[2 + k] + "' is not a whole number within " +
+                        return fail("pointer coordinate " + quoteInput(w[2 + k]) + " is not a whole number within " +
                                     std::to_string(kCoordLimit));
                     (k == 0 ? e.a : e.b) = int(n);
                 }
@@ -91,7 +98,7 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
             case ScriptEvent::Up:
                 if (w[2] == "left") e.a = MOUSE_LEFT;
                 else if (w[2] == "right") e.a = MOUSE_RIGHT;
-                else return fail("button must be left or right, not '" + w[2] + "'");
+                else return fail("button must be left or right, not " + quoteInput(w[2]));
                 break;
             case ScriptEvent::Key: {
                 static const struct { const char* name; int code; } keys[] = {
@@ -99,13 +106,13 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
                 e.a = 0;
                 for (const auto& k : keys)
                     if (w[2] == k.name) e.a = k.code;
-                if (e.a == 0) return fail("key must be escape, space, p, r, f or m, not '" + w[2] + "'");
+                if (e.a == 0) return fail("key must be escape, space, p, r, f or m, not " + quoteInput(w[2]));
                 break;
             }
             case ScriptEvent::Resize:
                 for (int k = 0; k < 2; ++k) {
                     if (!toInt(w[2 + k], 1, kClientLimit, n))
-                        return fail("window size '" + w[2 + k] + "' must be from 1 to " +
+                        return fail("window size " + quoteInput(w[2 + k]) + " must be from 1 to " +
                                     std::to_string(kClientLimit));
                     (k == 0 ? e.a : e.b) = int(n);
                 }
@@ -125,13 +132,13 @@ bool loadScript(const std::string& path, std::vector<ScriptEvent>& out, std::str
     std::error_code ec;
     std::ifstream f(path, std::ios::binary);
     if (!f || std::filesystem::is_directory(path, ec)) {
-        error = "cannot read script '" + path + "'";
+        error = "cannot read script " + quoteInput(path, 200);
         return false;
     }
     std::ostringstream ss;
     ss << f.rdbuf();
     if (f.bad()) {
-        error = "cannot read script '" + path + "'";
+        error = "cannot read script " + quoteInput(path, 200);
         return false;
     }
     return parseScript(ss.str(), path, out, error);
