@@ -1,7 +1,28 @@
-// Kelvorin: start-up, the title screen, then the event loop for ever.
+// Kelvorin: the command line, start-up, the title screen, then the event loop for ever.
+#include <cstdio>
+#include <string>
+
+#include "platform/system.h"
+#include "shell/command_line.h"
 #include "shell/frame.h"
 
-int main() {
+int main(int argc, char** argv) {
+    GameOptions opts;
+    std::string error;
+    if (!parseGameOptions(argc, argv, opts, error)) {
+        std::fprintf(stderr, "kelvorin: %s (try --help)\n", error.c_str());
+        return 2;
+    }
+    if (opts.help) {
+        std::fputs(gameUsage(), stdout);
+        return 0;
+    }
+    if (opts.version) {
+        std::puts("kelvorin " KELVORIN_VERSION);
+        return 0;
+    }
+    SetWindowStartScale(opts.scale);
+    SetStartFullscreen(opts.fullscreen);
     startup();
     eventLoop();
 }

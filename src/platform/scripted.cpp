@@ -86,7 +86,7 @@ public:
         auto& s = Sys();
         int before = s.queue.Count();
         callIdle();
-        if (s.clock.Running()) {
+        if (s.clock.Running() && s.shown) {
             idle_calls_ = 0;
             if (now_ < s.clock.Next()) now_ = s.clock.Next();
             platform::PostTickIfDue(now_);
@@ -114,6 +114,16 @@ public:
             // A close ends the pause too and stays queued, so the game can quit.
             if (s.queue.Holds(EVENT_WINDOWCLOSE)) return;
             if (!on_idle || calls == kIdleLimit) return;  // nothing will ever press a key
+            callIdle();
+        }
+    }
+
+    void WaitForReturn() override {
+        auto& s = Sys();
+        for (int calls = 0; s.away; ++calls) {
+            Pump();
+            if (s.queue.Holds(EVENT_WINDOWCLOSE)) return;
+            if (!on_idle || calls == kIdleLimit) return;  // nothing will ever bring it back
             callIdle();
         }
     }
@@ -195,6 +205,13 @@ void HoldKey(int key, bool held) {
 }
 
 void LoseFocus() { platform::DeliverFocusLost(); }
+void GainFocus() { platform::DeliverFocusGained(); }
+void Minimise() { platform::DeliverShown(false); }
+void Restore() { platform::DeliverShown(true); }
+void Tap(int button) {
+    SetButton(button, true);
+    SetButton(button, false);
+}
 
 void ResizeClient(int w, int h) {
     if (Gadget* win = Sys().main_window) SetShape(win, win->x, win->y, w, h);

@@ -19,7 +19,25 @@ int cx = 20, cy = 20;
 float minf(float a, float b) { return a >= b ? b : a; }
 float maxf(float a, float b) { return a <= b ? b : a; }
 
-void toggleFullscreen() { SetFullscreen(game.window, !IsFullscreen(game.window)); }
+// The canvas centred in the client area as it is now.
+void placeCanvas() {
+    cx = ClientWidth(game.window) / 2 - 320;
+    cy = ClientHeight(game.window) / 2 - 240;
+    SetShape(game.canvas, cx, cy, 640, 480);
+}
+
+// The frame goes on in the new client area, so its pointer arithmetic fits it.
+void toggleFullscreen() {
+    SetFullscreen(game.window, !IsFullscreen(game.window));
+    placeCanvas();
+}
+
+// Play stops while the player is elsewhere; the window may change meanwhile.
+void pauseWhileAway() {
+    if (game.lifes < 1 || !WindowAway()) return;
+    PauseWhileAway();
+    placeCanvas();
+}
 
 // Keeps the pointer where the next frame's paddle lands exactly on the limit.
 void correctPointer(float mx, float my, float lo, float hi) {
@@ -77,6 +95,7 @@ void runFrame() {
     if (KeyPresses(KEY_ESCAPE) != 0) ExitProgram();
     // The key that ends the pause is used up by the wait, so Escape resumes.
     if (KeyPresses(KEY_P) != 0) WaitAnyKey();
+    pauseWhileAway();
     if (KeyPresses(KEY_F) != 0) toggleFullscreen();
     frameBody();
 }

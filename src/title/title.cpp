@@ -88,7 +88,8 @@ bool titleFrame() {
         if (pointerOver(item)) {
             drawLabel(item.text, item.x, item.y, 1.0f, 255, 255, 255);
             // Held, not clicked: pressing anywhere and sliding onto an item picks it.
-            if (ButtonHeld(MOUSE_LEFT)) {
+            // A touchpad tap between two frames counts as the press.
+            if (ButtonHeld(MOUSE_LEFT) || ButtonTapped(MOUSE_LEFT)) {
                 applyDifficulty(i);
                 newGameStart();
                 return true;
