@@ -313,6 +313,10 @@ TEST_F(Input, PointerCorrectionLandsOnTheCanvasPixelAimedAt) {
         {1000, 700, false, 180, 110},
         {500, 300, false, -70, -90},  // narrower than the canvas: clipped on both sides
         {680, 520, true, 0, 0},       // 1024 x 768 desktop: scale 1.6, client 640 x 480
+        {1360, 1040, false, 20, 20},  // x2: the game sees 680 x 520
+        {2040, 1560, false, 20, 20},  // x3
+        {1300, 1000, false, 5, 10},   // x2 with less margin
+        {1925, 1443, false, 0, 0},    // x3 with a few real pixels over
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : ""));
@@ -384,6 +388,67 @@ TEST(InputMapping, FullscreenShowsTheGameAVirtualClientArea) {
     }
 }
 
+TEST(InputMapping, WindowShowsTheCanvasAtTheLargestWholeScaleThatFits) {
+    struct Case {
+        int real_w, real_h;
+        int scale;
+    };
+    const Case cases[] = {
+        {680, 520, 1},   {1279, 1000, 1}, {1300, 959, 1},  {1280, 960, 2},  {1360, 1040, 2},
+        {2560, 1400, 2}, {1920, 1440, 3}, {3840, 2160, 4}, {500, 300, 1},   {5760, 4320, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.real_w << "x" << c.real_h);
+        platform::ClientView v = platform::ScaledView(c.real_w, c.real_h);
+        EXPECT_EQ(platform::WholeScale(c.real_w, c.real_h), c.scale);
+        EXPECT_EQ(v.num, c.scale);
+        EXPECT_EQ(v.den, 1);
+        // Every real pixel of the window belongs to exactly one client pixel,
+        // k x k real pixels to each.
+        for (int x = 0; x < c.real_w; ++x) {
+            int p = platform::ClientX(v, x);
+            ASSERT_EQ(p, (x - v.off_x) >= 0 ? (x - v.off_x) / c.scale : -1) << x;
+            ASSERT_EQ(platform::ClientX(v, platform::RealX(v, p)), p) << x;
+        }
+        // The canvas centred the game's way is drawn at k times its size,
+        // whole, and centred to within a client pixel.
+        int cx = v.client_w / 2 - 320, cy = v.client_h / 2 - 240;
+        platform::PresentRect r;
+        r.drawable_w = c.real_w;
+        r.drawable_h = c.real_h;
+        platform::PlaceCanvas(v, c.real_w, c.real_h, cx, cy, 640, 480, &r);
+        EXPECT_EQ(r.w, 640 * c.scale);
+        EXPECT_EQ(r.h, 480 * c.scale);
+        if (c.real_w >= 640 && c.real_h >= 480) {
+            EXPECT_GE(r.x, 0);
+            EXPECT_GE(r.y, 0);
+            EXPECT_NEAR(r.x, (c.real_w - r.w) / 2.0, c.scale);
+            EXPECT_NEAR(r.y, (c.real_h - r.h) / 2.0, c.scale);
+        }
+    }
+}
+
+TEST(WindowStart, OpensAsLargeAsTheDisplayHoldsWithRoomToSpare) {
+    struct Case {
+        int usable_w, usable_h;
+        int scale;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1}, {1920, 1053, 1}, {2560, 1440, 2}, {2560, 1600, 2}, {3840, 2160, 3},
+        {1366, 768, 1},  {800, 600, 1},   {640, 480, 1},   {7680, 4320, 8}, {30000, 20000, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.usable_w << "x" << c.usable_h);
+        int k = platform::StartScale(c.usable_w, c.usable_h);
+        EXPECT_EQ(k, c.scale);
+        if (k > 1) {
+            // Room to spare: the window leaves part of the display free.
+            EXPECT_LT(680 * k, c.usable_w);
+            EXPECT_LT(520 * k + 60, c.usable_h);
+        }
+    }
+}
+
 TEST(InputMapping, HighDensityWindowShowsTheCanvasSharpAndInPlace) {
     platform::ClientView v = platform::WindowedView(680, 520);
     platform::PresentRect r;
@@ -418,6 +483,11 @@ TEST(WindowPresent, CanvasLandsCentredInTheRealWindow) {
         {680, 520, false, 20, 20, 640, 480},
         {1000, 700, false, 180, 110, 640, 480},
         {600, 400, false, -20, -40, 640, 480},
+        // Room for a whole multiple of the canvas: it grows by it, centred.
+        {1360, 1040, false, 40, 40, 1280, 960},
+        {1300, 1000, false, 10, 20, 1280, 960},
+        {1919, 1439, false, 318, 238, 1280, 960},  // a pixel short of x3
+        {1920, 1440, false, 0, 0, 1920, 1440},
         {680, 520, true, 0, 0, 1024, 768},  // the scripted desktop: scale 1.6
     };
     for (const Case& c : cases) {

@@ -159,8 +159,6 @@ void* CreateNativeWindow(const std::string& title, int x, int y, int w, int h, i
     requestAttributes();
     SDL_Window* win = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
     if (!win) return nullptr;
-    // Smaller, the canvas would be clipped.
-    if (style & WINDOW_RESIZABLE) SDL_SetWindowMinimumSize(win, std::min(w, 680), std::min(h, 520));
     if (!(style & WINDOW_CLIENTCOORDS)) {
         // The size given was the outer size: take the frame off.
         int top = 0, left = 0, bottom = 0, right = 0;

@@ -125,6 +125,9 @@ public:
     void CreateWindow(Gadget* g) override {
         g->native = CreateNativeWindow(g->title, g->x, g->y, g->w, g->h, g->style);
         SetNativePointerVisible(Sys().mouse_visible);
+        // Smaller, the player's window would clip the canvas.
+        if (g->native && (g->style & WINDOW_RESIZABLE))
+            SDL_SetWindowMinimumSize(static_cast<SDL_Window*>(g->native), 680, 520);
         if (g->native) WatchX11Window(static_cast<SDL_Window*>(g->native));
     }
 
