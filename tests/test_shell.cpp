@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/play_fixture.h"
@@ -342,6 +343,26 @@ TEST_F(ShellFrame, FTogglesFullscreenInPlay) {
         scripted::TapKey(KEY_F);
         runFrame();
         EXPECT_EQ(IsFullscreen(game.window), expected);
+    }
+}
+
+TEST_F(ShellFrame, TheFrameThatTogglesFullscreenHoldsThePointerInTheNewClientArea) {
+    // The scripted desktop is 1024 x 768: fullscreen the game sees 640 x 480,
+    // scaled by 1.6, and the canvas moves from (20, 20) to (0, 0). A
+    // correction with the old offset would put the real pointer 20 canvas
+    // pixels off the limit.
+    startGame(1);
+    for (auto [fullscreen, real_x] : {std::pair{true, 903}, std::pair{false, 584}}) {
+        SCOPED_TRACE(fullscreen ? "into fullscreen" : "back to the window");
+        scripted::SetPointer(5000, 350);
+        scripted::TapKey(KEY_F);
+        runFrame();
+        ASSERT_EQ(IsFullscreen(game.window), fullscreen);
+        EXPECT_EQ(PointerX(), 616 - 32 - 20);
+        EXPECT_EQ(PointerY(), 350);
+        int x = 0, y = 0;
+        scripted::LastWarp(&x, &y);
+        EXPECT_EQ(x, real_x);  // ceil(564 x 1.6) fullscreen, 20 + 564 windowed
     }
 }
 

@@ -128,7 +128,9 @@ public:
         }
     }
 
-    void WarpPointer(Gadget*, int, int) override {
+    void WarpPointer(Gadget*, int real_x, int real_y) override {
+        warp_x_ = real_x;
+        warp_y_ = real_y;
         // MoveMouse has already put the polled pointer there; report the
         // move as the system would.
         platform::DeliverPointerCanvas(Sys().input.PointerX(), Sys().input.PointerY());
@@ -146,6 +148,7 @@ public:
     }
 
     int exits_ = 0;
+    int warp_x_ = 0, warp_y_ = 0;
 
 private:
     void callIdle() {
@@ -188,6 +191,11 @@ int exit_requests() { return active() ? active()->exits_ : 0; }
 uint64_t now_ms() { return Sys().backend->NowMs(); }
 
 bool pointer_visible() { return Sys().mouse_visible; }
+
+void LastWarp(int* x, int* y) {
+    *x = active() ? active()->warp_x_ : 0;
+    *y = active() ? active()->warp_y_ : 0;
+}
 
 void SetPointer(int x, int y) { platform::DeliverPointerCanvas(x, y); }
 

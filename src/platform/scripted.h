@@ -47,6 +47,7 @@ void SetThrowOnExit(bool on);
 inline int ExitRequests() { return exit_requests(); }
 uint64_t now_ms();      // the virtual clock
 bool pointer_visible(); // the last SetMouseVisible
+void LastWarp(int* x, int* y);  // real client pixels of the last pointer warp
 
 // Input as a player gives it. Each updates the polled state at once and
 // queues the event the real backend would (MouseMove, MouseDown/Up,
