@@ -64,8 +64,9 @@ bool startVideo(GLSetup& s) {
                         SDL_strcasecmp(chosen, "evdev") == 0))
         return fail(s, std::string("cannot open a display: SDL_VIDEODRIVER=") + chosen +
                            " shows no window");
-    // Docks group the window with its desktop entry by this class.
-    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "io.kelvorin.Kelvorin");
+    // Docks group the window with its desktop entry by this class
+    // (StartupWMClass there), whatever the executable is called.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "kelvorin", 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Kelvorin");
     if (!user_choice) {
         const char* x11 = SDL_getenv("DISPLAY");
