@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "platform/system_backend.h"
 #include "platform/window_link.h"
@@ -269,6 +270,11 @@ public:
     void SetMouseVisible(bool visible) override { SetNativePointerVisible(visible); }
 
     void Exit() override {
+        if (X11WindowGone()) {
+            // Shutting SDL down would talk about the window that is no more.
+            std::fflush(nullptr);
+            _exit(0);
+        }
         ShutDownVideo();
         std::exit(0);
     }
@@ -288,6 +294,7 @@ private:
     }
 
     void noticeGone() {
+        KeepX11Handlers();
         if (gone_reported_ || !X11WindowGone()) return;
         gone_reported_ = true;
         DeliverClose(Sys().main_window);

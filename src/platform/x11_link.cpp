@@ -16,6 +16,7 @@ namespace {
 Display* display_ = nullptr;
 Window watched_ = 0;
 volatile bool gone_ = false;
+bool installed_ = false;
 
 bool x11Of(SDL_Window* window, Display** dpy, Window* win) {
     if (!window) return false;
@@ -58,6 +59,14 @@ int onError(Display* dpy, XErrorEvent* e) {
 void InstallX11Handlers() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return;
+    installed_ = true;
+    XSetIOErrorHandler(onIOError);
+    XSetErrorHandler(onError);
+}
+
+void KeepX11Handlers() {
+    // Libraries that swap a handler in for a moment may put back an older one.
+    if (!installed_) return;
     XSetIOErrorHandler(onIOError);
     XSetErrorHandler(onError);
 }
