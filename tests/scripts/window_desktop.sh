@@ -3,7 +3,8 @@
 # 3840 x 2160, each with no window manager and with openbox: the start-up
 # size and place, the exact pointer mapping at that scale, a tap on "Medium",
 # the pause when another window takes the focus or the game is minimised
-# (pointer free, picture frozen, next to no CPU), and F there and back.
+# (pointer free, picture frozen, next to no CPU), P ended by keys the game
+# has no use for, and F there and back.
 set -uo pipefail
 build=$1 src=$2
 . "$src/tests/support/e2e.sh"
@@ -121,6 +122,23 @@ at "$(sx 630)" "$(sy 350)" || fail "focus alone resumed play"
 xdotool click 1
 poll 30 at "$(sx 564)" "$(sy 350)" || fail "a click after the focus came back did not resume play"
 echo "focus back and a click: playing"
+
+# P pauses until any key, also keys the game has no use for.
+for key in comma Caps_Lock KP_Add bracketleft Menu grave; do
+  xdotool key p
+  xdotool mousemove "$(sx 630)" "$(sy 350)"
+  if [ "$key" = comma ]; then
+    canvas_shot p1
+    canvas_shot p2
+    cmp -s "$E2E_WORK/p1.png" "$E2E_WORK/p2.png" || fail "the picture changes in a P pause"
+    e2e_shot "p-pause-$DESK_WM"
+  fi
+  at "$(sx 630)" "$(sy 350)" || fail "P did not pause play (before $key)"
+  xdotool key "$key"
+  poll 30 at "$(sx 564)" "$(sy 350)" || fail "$key did not end the P pause"
+done
+xdotool key Caps_Lock
+echo "P pause ended by comma, Caps Lock, keypad +, bracket, Menu, grave"
 
 # Minimised (unmapped without a window manager): no frames, next to no CPU.
 cpu() { awk '{print $14 + $15}' "/proc/$E2E_PID/stat"; }
