@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "platform/event_queue.h"
+#include "platform/graphics.h"
+#include "platform/draw_internal.h"
 #include "platform/input_state.h"
 #include "platform/scripted.h"
 #include "platform/system.h"
+#include "platform/system_backend.h"
 #include "platform/tick_clock.h"
 #include "platform/window_geometry.h"
 #include "platform/window_link.h"
@@ -507,6 +510,55 @@ TEST(WindowPresent, CanvasLandsCentredInTheRealWindow) {
         SetFullscreen(window, false);
     }
     scripted::Install(false);  // closes the window; later tests stay headless
+}
+
+TEST(WindowPresent, ThePauseIsShownOverTheCanvasAndNeverDrawnIntoIt) {
+    if (!platform::EnsureGLContext() || !platform::OpenGLRenderer())
+        GTEST_SKIP() << "needs a display with OpenGL";
+    scripted::Install(true);
+    StartPlatform();
+    Gadget* window = OpenWindow("Kelvorin", 0, 0, 680, 520, nullptr,
+                                WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
+    Gadget* canvas = AddCanvas(20, 20, 640, 480, window, 0);
+    canvas->graphics = platform::NewTargetFor(OpenGLDrawDriver(), 640, 480);
+    Graphics* saved = CurrentGraphics();
+    SetGraphics(CanvasGraphics(canvas));
+    Pixmap picture;
+    picture.width = 640;
+    picture.height = 480;
+    picture.pixels.resize(640 * 480);
+    uint32_t state = 99;
+    for (uint32_t& c : picture.pixels) c = 0xFF000000u | ((state = state * 1664525u + 1013904223u) >> 8);
+    DrawPixmap(picture, 0, 0);
+    Flip(0);
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind == 1 ? "P" : "focus");
+        const char* title = nullptr;
+        const char* hint = nullptr;
+        bool shown = false;
+        scripted::on_idle = [&] {
+            shown = platform::PauseOverlayText(&title, &hint);
+            if (kind == 1) {
+                scripted::TapKey('A');
+            } else {
+                scripted::GainFocus();
+                scripted::Tap(MOUSE_LEFT);
+            }
+        };
+        if (kind == 1) {
+            WaitAnyKey();
+        } else {
+            scripted::LoseFocus();
+            PauseWhileAway();
+        }
+        scripted::on_idle = nullptr;
+        EXPECT_TRUE(shown);
+        EXPECT_STREQ(title, "Paused");
+        EXPECT_FALSE(platform::PauseOverlayText(&title, &hint));
+        EXPECT_EQ(GrabPixmap(0, 0, 640, 480)->pixels, picture.pixels);
+    }
+    SetGraphics(saved);
+    scripted::Install(false);
 }
 
 TEST(Embedded, NamesFindTheirBytesInRegistrationOrder) {
