@@ -1,12 +1,30 @@
-// Kelvorin: start-up, the title screen, then the event loop for ever.
-#include <cstring>
+// Kelvorin: the command line, start-up, the title screen, then the event loop for ever.
+#include <cstdio>
+#include <string>
 
 #include "platform/sound.h"
+#include "platform/system.h"
+#include "shell/command_line.h"
 #include "shell/frame.h"
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--mute") == 0) SetSoundMuted(true);
+    GameOptions opts;
+    std::string error;
+    if (!parseGameOptions(argc, argv, opts, error)) {
+        std::fprintf(stderr, "kelvorin: %s (try --help)\n", error.c_str());
+        return 2;
+    }
+    if (opts.help) {
+        std::fputs(gameUsage(), stdout);
+        return 0;
+    }
+    if (opts.version) {
+        std::puts("kelvorin " KELVORIN_VERSION);
+        return 0;
+    }
+    SetWindowStartScale(opts.scale);
+    SetStartFullscreen(opts.fullscreen);
+    if (opts.mute) SetSoundMuted(true);
     startup();
     eventLoop();
 }

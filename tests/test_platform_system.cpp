@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "platform/event_queue.h"
+#include "platform/graphics.h"
+#include "platform/draw_internal.h"
 #include "platform/input_state.h"
 #include "platform/scripted.h"
 #include "platform/system.h"
+#include "platform/system_backend.h"
 #include "platform/tick_clock.h"
 #include "platform/window_geometry.h"
 #include "platform/window_link.h"
@@ -314,6 +317,10 @@ TEST_F(Input, PointerCorrectionLandsOnTheCanvasPixelAimedAt) {
         {1000, 700, false, 180, 110},
         {500, 300, false, -70, -90},  // narrower than the canvas: clipped on both sides
         {680, 520, true, 0, 0},       // 1024 x 768 desktop: scale 1.6, client 640 x 480
+        {1360, 1040, false, 20, 20},  // x2: the game sees 680 x 520
+        {2040, 1560, false, 20, 20},  // x3
+        {1300, 1000, false, 5, 10},   // x2 with less margin
+        {1925, 1443, false, 0, 0},    // x3 with a few real pixels over
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : ""));
@@ -385,6 +392,67 @@ TEST(InputMapping, FullscreenShowsTheGameAVirtualClientArea) {
     }
 }
 
+TEST(InputMapping, WindowShowsTheCanvasAtTheLargestWholeScaleThatFits) {
+    struct Case {
+        int real_w, real_h;
+        int scale;
+    };
+    const Case cases[] = {
+        {680, 520, 1},   {1279, 1000, 1}, {1300, 959, 1},  {1280, 960, 2},  {1360, 1040, 2},
+        {2560, 1400, 2}, {1920, 1440, 3}, {3840, 2160, 4}, {500, 300, 1},   {5760, 4320, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.real_w << "x" << c.real_h);
+        platform::ClientView v = platform::ScaledView(c.real_w, c.real_h);
+        EXPECT_EQ(platform::WholeScale(c.real_w, c.real_h), c.scale);
+        EXPECT_EQ(v.num, c.scale);
+        EXPECT_EQ(v.den, 1);
+        // Every real pixel of the window belongs to exactly one client pixel,
+        // k x k real pixels to each.
+        for (int x = 0; x < c.real_w; ++x) {
+            int p = platform::ClientX(v, x);
+            ASSERT_EQ(p, (x - v.off_x) >= 0 ? (x - v.off_x) / c.scale : -1) << x;
+            ASSERT_EQ(platform::ClientX(v, platform::RealX(v, p)), p) << x;
+        }
+        // The canvas centred the game's way is drawn at k times its size,
+        // whole, and centred to within a client pixel.
+        int cx = v.client_w / 2 - 320, cy = v.client_h / 2 - 240;
+        platform::PresentRect r;
+        r.drawable_w = c.real_w;
+        r.drawable_h = c.real_h;
+        platform::PlaceCanvas(v, c.real_w, c.real_h, cx, cy, 640, 480, &r);
+        EXPECT_EQ(r.w, 640 * c.scale);
+        EXPECT_EQ(r.h, 480 * c.scale);
+        if (c.real_w >= 640 && c.real_h >= 480) {
+            EXPECT_GE(r.x, 0);
+            EXPECT_GE(r.y, 0);
+            EXPECT_NEAR(r.x, (c.real_w - r.w) / 2.0, c.scale);
+            EXPECT_NEAR(r.y, (c.real_h - r.h) / 2.0, c.scale);
+        }
+    }
+}
+
+TEST(WindowStart, OpensAsLargeAsTheDisplayHoldsWithRoomToSpare) {
+    struct Case {
+        int usable_w, usable_h;
+        int scale;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1}, {1920, 1053, 1}, {2560, 1440, 2}, {2560, 1600, 2}, {3840, 2160, 3},
+        {1366, 768, 1},  {800, 600, 1},   {640, 480, 1},   {7680, 4320, 8}, {30000, 20000, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.usable_w << "x" << c.usable_h);
+        int k = platform::StartScale(c.usable_w, c.usable_h);
+        EXPECT_EQ(k, c.scale);
+        if (k > 1) {
+            // Room to spare: the window leaves part of the display free.
+            EXPECT_LT(680 * k, c.usable_w);
+            EXPECT_LT(520 * k + 60, c.usable_h);
+        }
+    }
+}
+
 TEST(InputMapping, HighDensityWindowShowsTheCanvasSharpAndInPlace) {
     platform::ClientView v = platform::WindowedView(680, 520);
     platform::PresentRect r;
@@ -419,6 +487,11 @@ TEST(WindowPresent, CanvasLandsCentredInTheRealOpenGLWindow) {
         {680, 520, false, 20, 20, 640, 480},
         {1000, 700, false, 180, 110, 640, 480},
         {600, 400, false, -20, -40, 640, 480},
+        // Room for a whole multiple of the canvas: it grows by it, centred.
+        {1360, 1040, false, 40, 40, 1280, 960},
+        {1300, 1000, false, 10, 20, 1280, 960},
+        {1919, 1439, false, 318, 238, 1280, 960},  // a pixel short of x3
+        {1920, 1440, false, 0, 0, 1920, 1440},
         {680, 520, true, 0, 0, 1024, 768},  // the scripted desktop: scale 1.6
     };
     for (const Case& c : cases) {
@@ -438,6 +511,55 @@ TEST(WindowPresent, CanvasLandsCentredInTheRealOpenGLWindow) {
         SetFullscreen(window, false);
     }
     scripted::Install(false);  // closes the window; later tests stay headless
+}
+
+TEST(WindowPresent, ThePauseIsShownOverTheCanvasAndNeverDrawnIntoIt) {
+    if (!platform::EnsureGLContext() || !platform::OpenGLRenderer())
+        GTEST_SKIP() << "needs a display with OpenGL";
+    scripted::Install(true);
+    StartPlatform();
+    Gadget* window = OpenWindow("Kelvorin", 0, 0, 680, 520, nullptr,
+                                WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
+    Gadget* canvas = AddCanvas(20, 20, 640, 480, window, 0);
+    canvas->graphics = platform::NewTargetFor(OpenGLDrawDriver(), 640, 480);
+    Graphics* saved = CurrentGraphics();
+    SetGraphics(CanvasGraphics(canvas));
+    Pixmap picture;
+    picture.width = 640;
+    picture.height = 480;
+    picture.pixels.resize(640 * 480);
+    uint32_t state = 99;
+    for (uint32_t& c : picture.pixels) c = 0xFF000000u | ((state = state * 1664525u + 1013904223u) >> 8);
+    DrawPixmap(picture, 0, 0);
+    Flip(0);
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind == 1 ? "P" : "focus");
+        const char* title = nullptr;
+        const char* hint = nullptr;
+        bool shown = false;
+        scripted::on_idle = [&] {
+            shown = platform::PauseOverlayText(&title, &hint);
+            if (kind == 1) {
+                scripted::TapKey('A');
+            } else {
+                scripted::GainFocus();
+                scripted::Tap(MOUSE_LEFT);
+            }
+        };
+        if (kind == 1) {
+            WaitAnyKey();
+        } else {
+            scripted::LoseFocus();
+            PauseWhileAway();
+        }
+        scripted::on_idle = nullptr;
+        EXPECT_TRUE(shown);
+        EXPECT_STREQ(title, "Paused");
+        EXPECT_FALSE(platform::PauseOverlayText(&title, &hint));
+        EXPECT_EQ(GrabPixmap(0, 0, 640, 480)->pixels, picture.pixels);
+    }
+    SetGraphics(saved);
+    scripted::Install(false);
 }
 
 TEST(Embedded, NamesFindTheirBytesInRegistrationOrder) {

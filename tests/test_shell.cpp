@@ -2,7 +2,9 @@
 // prologue keys, and the game-over screen.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/play_fixture.h"
@@ -209,6 +211,109 @@ TEST_F(ShellFrame, EscapeQuitsAndPauseEatsTheKeyThatEndsIt) {
     EXPECT_EQ(scripted::exit_requests(), 1);
 }
 
+TEST_F(ShellFrame, LosingTheWindowPausesPlayUntilThePlayerIsBack) {
+    // What happens while the game waits: w is the wait number.
+    struct Case {
+        const char* what;
+        std::function<void()> away;        // before the frame
+        std::function<void(int w)> during;  // each wait
+        int waits;                          // waits before play goes on
+    };
+    const Case cases[] = {
+        {"focus lost, a click while still elsewhere, focus back, a click",
+         [] { scripted::LoseFocus(); },
+         [](int w) {
+             if (w == 2) scripted::Tap(MOUSE_LEFT);  // the window has no focus: ignored
+             if (w == 4) scripted::GainFocus();
+             if (w == 6) scripted::SetButton(MOUSE_LEFT, true);
+         },
+         7},
+        {"minimised, restored and focused, a key",
+         [] { scripted::Minimise(); },
+         [](int w) {
+             if (w == 3) scripted::Restore();
+             if (w == 5) scripted::TapKey(KEY_ESCAPE);  // used up: does not quit
+         },
+         6},
+        {"focus lost and back with a key before the frame: no pause",
+         [] {
+             scripted::LoseFocus();
+             scripted::GainFocus();
+             scripted::TapKey(KEY_SPACE);
+         },
+         [](int) {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startGame(1);
+        scripted::SetPointer(5000, 350);  // far right: the pointer would be pulled back
+        runFrame();
+        scripted::SetPointer(5000, 350);
+        const int ticks = game.ticks;
+        const float magnet = game.magnet;
+        const float ball_y = game.balls.First()->y;
+        c.away();
+        int waits = 0;
+        scripted::SetIdleHook([&] {
+            EXPECT_TRUE(GamePausedByFocus());
+            EXPECT_EQ(game.ticks, ticks);  // not a step of play while away
+            c.during(waits++);
+        });
+        runFrame();
+        scripted::SetIdleHook(nullptr);
+        scripted::SetButton(MOUSE_LEFT, false);
+        EXPECT_EQ(waits, c.waits);
+        EXPECT_FALSE(GamePaused());
+        EXPECT_EQ(scripted::exit_requests(), 0);
+        // One frame ran after the pause, and the press that ended it did nothing else.
+        EXPECT_EQ(game.ticks, ticks + 10);
+        EXPECT_NE(game.balls.First()->y, ball_y);
+        EXPECT_EQ(game.magnet, magnet);
+    }
+}
+
+TEST_F(ShellFrame, AwayFromTheWindowThePointerIsLeftAlone) {
+    startGame(1);
+    scripted::LoseFocus();
+    scripted::SetPointer(5000, -300);
+    MoveMouse(100, 100);  // what the frame's pointer correction would do
+    EXPECT_EQ(PointerX(), 5000);
+    EXPECT_EQ(PointerY(), -300);
+    scripted::GainFocus();
+    MoveMouse(120, 130);
+    EXPECT_EQ(PointerX(), 100);  // the canvas sits at (20, 20) in the client area
+    EXPECT_EQ(PointerY(), 110);
+}
+
+TEST_F(ShellFrame, LosingTheFocusOnTheGameOverScreenDoesNotPause) {
+    startGame(1);
+    game.lifes = 0;
+    scripted::LoseFocus();
+    const int ticks = game.ticks;
+    scripted::SetIdleHook([] { FAIL() << "the game-over screen waited"; });
+    runFrame();
+    scripted::SetIdleHook(nullptr);
+    EXPECT_EQ(game.ticks, ticks + 10);
+}
+
+TEST_F(ShellFrame, ATapOnTheGameOverScreenOpensTheTitle) {
+    startGame(1);
+    game.lifes = 0;
+    runFrame();
+    scripted::Tap(MOUSE_LEFT);  // down and up between two frames
+    int title_frames = 0;
+    scripted::SetIdleHook([&] {
+        ++title_frames;
+        scripted::SetPointer(350, 295);
+        scripted::Tap(MOUSE_LEFT);  // "Hard"
+    });
+    runFrame();
+    scripted::SetIdleHook(nullptr);
+    EXPECT_GE(title_frames, 1);
+    EXPECT_EQ(game.lifes, 5);
+    EXPECT_EQ(game.ball_speed, 14);
+}
+
 TEST_F(ShellFrame, FTogglesFullscreenInPlay) {
     startGame(1);
     ASSERT_FALSE(IsFullscreen(game.window));
@@ -216,6 +321,26 @@ TEST_F(ShellFrame, FTogglesFullscreenInPlay) {
         scripted::TapKey(KEY_F);
         runFrame();
         EXPECT_EQ(IsFullscreen(game.window), expected);
+    }
+}
+
+TEST_F(ShellFrame, TheFrameThatTogglesFullscreenHoldsThePointerInTheNewClientArea) {
+    // The scripted desktop is 1024 x 768: fullscreen the game sees 640 x 480,
+    // scaled by 1.6, and the canvas moves from (20, 20) to (0, 0). A
+    // correction with the old offset would put the real pointer 20 canvas
+    // pixels off the limit.
+    startGame(1);
+    for (auto [fullscreen, real_x] : {std::pair{true, 903}, std::pair{false, 584}}) {
+        SCOPED_TRACE(fullscreen ? "into fullscreen" : "back to the window");
+        scripted::SetPointer(5000, 350);
+        scripted::TapKey(KEY_F);
+        runFrame();
+        ASSERT_EQ(IsFullscreen(game.window), fullscreen);
+        EXPECT_EQ(PointerX(), 616 - 32 - 20);
+        EXPECT_EQ(PointerY(), 350);
+        int x = 0, y = 0;
+        scripted::LastWarp(&x, &y);
+        EXPECT_EQ(x, real_x);  // ceil(564 x 1.6) fullscreen, 20 + 564 windowed
     }
 }
 

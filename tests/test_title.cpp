@@ -2,6 +2,7 @@
 // glass lens and its switch.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -264,6 +265,39 @@ TEST_F(TitleMenu, RSwitchesTheLensOncePerFrameAndOnlyTheLensShowsTheCaption) {
             ++restores;
         }
         EXPECT_EQ(restores, c.raytrace_after == 1 ? 2u : 0u);
+    }
+}
+
+TEST_F(TitleMenu, ATapBetweenTwoFramesPicksTheItemUnderThePointer) {
+    struct Case {
+        const char* what;
+        std::function<void(int)> each;
+        float energy_rate;  // 0: no pick, Escape ended the title
+    };
+    const Case cases[] = {
+        {"tap on Medium",
+         [](int n) {
+             scripted::SetPointer(276, 295);
+             if (n == 1) scripted::Tap(MOUSE_LEFT);
+         },
+         0.1f},
+        {"tap off the menu, then onto Expert two frames later",
+         [](int n) {
+             if (n == 1) {
+                 scripted::SetPointer(100, 100);
+                 scripted::Tap(MOUSE_LEFT);
+             }
+             if (n >= 3) scripted::SetPointer(416, 295);
+         },
+         0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGameState();
+        game.energy_rate = 0.0f;
+        int frames = runTitle(c.each, 6);
+        EXPECT_EQ(frames < 6, c.energy_rate != 0.0f);
+        EXPECT_FLOAT_EQ(game.energy_rate, c.energy_rate);
     }
 }
 

@@ -3,6 +3,7 @@
 // exists.
 #include <SDL.h>
 #include <algorithm>
+#include <cstdio>
 #include <SDL_opengl.h>
 
 #include "platform/system_backend.h"
@@ -33,10 +34,16 @@ bool fail(GLSetup& s, const std::string& line) {
     return false;
 }
 
+// The drawing layer is fixed-function OpenGL with vertex arrays, BGRA
+// textures of any size and framebuffer objects: 2.0 with FBOs (3.0, or the
+// ARB or EXT extension). The oldest request lets the driver give its
+// ordinary compatibility context; what it gave is checked afterwards.
+constexpr int kNeedMajor = 2, kNeedMinor = 0;
+
 void requestAttributes() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kNeedMajor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kNeedMinor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -53,6 +60,14 @@ bool startVideo(GLSetup& s) {
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     bool user_choice = chosen && *chosen;
     std::string why;
+    if (user_choice && (SDL_strcasecmp(chosen, "offscreen") == 0 || SDL_strcasecmp(chosen, "dummy") == 0 ||
+                        SDL_strcasecmp(chosen, "evdev") == 0))
+        return fail(s, std::string("cannot open a display: SDL_VIDEODRIVER=") + chosen +
+                           " shows no window");
+    // Docks group the window with its desktop entry by this class
+    // (StartupWMClass there), whatever the executable is called.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "kelvorin", 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Kelvorin");
     if (!user_choice) {
         const char* x11 = SDL_getenv("DISPLAY");
         const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
@@ -84,11 +99,24 @@ bool EnsureGLContext() {
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!s.bootstrap) return fail(s, std::string("no usable OpenGL: ") + SDL_GetError());
     s.context = SDL_GL_CreateContext(s.bootstrap);
-    if (!s.context) return fail(s, std::string("no usable OpenGL: ") + SDL_GetError());
+    if (!s.context)
+        return fail(s, std::string("no usable OpenGL: needs an OpenGL 2.0 context, the driver gave none (") +
+                           SDL_GetError() + ")");
     if (SDL_GL_MakeCurrent(s.bootstrap, s.context) != 0)
         return fail(s, std::string("no usable OpenGL: ") + SDL_GetError());
-    const GLubyte* version = glGetString(GL_VERSION);
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!version) return fail(s, "no usable OpenGL: the driver reports no version");
+    int major = 0, minor = 0;
+    std::sscanf(version, "%d.%d", &major, &minor);
+    bool new_enough = major > kNeedMajor || (major == kNeedMajor && minor >= kNeedMinor);
+    bool fbo = major >= 3 || SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object") ||
+               SDL_GL_ExtensionSupported("GL_EXT_framebuffer_object");
+    if (!new_enough || !fbo) {
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        return fail(s, std::string("no usable OpenGL: needs OpenGL 2.0 with framebuffer objects, found ") +
+                           version + (fbo ? "" : " without framebuffer objects") + " (" +
+                           (renderer ? renderer : "unknown renderer") + ")");
+    }
     s.state = 1;
     return true;
 }
@@ -173,6 +201,26 @@ void NativeDesktopSize(int* w, int* h) {
     }
     *w = 1024;
     *h = 768;
+}
+
+void NativeUsableArea(int* x, int* y, int* w, int* h) {
+    *x = *y = 0;
+    NativeDesktopSize(w, h);
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    int display = 0, px = 0, py = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect r;
+        SDL_Point p = {px, py};
+        if (SDL_GetDisplayBounds(d, &r) == 0 && SDL_PointInRect(&p, &r)) display = d;
+    }
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(display, &r) == 0 && r.w > 0 && r.h > 0) {
+        *x = r.x;
+        *y = r.y;
+        *w = r.w;
+        *h = r.h;
+    }
 }
 
 void SetNativePointerVisible(bool visible) {

@@ -163,6 +163,7 @@ void Flip(int sync) {
     record(DrawCall::Flip, nullptr, 0, 0, 0);
     Graphics& g = cur();
     rendererOf(g).Present(g, sync);
+    platform::FramePresented();
 }
 
 void SetColor(int r, int g, int b) {

@@ -22,7 +22,28 @@ void InputState::ButtonDown(int button) {
 }
 
 void InputState::ButtonUp(int button) {
-    if (validButton(button)) buttons_[button].held = false;
+    if (!validButton(button)) return;
+    Control& c = buttons_[button];
+    if (c.held && !c.seen_held) c.tap_age = 0;
+    c.held = false;
+    c.seen_held = false;
+}
+
+void InputState::NoteHeldSeen(int button) {
+    if (validButton(button) && buttons_[button].held) buttons_[button].seen_held = true;
+}
+
+bool InputState::TakeTap(int button) {
+    if (!validButton(button) || buttons_[button].tap_age < 0) return false;
+    buttons_[button].tap_age = -1;
+    return true;
+}
+
+void InputState::FrameShown() {
+    for (Control& c : buttons_) {
+        if (c.tap_age < 0) continue;
+        if (++c.tap_age > 1) c.tap_age = -1;
+    }
 }
 
 int InputState::TakeKeyPresses(int key) {

@@ -17,6 +17,12 @@ public:
     void ButtonUp(int button);
     void SetPointer(int x, int y) { pointer_x_ = x, pointer_y_ = y; }
 
+    // A press that ends before any frame saw the button held is a tap. It
+    // stays for the rest of this frame and the next one, then is forgotten.
+    void NoteHeldSeen(int button);  // a frame asked and saw the button down
+    bool TakeTap(int button);
+    void FrameShown();  // a frame has ended
+
     int TakeKeyPresses(int key);  // count since the last call, then reset
     int TakeButtonPresses(int button);
     bool KeyHeld(int key) const;
@@ -34,6 +40,8 @@ private:
     struct Control {
         bool held = false;
         int presses = 0;
+        bool seen_held = false;  // buttons: a frame saw this press held
+        int tap_age = -1;        // buttons: frames ended since an unseen tap, -1 none
     };
     static bool validKey(int key) { return key >= 0 && key < kKeys; }
     static bool validButton(int b) { return b >= 0 && b < kButtons; }

@@ -89,7 +89,7 @@ public:
         auto& s = Sys();
         int before = s.queue.Count();
         callIdle();
-        if (s.clock.Running()) {
+        if (s.clock.Running() && s.shown) {
             idle_calls_ = 0;
             if (now_ < s.clock.Next()) now_ = s.clock.Next();
             platform::PostTickIfDue(now_);
@@ -121,7 +121,19 @@ public:
         }
     }
 
-    void WarpPointer(Gadget*, int, int) override {
+    void WaitForReturn() override {
+        auto& s = Sys();
+        for (int calls = 0; s.away; ++calls) {
+            Pump();
+            if (s.queue.Holds(EVENT_WINDOWCLOSE)) return;
+            if (!on_idle || calls == kIdleLimit) return;  // nothing will ever bring it back
+            callIdle();
+        }
+    }
+
+    void WarpPointer(Gadget*, int real_x, int real_y) override {
+        warp_x_ = real_x;
+        warp_y_ = real_y;
         // MoveMouse has already put the polled pointer there; report the
         // move as the system would.
         platform::DeliverPointerCanvas(Sys().input.PointerX(), Sys().input.PointerY());
@@ -139,6 +151,7 @@ public:
     }
 
     int exits_ = 0;
+    int warp_x_ = 0, warp_y_ = 0;
 
 private:
     void callIdle() {
@@ -182,6 +195,11 @@ uint64_t now_ms() { return Sys().backend->NowMs(); }
 
 bool pointer_visible() { return Sys().mouse_visible; }
 
+void LastWarp(int* x, int* y) {
+    *x = active() ? active()->warp_x_ : 0;
+    *y = active() ? active()->warp_y_ : 0;
+}
+
 void SetPointer(int x, int y) { platform::DeliverPointerCanvas(x, y); }
 
 void SetButton(int button, bool held) {
@@ -198,6 +216,13 @@ void HoldKey(int key, bool held) {
 }
 
 void LoseFocus() { platform::DeliverFocusLost(); }
+void GainFocus() { platform::DeliverFocusGained(); }
+void Minimise() { platform::DeliverShown(false); }
+void Restore() { platform::DeliverShown(true); }
+void Tap(int button) {
+    SetButton(button, true);
+    SetButton(button, false);
+}
 
 void ResizeClient(int w, int h) {
     if (Gadget* win = Sys().main_window) SetShape(win, win->x, win->y, w, h);

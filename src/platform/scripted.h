@@ -47,6 +47,7 @@ void SetThrowOnExit(bool on);
 inline int ExitRequests() { return exit_requests(); }
 uint64_t now_ms();      // the virtual clock
 bool pointer_visible(); // the last SetMouseVisible
+void LastWarp(int* x, int* y);  // real client pixels of the last pointer warp
 
 // Input as a player gives it. Each updates the polled state at once and
 // queues the event the real backend would (MouseMove, MouseDown/Up,
@@ -55,7 +56,11 @@ void SetPointer(int x, int y);          // canvas pixels
 void SetButton(int button, bool held);  // a down counts a press
 void TapKey(int key);                   // down and up: one press
 void HoldKey(int key, bool held);
-void LoseFocus();                       // every key and button let go
+void LoseFocus();                       // every key and button let go; the game pauses
+void GainFocus();                       // a click or key press then resumes
+void Minimise();                        // hidden: no ticks, and paused like LoseFocus
+void Restore();
+void Tap(int button);                   // down and up at once, as a touchpad gives it
 void ResizeClient(int w, int h);        // the game window's client area
 void CloseWindow();                     // the player closes the game window
 

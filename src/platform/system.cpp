@@ -24,7 +24,7 @@ SystemState& Sys() {
 }
 
 void UseBackend(std::unique_ptr<SystemBackend> backend) {
-    SystemState& s = Sys();
+    platform::SystemState& s = Sys();
     s.backend.reset();  // the old one closes its real windows first
     s.backend = std::move(backend);
     s.queue.Clear();
@@ -34,12 +34,17 @@ void UseBackend(std::unique_ptr<SystemBackend> backend) {
     s.main_window = nullptr;
     s.main_canvas = nullptr;
     s.mouse_visible = true;
+    s.focused = s.shown = true;
+    s.away = false;
+    s.paused = 0;
+    s.start_scale = 0;
+    s.start_fullscreen = false;
 }
 
 ClientView ViewOf(Gadget* window) {
     int w = 0, h = 0;
     Sys().backend->RealClientSize(window, &w, &h);
-    return window->fullscreen ? FullscreenView(w, h) : WindowedView(w, h);
+    return window->fullscreen ? FullscreenView(w, h) : ScaledView(w, h);
 }
 
 void ClientSizeChanged(Gadget* window) {
@@ -61,8 +66,9 @@ void ClientSizeChanged(Gadget* window) {
 }
 
 void PostTickIfDue(uint64_t now) {
-    SystemState& s = Sys();
-    if (!s.clock.Due(now)) return;
+    platform::SystemState& s = Sys();
+    // Hidden, no frame is wanted: the ticks wait for the window to show.
+    if (!s.shown || !s.clock.Due(now)) return;
     Event e;
     e.id = EVENT_TIMERTICK;
     e.source = &s.timer;
@@ -73,11 +79,11 @@ void PostTickIfDue(uint64_t now) {
 
 namespace {
 Gadget* pointerSource() {
-    SystemState& s = Sys();
+    platform::SystemState& s = Sys();
     return s.main_canvas ? s.main_canvas : s.main_window;
 }
 void postInput(int id, int data) {
-    SystemState& s = Sys();
+    platform::SystemState& s = Sys();
     Event e;
     e.id = id;
     e.source = pointerSource();
@@ -94,7 +100,7 @@ void DeliverPointerCanvas(int x, int y) {
 }
 
 void DeliverPointerReal(int real_x, int real_y) {
-    SystemState& s = Sys();
+    platform::SystemState& s = Sys();
     if (!s.main_window) return;
     ClientView v = ViewOf(s.main_window);
     int x = ClientX(v, real_x), y = ClientY(v, real_y);
@@ -105,14 +111,23 @@ void DeliverPointerReal(int real_x, int real_y) {
     DeliverPointerCanvas(x, y);
 }
 
+namespace {
+// A press in a window that has the focus and shows means the player is back.
+void pressed() {
+    platform::SystemState& s = Sys();
+    if (s.focused && s.shown) s.away = false;
+}
+}  // namespace
+
 void DeliverKey(int key, bool down, bool repeat) {
-    SystemState& s = Sys();
+    platform::SystemState& s = Sys();
     if (repeat) return;  // held already; repeats are neither counted nor queued
     // M toggles the sound anywhere, also in a pause, without counting as the key that ends it.
     if (key == KEY_M) {
         if (down) SetSoundMuted(!SoundMuted());
         return;
     }
+    if (down) pressed();
     if (down) s.input.KeyDown(key);
     else s.input.KeyUp(key);
     Event e;
@@ -123,7 +138,8 @@ void DeliverKey(int key, bool down, bool repeat) {
 }
 
 void DeliverButton(int button, bool down) {
-    SystemState& s = Sys();
+    platform::SystemState& s = Sys();
+    if (down) pressed();
     if (down) s.input.ButtonDown(button);
     else s.input.ButtonUp(button);
     postInput(down ? EVENT_MOUSEDOWN : EVENT_MOUSEUP, button);
@@ -133,6 +149,24 @@ void DeliverFocusLost() {
     // Releases happening elsewhere would never reach us: forget what was down.
     Sys().input.ClearKeys();
     Sys().input.ClearButtons();
+    Sys().focused = false;
+    Sys().away = true;
+}
+
+void DeliverFocusGained() { Sys().focused = true; }
+
+void DeliverShown(bool shown) {
+    platform::SystemState& s = Sys();
+    if (s.shown == shown) return;
+    s.shown = shown;
+    if (!shown) {
+        s.away = true;
+        s.input.ClearKeys();
+        s.input.ClearButtons();
+    } else {
+        // No catch-up tick for the time spent hidden.
+        s.clock.Fired(s.backend->NowMs());
+    }
 }
 
 void DeliverClose(Gadget* window) {
@@ -192,9 +226,17 @@ Gadget* OpenWindow(const std::string& title, int x, int y, int w, int h, Gadget*
     g->w = std::max(1, w);
     g->h = std::max(1, h);
     if (style & WINDOW_CENTER) {
-        Gadget* d = DesktopGadget();
-        g->x = (d->w - g->w) / 2;
-        g->y = (d->h - g->h) / 2;
+        // Centred on the display it opens on; a window whose canvas scales
+        // opens as large as that display comfortably holds.
+        int ux = 0, uy = 0, uw = 0, uh = 0;
+        s.backend->UsableArea(&ux, &uy, &uw, &uh);
+        if (style & WINDOW_RESIZABLE) {
+            int k = s.start_scale > 0 ? s.start_scale : platform::StartScale(uw, uh);
+            g->w *= k;
+            g->h *= k;
+        }
+        g->x = ux + (uw - g->w) / 2;
+        g->y = uy + (uh - g->h) / 2;
     } else {
         g->x = x;
         g->y = y;
@@ -206,8 +248,12 @@ Gadget* OpenWindow(const std::string& title, int x, int y, int w, int h, Gadget*
     s.main_window = g.get();
     s.main_canvas = nullptr;
     s.gadgets.push_back(std::move(g));
+    if (s.start_fullscreen && (style & WINDOW_RESIZABLE)) SetFullscreen(s.main_window, true);
     return s.main_window;
 }
+
+void SetWindowStartScale(int scale) { Sys().start_scale = std::clamp(scale, 0, platform::kMaxScale); }
+void SetStartFullscreen(bool on) { Sys().start_fullscreen = on; }
 
 void SetWindowIcon(Gadget* window, const unsigned char* png, std::size_t size) {
     Pixmap icon;
@@ -322,7 +368,13 @@ bool KeyHeld(int key) {
 
 bool ButtonHeld(int button) {
     Sys().backend->Pump();
+    Sys().input.NoteHeldSeen(button);
     return Sys().input.ButtonHeld(button);
+}
+
+bool ButtonTapped(int button) {
+    Sys().backend->Pump();
+    return Sys().input.TakeTap(button);
 }
 
 int ButtonPresses(int button) {
@@ -341,13 +393,38 @@ int PointerY() {
 }
 
 void WaitAnyKey() {
-    Sys().input.ClearKeys();
-    Sys().backend->WaitAnyKey();
+    platform::SystemState& s = Sys();
+    s.input.ClearKeys();
+    s.paused = 1;
+    platform::PresentCanvasAgain();
+    s.backend->WaitAnyKey();
+    s.paused = 0;
 }
+
+bool WindowAway() {
+    Sys().backend->Pump();
+    return Sys().away;
+}
+
+void PauseWhileAway() {
+    platform::SystemState& s = Sys();
+    s.backend->Pump();
+    if (!s.away) return;
+    s.paused = 2;
+    platform::PresentCanvasAgain();
+    s.backend->WaitForReturn();
+    s.paused = 0;
+    // The press that brought the game back does nothing else.
+    s.input.ClearKeys();
+    s.input.ClearButtons();
+}
+
+bool GamePaused() { return Sys().paused != 0; }
+bool GamePausedByFocus() { return Sys().paused == 2; }
 
 void MoveMouse(int x, int y) {
     auto& s = Sys();
-    if (!s.main_window) return;
+    if (!s.main_window || !s.focused || !s.shown) return;
     // The polled pointer follows at once, so the next frame reads where the
     // pointer was put even before the system reports the move.
     int cx = x, cy = y;
@@ -369,6 +446,29 @@ void ExitProgram() { Sys().backend->Exit(); }
 
 namespace platform {
 
+void FramePresented() { Sys().input.FrameShown(); }
+
+void PresentCanvasAgain() {
+    Gadget* c = Sys().main_canvas;
+    Graphics* g = c ? c->graphics : nullptr;
+    if (g && g->renderer) g->renderer->Present(*g, 0);
+}
+
+bool PauseOverlayText(const char** title, const char** hint) {
+    int p = Sys().paused;
+    if (p == 0) return false;
+    *title = "Paused";
+    *hint = p == 1 ? "press any key to play on" : "click or press a key to play on";
+    return true;
+}
+
+float CanvasPresentScale() {
+    Gadget* win = Sys().main_window;
+    if (!win) return 1.0f;
+    ClientView v = ViewOf(win);
+    return float(v.num) / float(v.den);
+}
+
 PresentRect CanvasPresentRect() {
     PresentRect r;
     auto& s = Sys();
@@ -380,7 +480,7 @@ PresentRect CanvasPresentRect() {
     r.backdrop_b = win->backdrop_b;
     int lw = 0, lh = 0;
     s.backend->RealClientSize(win, &lw, &lh);
-    ClientView v = win->fullscreen ? FullscreenView(lw, lh) : WindowedView(lw, lh);
+    ClientView v = win->fullscreen ? FullscreenView(lw, lh) : ScaledView(lw, lh);
     if (Gadget* c = s.main_canvas) PlaceCanvas(v, lw, lh, c->x, c->y, c->w, c->h, &r);
     return r;
 }

@@ -52,6 +52,12 @@ constexpr int WINDOW_CENTER = 0x200;
 // process with status 1.
 void StartPlatform();
 
+// Choices of the command line, made before the window opens: the whole
+// scale of a resizable centred window (0: the largest its display holds
+// comfortably, up to 8) and whether it opens fullscreen.
+void SetWindowStartScale(int scale);
+void SetStartFullscreen(bool on);
+
 void SetAppTitle(const std::string& title);
 Gadget* DesktopGadget();
 int GadgetWidth(Gadget* g);   // desktop: its size; others: outer size
@@ -86,13 +92,30 @@ int KeyPresses(int key);  // press count since the last call, then reset
 bool KeyHeld(int key);
 bool ButtonHeld(int button);
 int ButtonPresses(int button);
+// True once for a press and release of the button that no ButtonHeld saw
+// held (a touchpad tap between two frames); taken by the call. A tap not
+// asked for by the frame after it is forgotten.
+bool ButtonTapped(int button);
 int PointerX();  // last known pointer position in canvas pixels (may lie outside the canvas)
 int PointerY();
 // Clears key state, blocks for a press and consumes it. Closing the window
 // ends the wait too; the WindowClose stays queued.
 void WaitAnyKey();
+// Does nothing while the window lacks the focus or is hidden: the pointer
+// then belongs to whatever the player turned to.
 void MoveMouse(int x, int y);   // client-area pixels of the active window
 void SetMouseVisible(bool visible);
+
+// The window lost the focus or was hidden and the player has not pressed a
+// key or button in it since.
+bool WindowAway();
+// While WindowAway(): blocks, showing the pause over the last picture, until
+// the window has the focus again and a click or key press comes; that press
+// is used up. Closing the window ends the wait too; the WindowClose stays queued.
+void PauseWhileAway();
+// True while WaitAnyKey or PauseWhileAway is waiting.
+bool GamePaused();
+bool GamePausedByFocus();
 
 int RandomInt(int min, int max);           // uniform in [min, max]
 float RandomReal(float min, float max);    // uniform in [min, max)

@@ -40,6 +40,11 @@ public:
     virtual void Start() = 0;
     virtual void SetAppTitle(const std::string& title) = 0;
     virtual void DesktopSize(int* w, int* h) = 0;
+    // The usable part (without panels) of the display a new window opens on.
+    virtual void UsableArea(int* x, int* y, int* w, int* h) {
+        *x = *y = 0;
+        DesktopSize(w, h);
+    }
     virtual void CreateWindow(Gadget* window) = 0;  // its title, rect and style are set
     virtual void RealClientSize(Gadget* window, int* w, int* h) = 0;  // logical pixels
     virtual void BorderSize(Gadget* window, int* extra_w, int* extra_h) = 0;
@@ -54,6 +59,9 @@ public:
     virtual void WaitForEvent() = 0;
     // Key state is already cleared: waits for a key press and consumes it.
     virtual void WaitAnyKey() = 0;
+    // Waits until Sys().away is false or a WindowClose is queued (or, for a
+    // script, until nothing can change it any more).
+    virtual void WaitForReturn() = 0;
     virtual void WarpPointer(Gadget* window, int real_x, int real_y) = 0;
     virtual void SetMouseVisible(bool visible) = 0;
     virtual void Exit() = 0;
@@ -76,6 +84,12 @@ struct SystemState {
     Gadget* main_canvas = nullptr;  // the canvas last added to it
     std::string app_title;
     bool mouse_visible = true;
+    bool focused = true;   // the game window has the keyboard focus
+    bool shown = true;     // the game window is mapped and not minimised
+    bool away = false;     // focus or visibility lost, no press in the window since
+    int paused = 0;        // 0 playing, 1 WaitAnyKey, 2 PauseWhileAway
+    int start_scale = 0;   // window scale at start, 0: the largest that fits
+    bool start_fullscreen = false;
 };
 
 SystemState& Sys();
@@ -96,6 +110,8 @@ void DeliverPointerCanvas(int x, int y);          // canvas pixels
 void DeliverKey(int key, bool down, bool repeat);
 void DeliverButton(int button, bool down);
 void DeliverFocusLost();
+void DeliverFocusGained();
+void DeliverShown(bool shown);  // mapped / restored, or hidden / minimised
 void DeliverClose(Gadget* window);
 
 }  // namespace platform

@@ -3,13 +3,17 @@
 // wait at each deadline (no timer thread, no busy waiting).
 #include <SDL.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "platform/sound.h"
 #include "platform/system_backend.h"
 #include "platform/window_link.h"
 #include "platform/window_native.h"
+#include "platform/x11_link.h"
 
 namespace platform {
 
@@ -43,7 +47,32 @@ int virtualKey(SDL_Keycode k) {
     case SDLK_INSERT: return 45;
     case SDLK_DELETE: return 46;
     case SDLK_KP_0: return 96;
-    default: return 0;
+    case SDLK_CAPSLOCK: return 20;
+    case SDLK_PRINTSCREEN: return 44;
+    case SDLK_LGUI: return 91;
+    case SDLK_RGUI: return 92;
+    case SDLK_APPLICATION: case SDLK_MENU: return 93;
+    case SDLK_KP_MULTIPLY: return 106;
+    case SDLK_KP_PLUS: return 107;
+    case SDLK_KP_MINUS: return 109;
+    case SDLK_KP_PERIOD: case SDLK_KP_COMMA: return 110;
+    case SDLK_KP_DIVIDE: return 111;
+    case SDLK_NUMLOCKCLEAR: return 144;
+    case SDLK_SCROLLLOCK: return 145;
+    case SDLK_SEMICOLON: return 186;
+    case SDLK_EQUALS: case SDLK_KP_EQUALS: return 187;
+    case SDLK_COMMA: return 188;
+    case SDLK_MINUS: return 189;
+    case SDLK_PERIOD: return 190;
+    case SDLK_SLASH: return 191;
+    case SDLK_BACKQUOTE: return 192;
+    case SDLK_LEFTBRACKET: return 219;
+    case SDLK_BACKSLASH: return 220;
+    case SDLK_RIGHTBRACKET: return 221;
+    case SDLK_QUOTE: return 222;
+    default:
+        if (k >= SDLK_F13 && k <= SDLK_F24) return 124 + (k - SDLK_F13);
+        return 0;
     }
     // clang-format on
 }
@@ -77,6 +106,14 @@ public:
         SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
         SDL_StopTextInput();  // keys only; no text input method in the way
         StartSoundDevice();
+        InstallX11Handlers();
+        // SDL turns SIGINT and SIGTERM into a quit; a hang-up or a quit
+        // request from the terminal is the same wish.
+        struct sigaction sa = {};
+        sa.sa_handler = [](int) { std::raise(SIGTERM); };
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGHUP, &sa, nullptr);
+        sigaction(SIGQUIT, &sa, nullptr);
     }
 
     void SetAppTitle(const std::string& title) override {
@@ -88,9 +125,15 @@ public:
 
     void DesktopSize(int* w, int* h) override { NativeDesktopSize(w, h); }
 
+    void UsableArea(int* x, int* y, int* w, int* h) override { NativeUsableArea(x, y, w, h); }
+
     void CreateWindow(Gadget* g) override {
         g->native = CreateNativeWindow(g->title, g->x, g->y, g->w, g->h, g->style);
         SetNativePointerVisible(Sys().mouse_visible);
+        // Smaller, the player's window would clip the canvas.
+        if (g->native && (g->style & WINDOW_RESIZABLE))
+            SDL_SetWindowMinimumSize(static_cast<SDL_Window*>(g->native), 680, 520);
+        if (g->native) WatchX11Window(static_cast<SDL_Window*>(g->native));
     }
 
     void RealClientSize(Gadget* g, int* w, int* h) override {
@@ -133,9 +176,43 @@ public:
     }
 
     void SetFullscreen(Gadget* g, bool on) override {
-        if (g->native)
-            SDL_SetWindowFullscreen(static_cast<SDL_Window*>(g->native),
-                                    on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SDL_Window* win = static_cast<SDL_Window*>(g->native);
+        if (!win) return;
+        int want_w = 0, want_h = 0;
+        if (on) {
+            SDL_GetWindowPosition(win, &saved_x_, &saved_y_);
+            SDL_GetWindowSize(win, &saved_w_, &saved_h_);
+            SDL_Rect r;
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(win)), &r) != 0) return;
+            want_w = r.w;
+            want_h = r.h;
+            bare_ = !X11HasWindowManager();
+            if (bare_) {
+                // Nobody would act on the fullscreen request: cover the
+                // display with a plain window ourselves.
+                SDL_SetWindowBordered(win, SDL_FALSE);
+                SDL_SetWindowMinimumSize(win, 1, 1);
+                SDL_SetWindowPosition(win, r.x, r.y);
+                SDL_SetWindowSize(win, r.w, r.h);
+                SDL_RaiseWindow(win);
+            } else {
+                SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            }
+        } else {
+            want_w = saved_w_;
+            want_h = saved_h_;
+            if (bare_) {
+                SDL_SetWindowBordered(win, SDL_TRUE);
+                SDL_SetWindowSize(win, saved_w_, saved_h_);
+                SDL_SetWindowPosition(win, saved_x_, saved_y_);
+            } else {
+                SDL_SetWindowFullscreen(win, 0);
+                SDL_SetWindowSize(win, saved_w_, saved_h_);
+                SDL_SetWindowPosition(win, saved_x_, saved_y_);
+            }
+            SDL_SetWindowMinimumSize(win, 680, 520);
+        }
+        settle(g, want_w, want_h);
     }
 
     uint64_t NowMs() override { return SDL_GetTicks64(); }
@@ -145,12 +222,14 @@ public:
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
         }
+        noticeGone();
         PostTickIfDue(NowMs());
     }
 
     void WaitForEvent() override {
         if (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
-        int64_t until = Sys().clock.Until(NowMs());
+        // Hidden, no tick is posted: sleep until the system has news.
+        int64_t until = Sys().shown ? Sys().clock.Until(NowMs()) : -1;
         SDL_Event e;
         int got = until < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, int(until));
         if (got) handle(e);
@@ -168,11 +247,23 @@ public:
             SDL_Event e;
             if (!SDL_WaitEvent(&e)) return;
             handle(e);
-            int key = s.input.PendingKeyPress();
-            if (key >= 0) {
-                s.input.TakeKeyPresses(key);
+            noticeGone();
+            // Every key counts, also those the game has no code for.
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                for (int key; (key = s.input.PendingKeyPress()) >= 0;) s.input.TakeKeyPresses(key);
                 return;
             }
+        }
+    }
+
+    void WaitForReturn() override {
+        SystemState& s = Sys();
+        Pump();
+        while (s.away && !s.queue.Holds(EVENT_WINDOWCLOSE)) {
+            SDL_Event e;
+            if (!SDL_WaitEvent(&e)) return;
+            handle(e);
+            noticeGone();
         }
     }
 
@@ -184,6 +275,11 @@ public:
 
     void Exit() override {
         StopSoundDevice();
+        if (X11WindowGone()) {
+            // Shutting SDL down would talk about the window that is no more.
+            std::fflush(nullptr);
+            _exit(0);
+        }
         ShutDownVideo();
         std::exit(0);
     }
@@ -202,6 +298,38 @@ private:
         return m && SDL_GetWindowID(m) == window_id;
     }
 
+    void noticeGone() {
+        KeepX11Handlers();
+        if (gone_reported_ || !X11WindowGone()) return;
+        gone_reported_ = true;
+        DeliverClose(Sys().main_window);
+    }
+
+    // Waits (a second at most) for the window to reach the size asked for,
+    // then reads the pointer where the server has it, so the first frame
+    // after the change maps the pointer right.
+    void settle(Gadget* g, int want_w, int want_h) {
+        SDL_Window* win = static_cast<SDL_Window*>(g->native);
+        uint64_t deadline = SDL_GetTicks64() + 1000;
+        for (;;) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) handle(e);
+            int w = 0, h = 0, sw = 0, sh = 0;
+            bool known = X11WindowSize(win, &w, &h);
+            SDL_GetWindowSize(win, &sw, &sh);
+            if (!known || (w == want_w && h == want_h && sw == w && sh == h)) break;
+            if (SDL_GetTicks64() >= deadline) break;
+            SDL_Delay(5);
+        }
+        ClientSizeChanged(g);
+        int px = 0, py = 0;
+        if (X11PointerIn(win, &px, &py)) DeliverPointerReal(px, py);
+    }
+
+    int saved_x_ = 0, saved_y_ = 0, saved_w_ = 680, saved_h_ = 520;
+    bool bare_ = false;  // fullscreen without a window manager
+    bool gone_reported_ = false;
+
     void handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_QUIT:
@@ -211,14 +339,31 @@ private:
             if (!fromMain(e.window.windowID)) break;
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: DeliverClose(Sys().main_window); break;
+                        // Away from the player the game is silent as well as still.
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 SetSoundPaused(true);
                 DeliverFocusLost();
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: SetSoundPaused(false); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                SetSoundPaused(false);
+                DeliverFocusGained();
+                break;
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_MINIMIZED:
+                SetSoundPaused(true);
+                DeliverShown(false);
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED: DeliverShown(true); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: ClientSizeChanged(Sys().main_window); break;
             default: break;
             }
+            // Paused, nothing else repaints the window.
+            if (Sys().paused && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                 e.window.event == SDL_WINDOWEVENT_SHOWN))
+                PresentCanvasAgain();
             break;
         case SDL_MOUSEMOTION:
             if (fromMain(e.motion.windowID)) DeliverPointerReal(e.motion.x, e.motion.y);

@@ -1,5 +1,6 @@
 #include "platform/window_geometry.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform {
@@ -17,6 +18,30 @@ ClientView WindowedView(int real_w, int real_h) {
     v.client_w = real_w;
     v.client_h = real_h;
     return v;
+}
+
+int WholeScale(int real_w, int real_h) {
+    return std::max(1, std::min(real_w / 640, real_h / 480));
+}
+
+ClientView ScaledView(int real_w, int real_h) {
+    int k = WholeScale(real_w, real_h);
+    if (k == 1 || real_w <= 0 || real_h <= 0) return WindowedView(real_w, real_h);
+    ClientView v;
+    v.num = k;
+    v.client_w = real_w / k;
+    v.client_h = real_h / k;
+    v.off_x = (real_w - v.client_w * k) / 2;
+    v.off_y = (real_h - v.client_h * k) / 2;
+    return v;
+}
+
+int StartScale(int usable_w, int usable_h) {
+    // Room for a title bar, a panel and a margin: 1360 x 1040 leaves too
+    // little of a 1920 x 1080 screen, 2040 x 1560 fits 3840 x 2160 easily.
+    const int room_w = 64, room_h = 96;
+    int k = std::min((usable_w - room_w) / 680, (usable_h - room_h) / 520);
+    return std::clamp(k, 1, kMaxScale);
 }
 
 ClientView FullscreenView(int real_w, int real_h) {

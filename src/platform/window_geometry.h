@@ -15,6 +15,14 @@ struct ClientView {
 };
 
 ClientView WindowedView(int real_w, int real_h);
+// Windowed at the largest whole scale k (at least 1) at which the canvas
+// fits: the game sees the real size divided by k, centred.
+ClientView ScaledView(int real_w, int real_h);
+int WholeScale(int real_w, int real_h);
+// The window scale to open with on a display whose usable area is
+// usable_w x usable_h: the largest k whose 680k x 520k window, with its
+// frame and some room, fits (at least 1, at most 8).
+int StartScale(int usable_w, int usable_h);
 ClientView FullscreenView(int real_w, int real_h);
 
 // Client to real pixels, rounded up, so that the way back gives the same
@@ -26,6 +34,8 @@ int ClientY(const ClientView& v, int real_y);
 
 // Where a canvas at client rect (x, y, w, h) lands in drawable pixels of a
 // window whose logical size is logical_w x logical_h.
+constexpr int kMaxScale = 8;
+
 void PlaceCanvas(const ClientView& v, int logical_w, int logical_h, int x, int y, int w, int h,
                  PresentRect* rect);
 

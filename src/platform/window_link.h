@@ -21,7 +21,17 @@ struct PresentRect {
     int backdrop_r = 0, backdrop_g = 0, backdrop_b = 0;  // colour around the canvas
 };
 PresentRect CanvasPresentRect();
+// What the pause overlay says while the game is paused; false when it is not.
+bool PauseOverlayText(const char** title, const char** hint);
+// Shows the canvas again as it is (with the pause overlay when paused):
+// while paused nothing else presents, yet the window may need repainting.
+void PresentCanvasAgain();
 void SwapWindow();  // shows the presented picture
+void FramePresented();  // a frame has ended (Flip)
+
+// The scale at which the canvas is shown in the game window now (1 when
+// there is no window): whole when windowed, any size in fullscreen.
+float CanvasPresentScale();
 
 // Provided by the drawing side.
 // A persistent offscreen target of the given size (the canvas).

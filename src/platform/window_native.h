@@ -17,6 +17,8 @@ void SetNativeClientSize(void* window, int w, int h);
 void NativeClientSize(void* window, int* w, int* h);  // logical pixels
 bool NativeDrawableSize(void* window, int* w, int* h);
 void NativeDesktopSize(int* w, int* h);  // 1024 x 768 when unknown
+// The usable bounds of the display under the pointer (or the first one).
+void NativeUsableArea(int* x, int* y, int* w, int* h);
 void SetNativePointerVisible(bool visible);
 void DiscardNativeEvents();  // keeps a window that takes no input serviced
 // Lets the renderer finish, releases the context and closes SDL video.

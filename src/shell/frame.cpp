@@ -20,6 +20,20 @@ int cx = 20, cy = 20;
 float minf(float a, float b) { return a >= b ? b : a; }
 float maxf(float a, float b) { return a <= b ? b : a; }
 
+// The canvas centred in the client area as it is now.
+void placeCanvas() {
+    const CanvasOrigin o = centreCanvas();
+    cx = o.x;
+    cy = o.y;
+}
+
+// Play stops while the player is elsewhere; the window may change meanwhile.
+void pauseWhileAway() {
+    if (game.lifes < 1 || !WindowAway()) return;
+    PauseWhileAway();
+    placeCanvas();
+}
+
 // Keeps the pointer where the next frame's paddle lands exactly on the limit.
 void correctPointer(float mx, float my, float lo, float hi) {
     if (mx > hi) MoveMouse(int(float(cx) + hi - 20.0f), PointerY() + cy);
@@ -79,7 +93,11 @@ CanvasOrigin centreCanvas() {
     return o;
 }
 
-void toggleFullscreen() { SetFullscreen(game.window, !IsFullscreen(game.window)); }
+void toggleFullscreen() {
+    SetFullscreen(game.window, !IsFullscreen(game.window));
+    // The frame goes on in the new client area, so its pointer arithmetic fits it.
+    placeCanvas();
+}
 
 void runFrame() {
     const CanvasOrigin origin = centreCanvas();
@@ -91,6 +109,7 @@ void runFrame() {
         EmitSound(Sound::Pause, 320.0f, 1.0f);
         WaitAnyKey();
     }
+    pauseWhileAway();
     if (KeyPresses(KEY_F) != 0) toggleFullscreen();
     frameBody();
 }

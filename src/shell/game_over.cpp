@@ -36,7 +36,7 @@ void gameOverFrame() {
     RenderText("mouse:title  escape:quit", 220, 290);
 
     // Holding is enough; the title returns with a new game set up.
-    if (KeyHeld(KEY_SPACE) || ButtonHeld(MOUSE_LEFT)) titleScreen();
+    if (KeyHeld(KEY_SPACE) || ButtonHeld(MOUSE_LEFT) || ButtonTapped(MOUSE_LEFT)) titleScreen();
 
     SetAlpha(1.0f);
     drawPipeFrame(16, 16.0f, 0.0f, 0.0f);

@@ -62,7 +62,8 @@ bool titleFrame() {
             sounded_item = i;
             drawLabel(item.text, item.x, item.y, 1.0f, 255, 255, 255);
             // Held, not clicked: pressing anywhere and sliding onto an item picks it.
-            if (ButtonHeld(MOUSE_LEFT)) {
+            // A touchpad tap between two frames counts as the press.
+            if (ButtonHeld(MOUSE_LEFT) || ButtonTapped(MOUSE_LEFT)) {
                 EmitSound(Sound::MenuChoice, float(item.x + item.w / 2), 1.0f);
                 sounded_item = -1;
                 applyDifficulty(i);

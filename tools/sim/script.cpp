@@ -67,14 +67,17 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
         if (ev == "pointer") {
             e.kind = ScriptEvent::Pointer;
             want = 2;
-        } else if (ev == "down" || ev == "up") {
-            e.kind = ev == "down" ? ScriptEvent::Down : ScriptEvent::Up;
+        } else if (ev == "down" || ev == "up" || ev == "tap") {
+            e.kind = ev == "down" ? ScriptEvent::Down : ev == "up" ? ScriptEvent::Up : ScriptEvent::Tap;
             want = 1;
         } else if (ev == "key") {
             e.kind = ScriptEvent::Key;
             want = 1;
-        } else if (ev == "focus-lost") {
-            e.kind = ScriptEvent::FocusLost;
+        } else if (ev == "focus-lost" || ev == "focus-gained" || ev == "minimise" || ev == "restore") {
+            e.kind = ev == "focus-lost"     ? ScriptEvent::FocusLost
+                     : ev == "focus-gained" ? ScriptEvent::FocusGained
+                     : ev == "minimise"     ? ScriptEvent::Minimise
+                                            : ScriptEvent::Restore;
             want = 0;
         } else if (ev == "resize") {
             e.kind = ScriptEvent::Resize;
@@ -96,17 +99,22 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
                 break;
             case ScriptEvent::Down:
             case ScriptEvent::Up:
+            case ScriptEvent::Tap:
                 if (w[2] == "left") e.a = MOUSE_LEFT;
                 else if (w[2] == "right") e.a = MOUSE_RIGHT;
                 else return fail("button must be left or right, not " + quoteInput(w[2]));
                 break;
             case ScriptEvent::Key: {
                 static const struct { const char* name; int code; } keys[] = {
-                    {"escape", KEY_ESCAPE}, {"space", KEY_SPACE}, {"p", KEY_P}, {"r", KEY_R}, {"f", KEY_F}, {"m", KEY_M}};
+                    {"escape", KEY_ESCAPE}, {"space", KEY_SPACE}, {"p", KEY_P},   {"r", KEY_R},
+                    {"f", KEY_F},           {"m", KEY_M},         {"a", 'A'},     {"comma", 188},
+                    {"capslock", 20}};
                 e.a = 0;
                 for (const auto& k : keys)
                     if (w[2] == k.name) e.a = k.code;
-                if (e.a == 0) return fail("key must be escape, space, p, r, f or m, not " + quoteInput(w[2]));
+                if (e.a == 0)
+                    return fail("key must be escape, space, p, r, f, m, a, comma or capslock, not " +
+                                quoteInput(w[2]));
                 break;
             }
             case ScriptEvent::Resize:
@@ -118,6 +126,9 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
                 }
                 break;
             case ScriptEvent::FocusLost:
+            case ScriptEvent::FocusGained:
+            case ScriptEvent::Minimise:
+            case ScriptEvent::Restore:
                 break;
         }
         events.push_back(e);

@@ -4,7 +4,7 @@
 #include <vector>
 
 struct ScriptEvent {
-    enum Kind { Pointer, Down, Up, Key, FocusLost, Resize } kind = Pointer;
+    enum Kind { Pointer, Down, Up, Tap, Key, FocusLost, FocusGained, Minimise, Restore, Resize } kind = Pointer;
     long long frame = 0;  // 0 the first game frame, -k the title frame k frames before it
     int a = 0, b = 0;     // pointer x y | button | key code | client width height
     int line = 0;

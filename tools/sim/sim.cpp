@@ -56,6 +56,7 @@ void Simulator::applyScript(long long frame) {
             case ScriptEvent::Pointer: scripted::SetPointer(e.a, e.b); break;
             case ScriptEvent::Down: scripted::SetButton(e.a, true); break;
             case ScriptEvent::Up: scripted::SetButton(e.a, false); break;
+            case ScriptEvent::Tap: scripted::Tap(e.a); break;
             case ScriptEvent::Key:
                 // Held through this frame and let go before the next, as a
                 // player's key press is: the game polls some keys as held.
@@ -63,6 +64,9 @@ void Simulator::applyScript(long long frame) {
                 tapped_.push_back(e.a);
                 break;
             case ScriptEvent::FocusLost: scripted::LoseFocus(); break;
+            case ScriptEvent::FocusGained: scripted::GainFocus(); break;
+            case ScriptEvent::Minimise: scripted::Minimise(); break;
+            case ScriptEvent::Restore: scripted::Restore(); break;
             case ScriptEvent::Resize: scripted::ResizeClient(e.a, e.b); break;
         }
     }

@@ -38,4 +38,9 @@ void Storm::frame() {
         else if (chance(0.2)) scripted::ResizeClient(uniform(1, 3), uniform(1, 3));
         else scripted::ResizeClient(uniform(1, 4000), uniform(1, 3000));
     }
+    // The focus and the window come back, taps and minimising happen.
+    if (chance(0.05)) scripted::GainFocus();
+    if (chance(0.01)) scripted::Tap(MOUSE_LEFT);
+    if (chance(0.002)) scripted::Minimise();
+    if (chance(0.05)) scripted::Restore();
 }

@@ -1,0 +1,120 @@
+#include "shell/command_line.h"
+
+#include <cstdio>
+
+namespace {
+
+// The player's text, cut short and with control and non-ASCII bytes escaped,
+// so a message stays one readable line.
+std::string quoted(const std::string& text) {
+    constexpr std::size_t kShown = 40;
+    std::string out = "'";
+    for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x7f || c == '\'' || c == '\\') {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\x%02x", c);
+            out += esc;
+        } else {
+            out += char(c);
+        }
+    }
+    out += "'";
+    if (text.size() > kShown) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
+struct Flag {
+    const char* name;
+    bool GameOptions::*field;
+    bool value;
+};
+
+const Flag kFlags[] = {
+    {"--help", &GameOptions::help, true},         {"-h", &GameOptions::help, true},
+    {"--version", &GameOptions::version, true},   {"--fullscreen", &GameOptions::fullscreen, true},
+    {"--windowed", &GameOptions::fullscreen, false}, {"--mute", &GameOptions::mute, true},
+};
+
+struct Number {
+    const char* name;
+    int GameOptions::*field;
+    int most;
+    const char* meaning;
+};
+
+const Number kNumbers[] = {
+    {"--scale", &GameOptions::scale, 8, "a whole number from 1 to 8"},
+    {"--canvas-scale", &GameOptions::canvas_scale, 4, "a whole number from 1 to 4"},
+};
+
+}  // namespace
+
+bool parseGameOptions(int argc, const char* const* argv, GameOptions& opts, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool has_value = false;
+        if (arg.rfind("--", 0) == 0) {
+            std::size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg.resize(eq);
+                has_value = true;
+            }
+        }
+        bool known = false;
+        for (const Flag& f : kFlags) {
+            if (arg != f.name) continue;
+            if (has_value) {
+                error = "option " + arg + " takes no value";
+                return false;
+            }
+            opts.*f.field = f.value;
+            known = true;
+        }
+        for (const Number& n : kNumbers) {
+            if (arg != n.name) continue;
+            if (!has_value) {
+                if (i + 1 >= argc) {
+                    error = "option " + arg + " needs a value";
+                    return false;
+                }
+                value = argv[++i];
+            }
+            if (value.size() != 1 || value[0] < '1' || value[0] > '0' + n.most) {
+                error = arg + " needs " + n.meaning + ", not " + quoted(value);
+                return false;
+            }
+            opts.*n.field = value[0] - '0';
+            known = true;
+        }
+        if (!known) {
+            error = "unknown argument " + quoted(argv[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* gameUsage() {
+    return "usage: kelvorin [--fullscreen | --windowed] [--scale N] [--canvas-scale N] [--mute]\n"
+           "       kelvorin --help | --version\n"
+           "\n"
+           "A brick-breaking arcade game. The pointer steers the paddle, the left\n"
+           "button pulls the balls (magnet), the right button slows them (brake);\n"
+           "P pauses, M mutes, F toggles fullscreen, Escape quits.\n"
+           "\n"
+           "  --fullscreen       start fullscreen\n"
+           "  --windowed         start in a window (the default)\n"
+           "  --scale N          open the window N times 680 x 520 (1 to 8); without it\n"
+           "                     the largest that fits the display with room to spare\n"
+           "  --canvas-scale N   draw the picture at N times its resolution (1 to 4);\n"
+           "                     without it the resolution follows the window's scale\n"
+           "  --mute             start with the sound off (M turns it on)\n"
+           "  --help             print this and exit\n"
+           "  --version          print the version and exit\n"
+           "\n"
+           "Exit status: 0 when the game is quit, 1 when no display or OpenGL can be\n"
+           "used or the display goes away, 2 on a bad command line.\n";
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The game's command line: --help, --version, --fullscreen, --windowed,
+// --scale N, --canvas-scale N, --mute.
+#include <string>
+
+struct GameOptions {
+    bool help = false;
+    bool version = false;
+    bool fullscreen = false;  // the last of --fullscreen / --windowed wins
+    bool mute = false;
+    int scale = 0;         // window scale; 0: chosen from the display
+    int canvas_scale = 0;  // canvas resolution; 0: follows the presentation
+};
+
+// False with a one-line message in error on an unknown option or a bad value.
+bool parseGameOptions(int argc, const char* const* argv, GameOptions& opts, std::string& error);
+
+const char* gameUsage();
