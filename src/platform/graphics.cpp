@@ -49,10 +49,10 @@ PictureSetResolver resolver = nullptr;
 int resolver_generation = 1;
 
 // KELVORIN_CANVAS_SCALE=N forces the resolution for a whole run.
+bool resolution_chosen = false;  // by the environment or a call
 void readResolutionFromEnvironment() {
-    static bool read = false;
-    if (read) return;
-    read = true;
+    if (resolution_chosen) return;
+    resolution_chosen = true;
     const char* v = std::getenv("KELVORIN_CANVAS_SCALE");
     if (v && *v) {
         char* end = nullptr;
@@ -404,6 +404,7 @@ void DrawPixmap(const Pixmap& pixmap, int x, int y) {
 void SetDrawRecorder(std::vector<DrawCall>* r) { recorder = r; }
 
 void SetCanvasResolution(int k) {
+    resolution_chosen = true;
     following = false;
     applyResolution(std::clamp(k, 1, 4));
 }
@@ -419,6 +420,7 @@ int CanvasResolutionFor(double shown_scale) {
 }
 
 void FollowCanvasScale(double shown_scale) {
+    resolution_chosen = true;
     following = true;
     budget.Target(CanvasResolutionFor(shown_scale));
     applyResolution(budget.Resolution());

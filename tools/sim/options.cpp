@@ -65,7 +65,7 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
         }
         static const char* const valued[] = {"--seed",  "--difficulty", "--level",   "--frames",
                                              "--script", "--trace",     "--backend", "--storm",
-                                             "--rss",    "--hold"};
+                                             "--rss",    "--hold",       "--canvas-scale"};
         bool known = false;
         for (const char* v : valued) known = known || arg == v;
         if (!known) {
@@ -144,6 +144,12 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
                 return false;
             }
             opts.holds.push_back(n);
+        } else if (arg == "--canvas-scale") {
+            if (!parseInteger(value, 1, 4, n)) {
+                error = "--canvas-scale needs a resolution from 1 to 4, not '" + value + "'";
+                return false;
+            }
+            opts.canvas_scale = int(n);
         }
     }
     return true;
@@ -153,7 +159,7 @@ const char* usageText() {
     return "usage: kelvorin-sim [--seed N] [--difficulty NAME] [--level N] [--frames N]\n"
            "                    [--autopilot] [--script FILE] [--dump] [--trace N]\n"
            "                    [--backend headless|gl] [--check] [--storm SEED] [--rss N]\n"
-           "                    [--hold N]...\n"
+           "                    [--hold N]... [--canvas-scale N]\n"
            "\n"
            "Runs the real game on the scripted platform: start-up, the title screen\n"
            "(the difficulty is clicked in its last frame), then N frames.\n"
@@ -180,6 +186,7 @@ const char* usageText() {
            "  --rss N           print resident memory after frame N and at the end\n"
            "  --hold N          with gl: after frame N print {\"hold\":N} and keep that\n"
            "                    picture on screen for two seconds (for screenshots)\n"
+           "  --canvas-scale N  with gl: draw the canvas at N times its resolution (1 to 4)\n"
            "\n"
            "Exit status: 0 done (also when the game quits), 2 bad arguments or script,\n"
            "3 a --check failure.\n";
