@@ -107,6 +107,7 @@ public:
             return;
         }
         GLuint old_fbo = g.fbo, old_tex = g.color_tex;
+        const int old_k = g.k;
         g.k = k;
         InitTarget(g);
         if (!g.fbo) {
@@ -114,10 +115,13 @@ public:
             glDeleteTextures(1, &old_tex);
             return;
         }
-        // The old picture, scaled into the new one (both hold the canvas bottom-up).
+        // The old picture, scaled into the new one (both hold the canvas
+        // bottom-up): pixel blocks when it grows by a whole factor, smoothed
+        // otherwise.
         bindTexture(old_tex);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const GLint f = k % old_k == 0 ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
         drawNow(old_tex, SOLIDBLEND, 0.0f, 0.0f, float(g.width), float(g.height), 0.0f, 1.0f, 1.0f,
                 0.0f);
         if (bound_texture_ == old_tex) bound_texture_ = 0;
