@@ -136,6 +136,8 @@ Renderer* OpenGLRenderer();
 void SetDrawVisiblePartsOnly(bool on);
 // Frees an image's texture (the image is going away).
 void ReleaseTexture(Image& image);
+// Another user of the OpenGL context changed its state (benchmarks).
+void ForgetGLState();
 // Gives the image's frames the fine pixels of its picture set for resolution
 // k, or drops them when there is none (see SetPictureSetResolver).
 void PreparePictureSet(Image& image, int k);

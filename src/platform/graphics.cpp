@@ -25,12 +25,13 @@ std::vector<DrawCall>* recorder = nullptr;
 Graphics& cur() { return current ? *current : fallback; }
 Renderer& rendererOf(Graphics& g) { return g.renderer ? *g.renderer : platform::HeadlessRenderer(); }
 
-void record(DrawCall::Kind kind, const Image* image, int frame, float x, float y, float x2 = 0,
+void record(DrawCall::Kind kind, const ImagePtr& image, int frame, float x, float y, float x2 = 0,
             float y2 = 0, const std::string* text = nullptr) {
     if (!recorder) return;
     DrawCall c;
     c.kind = kind;
-    c.image = image;
+    c.image = image.get();
+    c.keep = image;
     c.frame = frame;
     c.x = x;
     c.y = y;
@@ -244,7 +245,7 @@ void UseFont(const FontPtr& font) { cur().state.font = font; }
 const DrawState& CurrentDrawState() { return cur().state; }
 
 void DrawSprite(const ImagePtr& image, float x, float y, int frame) {
-    record(DrawCall::Sprite, image.get(), frame, x, y);
+    record(DrawCall::Sprite, image, frame, x, y);
     Graphics& g = cur();
     Renderer& r = rendererOf(g);
     if (!validFrame(image, frame) || !r.Draws()) return;
@@ -283,7 +284,7 @@ void DrawSprite(const ImagePtr& image, float x, float y, int frame) {
 }
 
 void TileFill(const ImagePtr& image, float x, float y, int frame) {
-    record(DrawCall::Tile, image.get(), frame, x, y);
+    record(DrawCall::Tile, image, frame, x, y);
     Graphics& g = cur();
     Renderer& r = rendererOf(g);
     if (!validFrame(image, frame) || !r.Draws() || g.width <= 0 || g.height <= 0) return;

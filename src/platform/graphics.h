@@ -158,6 +158,7 @@ void ClearCollisionLayers(uint32_t mask);  // 0 clears every layer
 struct DrawCall {
     enum Kind { Sprite, Tile, Rect, Line, Text, Pixmap, Flip } kind;
     const Image* image = nullptr;
+    std::shared_ptr<const Image> keep;  // the image stays alive with the recording
     int frame = 0;
     float x = 0, y = 0, x2 = 0, y2 = 0;
     std::string text;

@@ -282,6 +282,15 @@ public:
         }
     }
 
+    // Someone else drew with the context: nothing cached holds any more.
+    void Forget() {
+        flush();
+        bound_ = nullptr;
+        bound_texture_ = 0;
+        resetState();
+        MakeContextCurrent();
+    }
+
     void Release(Image& image) {
         if (!context_alive || !image.texture) return;
         if (batch_texture_ == image.texture) flush();
@@ -504,6 +513,10 @@ Renderer* OpenGLRenderer() {
 
 void ReleaseTexture(Image& image) {
     if (instance) instance->Release(image);
+}
+
+void ForgetGLState() {
+    if (instance) instance->Forget();
 }
 
 }  // namespace platform
