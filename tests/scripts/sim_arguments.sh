@@ -34,6 +34,9 @@ expect_refused "--trace" --trace 0
 expect_refused "--backend" --backend vulkan
 expect_refused "--dump takes no value" --dump=yes
 expect_refused "--storm" --storm seven
+expect_refused "--canvas-scale needs a resolution from 1 to 4" --canvas-scale 0
+expect_refused "--canvas-scale" --canvas-scale 5
+expect_refused "--canvas-scale" --canvas-scale two
 expect_refused "cannot read script '$work/missing'" --script "$work/missing"
 expect_refused "cannot read script '$work'" --script "$work"
 
