@@ -91,7 +91,6 @@ struct Graphics {
     DrawState state;
     int width = 0, height = 0;  // canvas units
     int k = 1;                  // pixels per canvas unit each way
-    bool follows_resolution = true;  // SetCanvasResolution applies to it
     platform::Renderer* renderer = nullptr;
     double cos_a = 1.0, sin_a = 0.0;  // of state.angle
     // OpenGL: the persistent offscreen picture.

@@ -65,7 +65,7 @@ void readResolutionFromEnvironment() {
 void applyResolution(int k) {
     canvas_k = k;
     for (auto& g : targets)
-        if (g->follows_resolution && g->renderer->Draws() && g->k != k && g->width > 0 &&
+        if (g->renderer->Draws() && g->k != k && g->width > 0 &&
             g->height > 0)
             g->renderer->Resize(*g, k);
 }
