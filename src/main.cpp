@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/graphics.h"
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "shell/command_line.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     SetWindowStartScale(opts.scale);
     SetStartFullscreen(opts.fullscreen);
     if (opts.mute) SetSoundMuted(true);
+    if (opts.canvas_scale > 0) SetCanvasResolution(opts.canvas_scale);
     startup();
     eventLoop();
 }

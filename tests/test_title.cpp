@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -439,6 +440,106 @@ TEST(TitleGlass, LensBoxHoldsEverySampleTheLensTakes) {
 
 // On OpenGL the glass frame restores only what lies under the lens and the
 // caption: the canvas must still end exactly as it began, pixel for pixel.
+int alphaOf(uint32_t c) { return int(c >> 24); }
+
+TEST(TitleGlass, FineLensIsTheOneTimesLensWithKTimesTheDetail) {
+    // Smooth maps and a smooth canvas, so the two lenses can only differ by
+    // the detail between pixels: each k x k block of the fine lens averages
+    // to its 1x pixel. Asymmetric in x and y, so a turned or shifted fine
+    // lens shows.
+    Pixmap normals = filled(51, 50, 0), distort = filled(51, 50, 0);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 51; ++x) {
+            const int a = (x - 25) * (x - 25) + (y - 25) * (y - 25) < 22 * 22 ? 255 : 0;
+            normals.WritePixel(x, y, argb(a, 60 + 2 * x, 200 - y, 230));
+            distort.WritePixel(x, y, argb(255, 5 * x, 4 * y + 20, 0));
+        }
+    for (int k : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << "k " << k);
+        Pixmap frame = filled(100, 100, 0);
+        frame.detail = k;
+        frame.fine.resize(std::size_t(100 * k) * 100 * k);
+        auto colour = [](double x, double y) {
+            return argb(255, int(x * 2.5) % 256, int(y * 1.5) % 256, int(x + y) % 256);
+        };
+        for (int y = 0; y < 100 * k; ++y)
+            for (int x = 0; x < 100 * k; ++x)
+                frame.fine[std::size_t(y) * 100 * k + x] = colour((x + 0.5) / k, (y + 0.5) / k);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) frame.pixels[std::size_t(y) * 100 + x] = colour(x + 0.5, y + 0.5);
+        const float px = 330.0f, py = 210.0f;
+        const int fx = 280, fy = 160;  // the frame's place on the canvas
+        Pixmap one = filled(51, 51, 0), fine = filled(51, 51, 0);
+        traceLens(frame, fx, fy, normals, distort, px, py, 40, one);
+        traceLensFine(frame, fx, fy, normals, distort, px, py, 40, k, fine);
+        ASSERT_EQ(fine.detail, k);
+        ASSERT_TRUE(fine.HasDetail());
+        int compared = 0, off = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 50; ++x) {
+                // Inside the coverage with every neighbour inside too.
+                bool inner = true;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) inner = inner && alphaOf(normals.ReadPixel(x + dx, y + dy)) == 255;
+                if (!inner) continue;
+                int sum[3] = {0, 0, 0};
+                for (int j = 0; j < k; ++j)
+                    for (int i = 0; i < k; ++i) {
+                        uint32_t c = fine.fine[std::size_t(y * k + j) * 51 * k + x * k + i];
+                        sum[0] += int(c >> 16 & 255), sum[1] += int(c >> 8 & 255), sum[2] += int(c & 255);
+                    }
+                const uint32_t want = one.ReadPixel(x, y);
+                ++compared;
+                if (std::abs(sum[0] / (k * k) - int(want >> 16 & 255)) > 8 || std::abs(sum[1] / (k * k) - int(want >> 8 & 255)) > 8 ||
+                    std::abs(sum[2] / (k * k) - int(want & 255)) > 8)
+                    ++off;
+            }
+        EXPECT_GT(compared, 1000);
+        EXPECT_EQ(off, 0);
+        // Outside the coverage and in the last k rows and columns: clear.
+        EXPECT_EQ(fine.fine[0], 0u);
+        EXPECT_EQ(fine.fine[std::size_t(51 * k - 1) * 51 * k + 25 * k], 0u);
+    }
+}
+
+TEST_F(TitleMenu, GlassFrameAtResolutionTwoLeavesTheFineCanvasAsItFoundIt) {
+    if (!platform::EnsureGLContext() || !platform::OpenGLRenderer())
+        GTEST_SKIP() << "no display or no usable OpenGL";
+    Graphics* saved = CurrentGraphics();
+    SetCanvasResolution(2);
+    SetGraphics(platform::NewTargetFor(OpenGLDrawDriver(), 640, 480));
+    UseFont(game.font);
+    SetBlend(ALPHABLEND);
+    DrawPixmap(Noise{778}.canvas(), 0, 0);
+    // Detail finer than a canvas unit: half-unit stripes.
+    SetBlend(SOLIDBLEND);
+    for (int x = 0; x < 640; x += 3) DrawRect(float(x) + 0.5f, 0, 0.5f, 480);
+    SetBlend(ALPHABLEND);
+    const std::vector<uint32_t> before = GrabPixmap(0, 0, 640, 480)->fine;
+    ASSERT_EQ(before.size(), std::size_t(1280) * 960);
+
+    const float points[][2] = {{320.0f, 240.0f}, {3.0f, 2.0f}, {639.0f, 479.0f}, {262.5f, 12.5f}};
+    int ticks = 0;
+    for (const auto& p : points) {
+        SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
+        game.paddle_x = p[0];
+        game.paddle_y = p[1];
+        game.ticks = ticks += 23;
+        std::vector<DrawCall> calls;
+        SetDrawRecorder(&calls);
+        drawGlass();
+        SetDrawRecorder(nullptr);
+        int fine_lenses = 0;
+        for (const DrawCall& c : calls)
+            if (c.kind == DrawCall::Sprite && c.x == p[0] && c.y == p[1] && c.keep)
+                fine_lenses += platform::DetailOf(*c.keep) == 2;
+        EXPECT_EQ(fine_lenses, 1) << "the lens is drawn from pixels as fine as the canvas";
+        ASSERT_EQ(GrabPixmap(0, 0, 640, 480)->fine, before);
+    }
+    SetCanvasResolution(1);
+    SetGraphics(saved);
+}
+
 TEST_F(TitleMenu, GlassFrameLeavesTheOpenGLCanvasAsItFoundIt) {
     NEED_OPENGL();
     Graphics* saved = CurrentGraphics();

@@ -2,9 +2,12 @@
 // calls turned into quads for the target's renderer, and the recorder.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/degrees.h"
 #include "platform/draw_internal.h"
+#include "platform/system.h"
 #include "platform/window_link.h"
 
 using platform::Renderer;
@@ -22,12 +25,13 @@ std::vector<DrawCall>* recorder = nullptr;
 Graphics& cur() { return current ? *current : fallback; }
 Renderer& rendererOf(Graphics& g) { return g.renderer ? *g.renderer : platform::HeadlessRenderer(); }
 
-void record(DrawCall::Kind kind, const Image* image, int frame, float x, float y, float x2 = 0,
+void record(DrawCall::Kind kind, const ImagePtr& image, int frame, float x, float y, float x2 = 0,
             float y2 = 0, const std::string* text = nullptr) {
     if (!recorder) return;
     DrawCall c;
     c.kind = kind;
-    c.image = image;
+    c.image = image.get();
+    c.keep = image;
     c.frame = frame;
     c.x = x;
     c.y = y;
@@ -38,12 +42,60 @@ void record(DrawCall::Kind kind, const Image* image, int frame, float x, float y
     recorder->push_back(std::move(c));
 }
 
+// Resolution of OpenGL targets; following the shown scale unless forced.
+int canvas_k = 1;
+bool following = false;
+platform::CanvasBudget budget;
+PictureSetResolver resolver = nullptr;
+int resolver_generation = 1;
+
+// KELVORIN_CANVAS_SCALE=N forces the resolution for a whole run.
+bool resolution_chosen = false;  // by the environment or a call
+bool forced = false;              // by the environment or SetCanvasResolution
+float followed_scale = 0.0f;      // the shown scale the resolution last followed
+void readResolutionFromEnvironment() {
+    if (resolution_chosen) return;
+    resolution_chosen = true;
+    const char* v = std::getenv("KELVORIN_CANVAS_SCALE");
+    if (v && *v) {
+        char* end = nullptr;
+        long k = std::strtol(v, &end, 10);
+        if (end && *end == '\0' && k >= 1 && k <= 4) {
+            canvas_k = int(k);
+            forced = true;
+        }
+    }
+}
+
+// Follows the scale the canvas is shown at, unless a resolution was forced;
+// only a change of that scale sets the rule going again.
+void followPresentation(Graphics& g) {
+    readResolutionFromEnvironment();
+    if (forced || !g.renderer->Draws()) return;
+    const float shown = CanvasPresentScale();
+    if (shown == followed_scale) return;
+    followed_scale = shown;
+    FollowCanvasScale(shown);
+}
+
+void applyResolution(int k) {
+    canvas_k = k;
+    for (auto& g : targets)
+        if (g->renderer->Draws() && g->k != k && g->width > 0 &&
+            g->height > 0)
+            g->renderer->Resize(*g, k);
+}
+
 Graphics* newTarget(DrawDriver d, int w, int h) {
     auto g = std::make_unique<Graphics>();
     g->width = std::max(0, w);
     g->height = std::max(0, h);
     Renderer* r = d == DrawDriver::OpenGL ? platform::OpenGLRenderer() : nullptr;
     g->renderer = r ? r : &platform::HeadlessRenderer();
+    if (r) {
+        readResolutionFromEnvironment();
+        g->k = canvas_k;
+    }
     if (g->width > 0 && g->height > 0) g->renderer->InitTarget(*g);
     targets.push_back(std::move(g));
     return targets.back().get();
@@ -81,10 +133,21 @@ void placeAxisQuad(Vertex* v, const Graphics& g, float x, float y, float w, floa
 
 bool whole(double v) { return v == std::floor(v); }
 
-// Drawn 1:1 with the top-left corner of the picture on a pixel corner.
-bool aligned(const Graphics& g, double left, double top) {
-    return g.state.sx == 1.0f && g.state.sy == 1.0f && g.cos_a == 1.0 && g.sin_a == 0.0 &&
-           whole(left) && whole(top);
+// Texels exactly on target pixels: drawn unscaled and unturned from a picture
+// with as many texels per unit as the target has pixels, its top-left corner
+// on a pixel corner.
+bool aligned(const Graphics& g, double left, double top, int texels_per_unit = 1) {
+    return texels_per_unit == g.k && g.state.sx == 1.0f && g.state.sy == 1.0f &&
+           g.cos_a == 1.0 && g.sin_a == 0.0 && whole(left * g.k) && whole(top * g.k);
+}
+
+// Loaded pictures take the picture set for the target's resolution.
+void preparePictureSet(Image& im, const Graphics& g) {
+    if (im.name.empty()) return;
+    if (im.detail_asked != g.k || im.detail_generation != resolver_generation) {
+        im.detail_generation = resolver_generation;
+        platform::PreparePictureSet(im, g.k);
+    }
 }
 
 bool validFrame(const ImagePtr& image, int frame) {
@@ -164,6 +227,7 @@ void Flip(int sync) {
     Graphics& g = cur();
     rendererOf(g).Present(g, sync);
     platform::FramePresented();
+    followPresentation(g);
 }
 
 void SetColor(int r, int g, int b) {
@@ -199,11 +263,13 @@ void UseFont(const FontPtr& font) { cur().state.font = font; }
 const DrawState& CurrentDrawState() { return cur().state; }
 
 void DrawSprite(const ImagePtr& image, float x, float y, int frame) {
-    record(DrawCall::Sprite, image.get(), frame, x, y);
+    record(DrawCall::Sprite, image, frame, x, y);
     Graphics& g = cur();
     Renderer& r = rendererOf(g);
     if (!validFrame(image, frame) || !r.Draws()) return;
     Image& im = *image;
+    preparePictureSet(im, g);
+    const int d = platform::DetailOf(im);
     float w = float(im.width), h = float(im.height);
     const int blend = g.state.blend;
     if (visible_parts_only && im.width * im.height >= kVisibleMinArea &&
@@ -222,7 +288,8 @@ void DrawSprite(const ImagePtr& image, float x, float y, int frame) {
         }
         if (quads > 0)
             r.Quads(g, image.get(), frame, blend,
-                    aligned(g, double(x) - im.handle_x, double(y) - im.handle_y), v.data(), quads);
+                    aligned(g, double(x) - im.handle_x, double(y) - im.handle_y, d), v.data(),
+                    quads);
         return;
     }
     Vertex v[4];
@@ -231,15 +298,16 @@ void DrawSprite(const ImagePtr& image, float x, float y, int frame) {
     place(v[2], g, x, y, w - im.handle_x, h - im.handle_y, w, h);
     place(v[3], g, x, y, -im.handle_x, h - im.handle_y, 0, h);
     r.Quads(g, image.get(), frame, g.state.blend,
-            aligned(g, double(x) - im.handle_x, double(y) - im.handle_y), v, 1);
+            aligned(g, double(x) - im.handle_x, double(y) - im.handle_y, d), v, 1);
 }
 
 void TileFill(const ImagePtr& image, float x, float y, int frame) {
-    record(DrawCall::Tile, image.get(), frame, x, y);
+    record(DrawCall::Tile, image, frame, x, y);
     Graphics& g = cur();
     Renderer& r = rendererOf(g);
     if (!validFrame(image, frame) || !r.Draws() || g.width <= 0 || g.height <= 0) return;
-    const Image& im = *image;
+    Image& im = *image;
+    preparePictureSet(im, g);
     double w = im.width, h = im.height;
     // The copy at (x, y) minus the handle, moved back to the last one that
     // starts at or left of (above) the target's edge.
@@ -254,8 +322,8 @@ void TileFill(const ImagePtr& image, float x, float y, int frame) {
             v.resize(v.size() + 4);
             placeAxisQuad(&v[v.size() - 4], g, float(tx), float(ty), float(w), float(h));
         }
-    r.Quads(g, image.get(), frame, g.state.blend, whole(x0) && whole(y0), v.data(),
-            int(v.size() / 4));
+    const bool on_pixels = platform::DetailOf(im) == g.k && whole(x0 * g.k) && whole(y0 * g.k);
+    r.Quads(g, image.get(), frame, g.state.blend, on_pixels, v.data(), int(v.size() / 4));
 }
 
 void DrawRect(float x, float y, float w, float h) {
@@ -301,15 +369,21 @@ void RenderText(const std::string& text, float x, float y) {
     record(DrawCall::Text, nullptr, 0, x, y, 0, 0, &text);
     Graphics& g = cur();
     Renderer& r = rendererOf(g);
-    const Font* font = g.state.font.get();
+    Font* font = g.state.font.get();
     if (!font || !font->atlas || !r.Draws()) return;
+    // On a finer target the glyphs come from the face rasterised k times as
+    // large and are drawn at 1/k, on the pen positions of the font's own size.
+    const GlyphSet& set = platform::GlyphsFor(*font, g.k);
+    const int fine = &set == font ? 1 : g.k;
+    const double unit = 1.0 / fine;
     std::vector<Vertex> v;
     v.reserve(text.size() * 4);
     int pen = 0;
     for (unsigned char c : text) {
-        const Glyph& gl = font->glyphs[c];
+        const Glyph& gl = set.glyphs[c];
         if (gl.present && gl.w > 0 && gl.h > 0) {
-            double l = pen + gl.left, t = gl.top, rr = l + gl.w, b = t + gl.h;
+            double l = pen + gl.left * unit, t = gl.top * unit, rr = l + gl.w * unit,
+                   b = t + gl.h * unit;
             float u0 = float(gl.ax), v0 = float(gl.ay), u1 = u0 + gl.w, v1 = v0 + gl.h;
             v.resize(v.size() + 4);
             Vertex* q = &v[v.size() - 4];
@@ -318,10 +392,10 @@ void RenderText(const std::string& text, float x, float y) {
             place(q[2], g, x, y, rr, b, u1, v1);
             place(q[3], g, x, y, l, b, u0, v1);
         }
-        pen += gl.advance;
+        pen += font->glyphs[c].advance;
     }
     if (!v.empty())
-        r.Quads(g, font->atlas.get(), 0, g.state.blend, aligned(g, x, y), v.data(),
+        r.Quads(g, set.atlas.get(), 0, g.state.blend, aligned(g, x, y, fine), v.data(),
                 int(v.size() / 4));
 }
 
@@ -348,7 +422,104 @@ void DrawPixmap(const Pixmap& pixmap, int x, int y) {
 
 void SetDrawRecorder(std::vector<DrawCall>* r) { recorder = r; }
 
+void SetCanvasResolution(int k) {
+    resolution_chosen = true;
+    forced = true;
+    following = false;
+    applyResolution(std::clamp(k, 1, 4));
+}
+
+int CanvasResolution() { return cur().k; }
+
+int CanvasResolutionFor(double shown_scale) {
+    if (!(shown_scale > 1.0)) return 1;  // NaN included
+    if (shown_scale >= 4.0) return 4;
+    // A hair above a whole number is still that number: rounding in the
+    // window's size must not cost a whole step of resolution.
+    return std::clamp(int(std::ceil(shown_scale - 1e-6)), 1, 4);
+}
+
+void FollowCanvasScale(double shown_scale) {
+    resolution_chosen = true;
+    following = true;
+    budget.Target(CanvasResolutionFor(shown_scale));
+    applyResolution(budget.Resolution());
+}
+
+void SetPictureSetResolver(PictureSetResolver r) {
+    resolver = r;
+    ++resolver_generation;  // every image asks again on its next draw
+}
+
 namespace platform {
+
+void NoteFrameTime(double t, double ms) {
+    if (!following) return;
+    int k = budget.Note(t, ms);
+    if (k != canvas_k) applyResolution(k);
+}
+
+void CanvasBudget::Target(int k) {
+    k_ = std::clamp(std::min(k, cap_), 1, 4);
+    settled_ = k_ == 1;
+    window_start_ = -1.0;
+    samples_.clear();
+}
+
+int CanvasBudget::Note(double t, double ms) {
+    if (settled_) return k_;
+    if (window_start_ < 0.0) window_start_ = t;
+    samples_.push_back(ms);
+    if (t - window_start_ < kWindowS) return k_;
+    std::nth_element(samples_.begin(), samples_.begin() + samples_.size() / 2, samples_.end());
+    const double median = samples_[samples_.size() / 2];
+    samples_.clear();
+    window_start_ = -1.0;
+    if (median <= kBudgetMs) {
+        settled_ = true;
+    } else {
+        // Too slow here: never come back to this resolution in this run.
+        cap_ = k_ - 1;
+        --k_;
+        settled_ = k_ == 1;
+    }
+    return k_;
+}
+
+void PreparePictureSet(Image& im, int k) {
+    im.detail_asked = k;
+    std::string hd = resolver && k > 1 && !im.name.empty() ? resolver(im.name, k) : std::string();
+    Pixmap pic;
+    bool alpha = false;
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
+    int d = 0;
+    if (!hd.empty() && FindEmbedded(hd, &bytes, &size) && bytes && DecodePNG(bytes, size, pic, alpha) &&
+        im.sheet_w > 0 && im.sheet_h > 0 && pic.width % im.sheet_w == 0) {
+        d = pic.width / im.sheet_w;
+        if (d < 2 || pic.height != im.sheet_h * d) d = 0;
+    }
+    const int across = im.cell_w > 0 ? im.sheet_w / im.cell_w : 0;
+    for (int f = 0; f < im.frames; ++f) {
+        Pixmap& p = im.pixmaps[f];
+        im.stale[f] = 1;
+        if (d == 0 || across == 0) {
+            p.DropDetail();
+            continue;
+        }
+        const int cell = im.first + f;
+        const int x0 = (cell % across) * im.cell_w * d, y0 = (cell / across) * im.cell_h * d;
+        const int fw = im.width * d, fh = im.height * d;
+        p.detail = d;
+        p.fine.resize(std::size_t(fw) * fh);
+        for (int y = 0; y < fh; ++y)
+            std::memcpy(&p.fine[std::size_t(y) * fw], &pic.pixels[std::size_t(y0 + y) * pic.width + x0],
+                        sizeof(uint32_t) * fw);
+        // The same cut-out as the 1x picture: pure black disappears.
+        if ((im.flags & MASKEDIMAGE) && !im.has_alpha)
+            for (uint32_t& c : p.fine) c = (c & 0xffffffu) == 0 ? 0u : (c | 0xff000000u);
+    }
+}
 
 void SetDrawVisiblePartsOnly(bool on) { visible_parts_only = on; }
 

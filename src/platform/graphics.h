@@ -8,15 +8,33 @@
 #include <string>
 #include <vector>
 
-// A CPU-side picture, pixels 0xAARRGGBB, row-major.
+// A CPU-side picture, pixels 0xAARRGGBB, row-major, one per canvas unit.
+//
+// A pixmap may also carry the same picture in finer pixels: `detail` pixels
+// per canvas unit each way in `fine` ((width*detail) x (height*detail)).
+// Grabbed from a canvas drawn at resolution k > 1, `pixels` holds the mean of
+// each k x k block and `fine` the canvas's own pixels, so DrawPixmap puts the
+// sharp picture back; an image frame carrying them is drawn from them.
+// WritePixel and ClearPixels drop the fine copy (it would no longer match);
+// code writing `pixels` directly must call DropDetail itself.
 struct Pixmap {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
+    int detail = 1;
+    std::vector<uint32_t> fine;
 
     uint32_t ReadPixel(int x, int y) const;          // 0 outside
     void WritePixel(int x, int y, uint32_t argb);    // ignored outside
     void ClearPixels(uint32_t argb);
+    bool HasDetail() const {
+        return detail > 1 && fine.size() == std::size_t(width) * height * detail * detail;
+    }
+    void DropDetail() {
+        if (detail == 1 && fine.empty()) return;
+        detail = 1;
+        fine.clear();
+    }
 };
 
 struct Image;     // frames, handle, flags, pixels, texture (backend data)
@@ -50,6 +68,29 @@ void SetGraphics(Graphics* target);
 Graphics* CurrentGraphics();
 // Presents the canvas (sync 1 waits for vertical retrace, 0 and -1 do not).
 void Flip(int sync);
+
+// The canvas resolution k: OpenGL targets hold 640k x 480k pixels for a
+// 640 x 480 canvas while every call keeps taking canvas units. Changing it
+// scales each target's picture into the new size, so nothing drawn is lost.
+// Clamped to 1..4. Forcing a resolution stops FollowCanvasScale.
+void SetCanvasResolution(int k);
+// The current target's resolution (1 for headless targets).
+int CanvasResolution();
+// The resolution for a canvas shown at `shown_scale` screen pixels per canvas
+// unit: the next whole number at or above it (minified, never magnified), 1..4.
+int CanvasResolutionFor(double shown_scale);
+// Lets the resolution follow the scale the canvas is shown at: it starts at
+// CanvasResolutionFor(shown_scale) and steps down while the median OpenGL
+// frame over a second of drawing takes longer than 12 ms. Call again when the
+// scale changes; a step-down found too slow is not tried again.
+void FollowCanvasScale(double shown_scale);
+// Picture sets made for a resolution: given a picture's registered name and
+// a resolution k > 1, the resolver names a registered picture holding the
+// same picture with d = its width / the 1x width pixels per unit (d >= 1), or
+// "" when there is none; the 1x picture is then drawn filtered. Pixels the
+// game reads (Lock, collisions) always come from the 1x picture.
+using PictureSetResolver = std::string (*)(const std::string& name, int k);
+void SetPictureSetResolver(PictureSetResolver resolver);
 
 void SetColor(int r, int g, int b);  // clamped to 0..255
 void SetAlpha(float alpha);          // clamped to 0..1
@@ -96,9 +137,12 @@ bool ImageHasAlpha(const ImagePtr& image);  // false for decoded palette/RGB pic
 float ImageHandleX(const ImagePtr& image);
 float ImageHandleY(const ImagePtr& image);
 
-// Copies a rectangle of the current target into a new pixmap (headless: black).
+// Copies a rectangle of the current target into a new pixmap (headless:
+// black); at resolution k > 1 it also carries the k-times finer pixels.
 std::unique_ptr<Pixmap> GrabPixmap(int x, int y, int w, int h);
-// Opaque 1:1 copy of a pixmap onto the current target.
+// Opaque 1:1 copy of a pixmap onto the current target, in canvas units: its
+// fine pixels when they match the target's resolution, else each pixel
+// covering its k x k block.
 void DrawPixmap(const Pixmap& pixmap, int x, int y);
 
 // Tests the quad DrawSprite would cover (current scale and angle) against the
@@ -114,6 +158,7 @@ void ClearCollisionLayers(uint32_t mask);  // 0 clears every layer
 struct DrawCall {
     enum Kind { Sprite, Tile, Rect, Line, Text, Pixmap, Flip } kind;
     const Image* image = nullptr;
+    std::shared_ptr<const Image> keep;  // the image stays alive with the recording
     int frame = 0;
     float x = 0, y = 0, x2 = 0, y2 = 0;
     std::string text;

@@ -145,6 +145,9 @@ ImagePtr ReadImage(const std::string& name, int flags) {
     bool alpha = false;
     if (!loadPicture(name, pic, alpha)) return nullptr;
     auto im = makeImage(pic.width, pic.height, 1, normalFlags(flags), alpha);
+    im->name = name;
+    im->sheet_w = im->cell_w = pic.width;
+    im->sheet_h = im->cell_h = pic.height;
     im->pixmaps[0] = std::move(pic);
     applyMask(*im);
     return im;
@@ -159,6 +162,12 @@ ImagePtr ReadFramedImage(const std::string& name, int cell_w, int cell_h, int fi
     int across = pic.width / cell_w, down = pic.height / cell_h;
     if (across == 0 || long(first) + count > long(across) * down) return nullptr;
     auto im = makeImage(cell_w, cell_h, count, normalFlags(flags), alpha);
+    im->name = name;
+    im->sheet_w = pic.width;
+    im->sheet_h = pic.height;
+    im->cell_w = cell_w;
+    im->cell_h = cell_h;
+    im->first = first;
     for (int f = 0; f < count; ++f) {
         int cell = first + f;
         int x0 = (cell % across) * cell_w, y0 = (cell / across) * cell_h;

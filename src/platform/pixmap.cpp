@@ -12,6 +12,10 @@ void Pixmap::WritePixel(int x, int y, uint32_t argb) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     std::size_t i = std::size_t(y) * width + x;
     if (i < pixels.size()) pixels[i] = argb;
+    DropDetail();
 }
 
-void Pixmap::ClearPixels(uint32_t argb) { std::fill(pixels.begin(), pixels.end(), argb); }
+void Pixmap::ClearPixels(uint32_t argb) {
+    std::fill(pixels.begin(), pixels.end(), argb);
+    DropDetail();
+}

@@ -6,7 +6,10 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <chrono>
 #include <utility>
 #include <cstdlib>
 
@@ -35,6 +38,15 @@ bool context_alive = true;
 
 constexpr int border = 1;  // pixels around each frame in its texture
 
+// The software renderer builds and frees megabytes of scene memory every
+// frame; handing those pages back to the system and faulting them in again
+// cost more than drawing. Keep the heap instead.
+void keepHeap() {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+}
+
 class GLRenderer final : public Renderer {
 public:
     bool Start() {
@@ -46,6 +58,7 @@ public:
                    "glCheckFramebufferStatusEXT")))
             return false;
         std::atexit([] { context_alive = false; });
+        keepHeap();
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_);
         if (max_texture_ <= 0) max_texture_ = 2048;
         resetState();
@@ -68,7 +81,7 @@ public:
         glBindTexture(GL_TEXTURE_2D, g.color_tex);
         bound_texture_ = g.color_tex;
         setTextureParams(false);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_BGRA,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width * g.k, g.height * g.k, 0, GL_BGRA,
                      GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
         genFramebuffers(1, &g.fbo);
         bindFramebuffer(GL_FRAMEBUFFER, g.fbo);
@@ -81,11 +94,40 @@ public:
             bound_ = nullptr;
             return;
         }
-        glViewport(0, 0, g.width, g.height);
+        glViewport(0, 0, g.width * g.k, g.height * g.k);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         bound_ = nullptr;  // projection still to be set
         bindTarget(g);
+    }
+
+    void Resize(Graphics& g, int k) override {
+        flush();
+        if (!g.fbo) {
+            g.k = k;
+            return;
+        }
+        GLuint old_fbo = g.fbo, old_tex = g.color_tex;
+        const int old_k = g.k;
+        g.k = k;
+        InitTarget(g);
+        if (!g.fbo) {
+            deleteFramebuffers(1, &old_fbo);
+            glDeleteTextures(1, &old_tex);
+            return;
+        }
+        // The old picture, scaled into the new one (both hold the canvas
+        // bottom-up): pixel blocks when it grows by a whole factor, smoothed
+        // otherwise.
+        bindTexture(old_tex);
+        const GLint f = k % old_k == 0 ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        drawNow(old_tex, SOLIDBLEND, 0.0f, 0.0f, float(g.width), float(g.height), 0.0f, 1.0f, 1.0f,
+                0.0f);
+        if (bound_texture_ == old_tex) bound_texture_ = 0;
+        deleteFramebuffers(1, &old_fbo);
+        glDeleteTextures(1, &old_tex);
     }
 
     void Quads(Graphics& g, Image* image, int frame, int blend, bool aligned, const Vertex* v,
@@ -96,15 +138,18 @@ public:
         // nearest sampling costs a software rasteriser far less.
         GLint filter = image && (image->flags & FILTEREDIMAGE) && !aligned ? GL_LINEAR : GL_NEAREST;
         float su = 0, sv = 0, ou = 0, ov = 0;  // texel to texture coordinates
+        float d = 1.0f;
         if (image) {
             if (!prepareTexture(*image)) return;
             tex = image->texture;
+            d = float(image->tex_detail);
             su = 1.0f / float(image->tex_w);
             sv = 1.0f / float(image->tex_h);
             int col = frame / image->per_column, row = frame % image->per_column;
-            ou = float(col * (image->width + 2 * border) + border);
-            ov = float(row * (image->height + 2 * border) + border);
+            ou = float(col * (image->width * image->tex_detail + 2 * border) + border);
+            ov = float(row * (image->height * image->tex_detail + 2 * border) + border);
         }
+        noteDrawing();
         bindTarget(g);
         if (tex != batch_texture_ || blend != batch_blend_ || filter != batch_filter_) {
             flush();
@@ -118,8 +163,8 @@ public:
         for (std::size_t i = at; i < batch_.size(); ++i) {
             Vertex& q = batch_[i];
             if (image) {
-                q.u = (q.u + ou) * su;
-                q.v = (q.v + ov) * sv;
+                q.u = (q.u * d + ou) * su;
+                q.v = (q.v * d + ov) * sv;
             } else {
                 q.u = q.v = 0.5f;
             }
@@ -133,35 +178,69 @@ public:
         if (x0 >= x1 || y0 >= y1) return;
         bindTarget(g);
         flush();
-        int w = x1 - x0, h = y1 - y0;
+        noteDrawing();
+        const int k = g.k;
+        int w = (x1 - x0) * k, h = (y1 - y0) * k;
         readback_.resize(std::size_t(w) * h);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(x0, g.height - y1, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+        glReadPixels(x0 * k, (g.height - y1) * k, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                      readback_.data());
         // GL rows run bottom-up; the canvas is opaque whatever alpha was written.
+        if (k == 1) {
+            for (int r = 0; r < h; ++r) {
+                const uint32_t* src = &readback_[std::size_t(h - 1 - r) * w];
+                uint32_t* dst = &out.pixels[std::size_t(y0 - y + r) * out.width + (x0 - x)];
+                for (int c = 0; c < w; ++c) dst[c] = src[c] | 0xff000000u;
+            }
+            return;
+        }
+        // Finer canvas: keep its pixels, and give each unit the mean of its block.
+        const int fw = out.width * k;
+        out.detail = k;
+        out.fine.assign(std::size_t(fw) * out.height * k, 0xff000000u);
         for (int r = 0; r < h; ++r) {
             const uint32_t* src = &readback_[std::size_t(h - 1 - r) * w];
-            uint32_t* dst = &out.pixels[std::size_t(y0 - y + r) * out.width + (x0 - x)];
+            uint32_t* dst = &out.fine[std::size_t((y0 - y) * k + r) * fw + (x0 - x) * k];
             for (int c = 0; c < w; ++c) dst[c] = src[c] | 0xff000000u;
         }
+        const uint32_t n = uint32_t(k * k), half = n / 2;
+        for (int uy = y0 - y; uy < y1 - y; ++uy)
+            for (int ux = x0 - x; ux < x1 - x; ++ux) {
+                uint32_t sr = 0, sg = 0, sb = 0;
+                for (int j = 0; j < k; ++j) {
+                    const uint32_t* row = &out.fine[std::size_t(uy * k + j) * fw + ux * k];
+                    for (int i = 0; i < k; ++i) {
+                        sr += row[i] >> 16 & 255;
+                        sg += row[i] >> 8 & 255;
+                        sb += row[i] & 255;
+                    }
+                }
+                out.pixels[std::size_t(uy) * out.width + ux] =
+                    0xff000000u | (sr + half) / n << 16 | (sg + half) / n << 8 | (sb + half) / n;
+            }
     }
 
     void Blit(Graphics& g, const Pixmap& p, int x, int y) override {
         if (!g.fbo) return;
         bindTarget(g);
         flush();
+        noteDrawing();
+        // Fine pixels made at this resolution go back as they were; anything
+        // else covers k x k pixels per unit.
+        const bool fine = g.k > 1 && p.detail == g.k && p.HasDetail();
+        const int w = fine ? p.width * g.k : p.width, h = fine ? p.height * g.k : p.height;
+        const uint32_t* px = fine ? p.fine.data() : p.pixels.data();
         bindTexture(scratch_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        if (p.width != scratch_w_ || p.height != scratch_h_) {
-            if (p.width > max_texture_ || p.height > max_texture_) return;
+        if (w != scratch_w_ || h != scratch_h_) {
+            if (w > max_texture_ || h > max_texture_) return;
             setTextureParams(false);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_BGRA,
-                         GL_UNSIGNED_INT_8_8_8_8_REV, p.pixels.data());
-            scratch_w_ = p.width;
-            scratch_h_ = p.height;
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                         px);
+            scratch_w_ = w;
+            scratch_h_ = h;
         } else {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, p.width, p.height, GL_BGRA,
-                            GL_UNSIGNED_INT_8_8_8_8_REV, p.pixels.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, px);
         }
         float X0 = float(x), Y0 = float(y), X1 = X0 + p.width, Y1 = Y0 + p.height;
         drawNow(scratch_, SOLIDBLEND, X0, Y0, X1, Y1, 0.0f, 0.0f, 1.0f, 1.0f);
@@ -186,9 +265,10 @@ public:
                      float(pr.backdrop_b) / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         bindTexture(g.color_tex);
-        // Sharp at whole multiples of the canvas size, smooth in between.
-        bool whole = pr.w % g.width == 0 && pr.h % g.height == 0 &&
-                     pr.w / g.width == pr.h / g.height;
+        // Sharp at whole multiples of the canvas size, smooth in between (and
+        // when a finer canvas is shown smaller).
+        const int pw = g.width * g.k, ph = g.height * g.k;
+        bool whole = pr.w % pw == 0 && pr.h % ph == 0 && pr.w / pw == pr.h / ph;
         bool smooth = !whole;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
@@ -199,6 +279,20 @@ public:
         const char* hint = nullptr;
         if (PauseOverlayText(&title, &hint)) drawPause(g, pr, title, hint);
         SwapWindow();
+        if (frame_open_) {
+            frame_open_ = false;
+            const double t = seconds();
+            NoteFrameTime(t, (t - frame_start_) * 1000.0);
+        }
+    }
+
+    // Someone else drew with the context: nothing cached holds any more.
+    void Forget() {
+        flush();
+        bound_ = nullptr;
+        bound_texture_ = 0;
+        resetState();
+        MakeContextCurrent();
     }
 
     void Release(Image& image) {
@@ -253,9 +347,21 @@ private:
         if (bound_ == &g) return;
         flush();
         bindFramebuffer(GL_FRAMEBUFFER, g.fbo);
-        glViewport(0, 0, g.width, g.height);
-        setProjection(g.width, g.height);
+        glViewport(0, 0, g.width * g.k, g.height * g.k);
+        setProjection(g.width, g.height);  // canvas units whatever the resolution
         bound_ = &g;
+    }
+
+    static double seconds() {
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count();
+    }
+
+    // A frame's drawing time runs from its first call to its picture shown.
+    void noteDrawing() {
+        if (frame_open_) return;
+        frame_open_ = true;
+        frame_start_ = seconds();
     }
 
     void applyBlend(int mode) {
@@ -368,8 +474,11 @@ private:
 
     // Makes the image's texture and uploads frames rewritten since.
     bool prepareTexture(Image& im) {
-        int cell_w = im.width + 2 * border, cell_h = im.height + 2 * border;
+        const int d = DetailOf(im);
+        if (im.texture && d != im.tex_detail) Release(im);
+        int cell_w = im.width * d + 2 * border, cell_h = im.height * d + 2 * border;
         if (!im.texture) {
+            im.tex_detail = d;
             if (cell_w > max_texture_ || cell_h > max_texture_) return false;
             im.per_column = std::max(1, std::min(im.frames, max_texture_ / cell_h));
             int columns = (im.frames + im.per_column - 1) / im.per_column;
@@ -401,11 +510,13 @@ private:
     void uploadFrame(Image& im, int f, int cell_w, int cell_h) {
         staging_.resize(std::size_t(cell_w) * cell_h);
         const Pixmap& p = im.pixmaps[f];
+        const int d = im.tex_detail, fw = im.width * d, fh = im.height * d;
+        const uint32_t* src = d > 1 ? p.fine.data() : p.pixels.data();
         for (int y = 0; y < cell_h; ++y) {
-            int sy = std::clamp(y - border, 0, im.height - 1);
+            int sy = std::clamp(y - border, 0, fh - 1);
             for (int x = 0; x < cell_w; ++x) {
-                int sx = std::clamp(x - border, 0, im.width - 1);
-                staging_[std::size_t(y) * cell_w + x] = p.pixels[std::size_t(sy) * im.width + sx];
+                int sx = std::clamp(x - border, 0, fw - 1);
+                staging_[std::size_t(y) * cell_w + x] = src[std::size_t(sy) * fw + sx];
             }
         }
         bindTexture(im.texture);
@@ -428,6 +539,8 @@ private:
     int batch_blend_ = 0;
     GLint batch_filter_ = GL_NEAREST;
     std::vector<uint32_t> staging_, readback_;
+    bool frame_open_ = false;
+    double frame_start_ = 0.0;
 };
 
 GLRenderer* instance = nullptr;
@@ -452,6 +565,10 @@ Renderer* OpenGLRenderer() {
 
 void ReleaseTexture(Image& image) {
     if (instance) instance->Release(image);
+}
+
+void ForgetGLState() {
+    if (instance) instance->Forget();
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@ public:
     void Grab(Graphics&, int, int, Pixmap&) override {}
     void Blit(Graphics&, const Pixmap&, int, int) override {}
     void Present(Graphics&, int) override {}
+    void Resize(Graphics&, int) override {}  // nothing to scale: headless targets stay at 1
 };
 
 }  // namespace

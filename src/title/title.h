@@ -17,6 +17,12 @@ CanvasBox lensBox(float px, float py);
 // left untouched.
 void traceLens(const Pixmap& frame, int frame_x, int frame_y, const Pixmap& normals,
                const Pixmap& distort, float px, float py, int ticks, Pixmap& lens);
+// The same lens k times as fine for a canvas of resolution k > 1, into lens's
+// fine pixels (51k x 51k, last k rows and columns clear): the maps read
+// between their pixels, the canvas sampled in frame's fine pixels (its plain
+// ones when it has none).
+void traceLensFine(const Pixmap& frame, int frame_x, int frame_y, const Pixmap& normals,
+                   const Pixmap& distort, float px, float py, int ticks, int k, Pixmap& lens);
 void newGameEntry();            // entry half: clears the last game, builds the ropes
 void newGameStart();            // start half: first level and first ball
 void applyDifficulty(int item); // 0 Easy, 1 Medium, 2 quab mode, 3 Hard, 4 Expert (menu order)

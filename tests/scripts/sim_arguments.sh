@@ -40,6 +40,9 @@ expect_refused "--balls" --balls 1001
 expect_refused "--sounds takes no value" --sounds=yes
 expect_refused "--audio-out needs a value" --audio-out
 expect_refused "cannot write '$work/none/x.wav'" --audio-out "$work/none/x.wav"
+expect_refused "--canvas-scale needs a resolution from 1 to 4" --canvas-scale 0
+expect_refused "--canvas-scale" --canvas-scale 5
+expect_refused "--canvas-scale" --canvas-scale two
 expect_refused "cannot read script '$work/missing'" --script "$work/missing"
 expect_refused "cannot read script '$work'" --script "$work"
 

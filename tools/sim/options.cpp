@@ -88,7 +88,8 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
         }
         static const char* const valued[] = {"--seed",  "--difficulty", "--level",   "--frames",
                                              "--script", "--trace",     "--backend", "--storm",
-                                             "--rss",    "--hold",      "--audio-out", "--balls"};
+                                             "--rss",    "--hold",      "--audio-out", "--balls",
+                                             "--canvas-scale"};
         bool known = false;
         for (const char* v : valued) known = known || arg == v;
         if (!known) {
@@ -175,10 +176,16 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
             opts.audio_out = value;
         } else if (arg == "--balls") {
             if (!parseInteger(value, 0, 1000, n)) {
-                error = "--balls needs a count from 0 to 1000, not '" + value + "'";
+                error = "--balls needs a count from 0 to 1000, not " + quoteInput(value);
                 return false;
             }
             opts.balls = int(n);
+        } else if (arg == "--canvas-scale") {
+            if (!parseInteger(value, 1, 4, n)) {
+                error = "--canvas-scale needs a resolution from 1 to 4, not " + quoteInput(value);
+                return false;
+            }
+            opts.canvas_scale = int(n);
         }
     }
     // Headless frames are never shown, so there is no picture to hold.
@@ -193,8 +200,8 @@ const char* usageText() {
     return "usage: kelvorin-sim [--seed N] [--difficulty NAME] [--level N] [--frames N]\n"
            "                    [--autopilot] [--script FILE] [--dump] [--trace N]\n"
            "                    [--backend headless|gl] [--check] [--storm SEED] [--rss N]\n"
-           "                    [--hold N]... [--sounds] [--audio-out FILE.wav] [--mute]\n"
-           "                    [--balls N]\n"
+           "                    [--hold N]... [--canvas-scale N] [--sounds]\n"
+           "                    [--audio-out FILE.wav] [--mute] [--balls N]\n"
            "\n"
            "Runs the real game on the scripted platform: start-up, the title screen\n"
            "(the difficulty is clicked in its last frame), then N frames.\n"
@@ -229,6 +236,7 @@ const char* usageText() {
            "                    768 samples (16 ms, one timer tick) per frame\n"
            "  --mute            start with the sound muted (M toggles it, as in the game)\n"
            "  --balls N         serve N more balls at the paddle when play starts\n"
+           "  --canvas-scale N  with gl: draw the canvas at N times its resolution (1 to 4)\n"
            "\n"
            "Exit status:\n"
            "  0  done (also when the game quits)\n"

@@ -14,6 +14,7 @@ struct SimOptions {
     bool dump = false;
     long long trace = 0;         // 0: no trace lines
     bool gl = false;             // --backend gl
+    int canvas_scale = 0;        // gl: canvas resolution forced (0: the platform's choice)
     bool check = false;          // exit 3 on a non-finite value or an unbounded list
     bool storm = false;
     uint64_t storm_seed = 0;

@@ -195,6 +195,7 @@ void Simulator::finish() {
 
 int Simulator::run() {
     PinDrawDriver(opts_.gl ? OpenGLDrawDriver() : HeadlessDrawDriver());
+    if (opts_.canvas_scale > 0) SetCanvasResolution(opts_.canvas_scale);
     scripted::Install(opts_.gl);
     scripted::SetThrowOnExit(!opts_.storm);
     scripted::SetIdleHook([this] { onIdle(); });
