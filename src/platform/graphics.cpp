@@ -72,7 +72,7 @@ void readResolutionFromEnvironment() {
 void followPresentation(Graphics& g) {
     readResolutionFromEnvironment();
     if (forced || !g.renderer->Draws()) return;
-    const float shown = CanvasPresentScale();
+    const float shown = platform::CanvasPresentScale();
     if (shown == followed_scale) return;
     followed_scale = shown;
     FollowCanvasScale(shown);
