@@ -248,8 +248,9 @@ public:
             if (!SDL_WaitEvent(&e)) return;
             handle(e);
             noticeGone();
-            // Every key counts, also those the game has no code for.
-            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            // Every key counts, also those the game has no code for; M only
+            // switches the sound.
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && virtualKey(e.key.keysym.sym) != KEY_M) {
                 for (int key; (key = s.input.PendingKeyPress()) >= 0;) s.input.TakeKeyPresses(key);
                 return;
             }

@@ -100,7 +100,7 @@ printf '0 pointer 1 2\n\033[2J\001\000\377 key r\n' >"$work/bin.script"
 expect_refused "bin.script:2: '\\x1b[2J\\x01\\x00\\xff' is not a frame number" --script "$work/bin.script"
 expect_short_and_clean "binary frame number"
 printf '0 key \033]0;hi\007\n' >"$work/key.script"
-expect_refused "key must be escape, space, p, r or f, not '\\x1b]0;hi\\x07'" --script "$work/key.script"
+expect_refused "key must be escape, space, p, r, f, m, a, comma or capslock, not '\\x1b]0;hi\\x07'" --script "$work/key.script"
 expect_short_and_clean "binary key"
 
 # Without a display the real window cannot open: status 1, in the

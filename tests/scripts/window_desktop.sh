@@ -64,7 +64,7 @@ slack=0; [ "$DESK_WM" = openbox ] && slack=40
 dx=$(( WX - (W - WW) / 2 )); dy=$(( WY - (H - WH) / 2 ))
 [ "${dx#-}" -le "$slack" ] && [ "${dy#-}" -le "$slack" ] ||
   fail "window at $WX,$WY is not centred on ${W}x${H}"
-wmclass=$(sed -n 's/^StartupWMClass=//p' "$src/packaging/io.kelvorin.Kelvorin.desktop")
+wmclass=$(sed -n 's/^StartupWMClass=//p' "$src/packaging/io.kelvorin.kelvorin.desktop")
 [ -n "$wmclass" ] || fail "the desktop entry has no StartupWMClass"
 xprop -id "$wid" WM_CLASS | grep -q "\"$wmclass\"\$" ||
   fail "window class: $(xprop -id "$wid" WM_CLASS)"
