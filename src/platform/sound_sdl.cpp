@@ -17,7 +17,7 @@ constexpr size_t kMaxPending = 512;  // a stalled device must not let the queue 
 
 struct Device {
     SDL_AudioDeviceID id = 0;
-    sound::Mixer mixer;
+    sound::Mixer mixer{sound::Mixer::kSeed, false};
     std::mutex lock;
     std::vector<SoundEvent> pending;  // filled by the game's thread
     std::vector<SoundEvent> taking;   // used by the audio thread only
@@ -61,7 +61,6 @@ void StartSoundDevice() {
         std::fprintf(stderr, "kelvorin: no sound (%s)\n", SDL_GetError());
         return;
     }
-    sound::SoundBank();  // rendered here, before the audio thread could ask
     Device* d = new Device;
     SDL_AudioSpec want{}, have{};
     want.freq = sound::kRate;
@@ -81,11 +80,15 @@ void StartSoundDevice() {
     d->silenced = SoundMuted() || SoundPaused();
     d->mixer.SetSilenced(d->silenced, true);
     device = d;
+    // The window and the first frames need not wait for the sounds; the
+    // callback plays silence for clips until they are rendered.
+    sound::RenderBankInBackground();
     SDL_PauseAudioDevice(d->id, 0);
 }
 
 void StopSoundDevice() {
     if (!device) return;
+    sound::CancelBankRender();  // stops between two clips, so quitting never waits long
     SDL_CloseAudioDevice(device->id);  // returns once the callback has finished
     delete device;
     device = nullptr;

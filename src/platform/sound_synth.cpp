@@ -1,7 +1,10 @@
 #include "platform/sound_synth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 namespace sound {
 
@@ -398,14 +401,63 @@ int VariantCount(Sound kind) {
 
 std::vector<float> RenderSound(Sound kind, int variant) { return render(kind, variant); }
 
+namespace {
+
+std::atomic<const Bank*> ready_bank{nullptr};
+std::atomic<bool> cancel_render{false};
+std::mutex render_lock;          // guards the worker and a synchronous render
+std::thread* worker = nullptr;   // not a static std::thread: a joinable one at exit would abort
+
+// Null when cancelled between two clips.
+const Bank* renderBank() {
+    auto* b = new Bank;
+    for (int k = 0; k < kSoundKinds; ++k)
+        for (int v = 0; v < VariantCount(Sound(k)); ++v) {
+            if (cancel_render.load(std::memory_order_relaxed)) {
+                delete b;
+                return nullptr;
+            }
+            b->clips[k].push_back(render(Sound(k), v));
+        }
+    return b;
+}
+
+void joinWorker() {
+    if (!worker) return;
+    worker->join();
+    delete worker;
+    worker = nullptr;
+}
+
+}  // namespace
+
+const Bank* ReadyBank() { return ready_bank.load(std::memory_order_acquire); }
+
 const Bank& SoundBank() {
-    static const Bank* bank = [] {
-        Bank* b = new Bank;
-        for (int k = 0; k < kSoundKinds; ++k)
-            for (int v = 0; v < VariantCount(Sound(k)); ++v) b->clips[k].push_back(render(Sound(k), v));
-        return b;
-    }();
-    return *bank;
+    if (const Bank* b = ReadyBank()) return *b;
+    std::lock_guard<std::mutex> hold(render_lock);
+    joinWorker();
+    if (!ReadyBank()) {
+        cancel_render = false;
+        ready_bank.store(renderBank(), std::memory_order_release);
+    }
+    return *ReadyBank();
+}
+
+void RenderBankInBackground() {
+    std::lock_guard<std::mutex> hold(render_lock);
+    if (worker || ReadyBank()) return;
+    cancel_render = false;
+    worker = new std::thread([] {
+        if (const Bank* b = renderBank()) ready_bank.store(b, std::memory_order_release);
+    });
+}
+
+void CancelBankRender() {
+    cancel_render = true;
+    std::lock_guard<std::mutex> hold(render_lock);
+    joinWorker();
+    cancel_render = false;
 }
 
 float LiveVoice::next() {
