@@ -2,6 +2,9 @@
 // the mixer (voice limits, stealing, pan, limiter, held sounds, silence) and
 // the M key.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -597,4 +600,61 @@ TEST(SoundMixer, WavHeaderDescribesSixteenBitStereoAt48k) {
     EXPECT_EQ(u16(34), 16u);
     EXPECT_EQ(std::string(h.begin() + 36, h.begin() + 40), "data");
     EXPECT_EQ(u32(40), 768u * 4u);
+}
+
+namespace {
+
+// Checks inside a death test's child: a failure is its exit status.
+#define CHILD_EXPECT(cond)                                          \
+    do {                                                            \
+        if (!(cond)) {                                              \
+            std::fprintf(stderr, "child check failed: %s\n", #cond); \
+            std::_Exit(1);                                          \
+        }                                                           \
+    } while (0)
+
+bool sameClip(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// Runs in a fresh process: the bank is rendered once per process.
+void deviceMixerAroundTheBackgroundRender() {
+    CHILD_EXPECT(sound::ReadyBank() == nullptr);
+
+    // Before the bank: clip sounds go unheard, held ones need no clip and play.
+    sound::Mixer early(sound::Mixer::kSeed, false);
+    CHILD_EXPECT(sound::ReadyBank() == nullptr);
+    early.Play({Sound::PaddleHit, 320.0f, 1.0f, 0.0f});
+    early.Play({Sound::LevelCleared, 100.0f, 1.0f, 0.0f});
+    CHILD_EXPECT(early.ActiveVoices() == 0);
+    std::vector<float> st(2 * sound::kFrameSamples);
+    early.Render(st.data(), sound::kFrameSamples);
+    for (float s : st) CHILD_EXPECT(s == 0.0f);
+    early.Play({Sound::MagnetHum, 320.0f, 1.0f, 0.0f});
+    CHILD_EXPECT(early.ActiveVoices(Sound::MagnetHum) == 1);
+
+    // A cancelled render publishes nothing half-done; the next one is whole.
+    sound::RenderBankInBackground();
+    sound::CancelBankRender();
+    sound::RenderBankInBackground();
+    const sound::Bank& bank = sound::SoundBank();  // waits for the thread
+    CHILD_EXPECT(sound::ReadyBank() == &bank);
+    for (int k = 0; k < kSoundKinds; ++k) {
+        CHILD_EXPECT(int(bank.clips[k].size()) == sound::VariantCount(Sound(k)));
+        for (int v = 0; v < sound::VariantCount(Sound(k)); ++v)
+            CHILD_EXPECT(sameClip(bank.clips[k][v], sound::RenderSound(Sound(k), v)));
+    }
+
+    // Once rendered, the same mixer plays clips.
+    early.Play({Sound::PaddleHit, 320.0f, 1.0f, 0.0f});
+    CHILD_EXPECT(early.ActiveVoices(Sound::PaddleHit) == 1);
+    std::_Exit(0);
+}
+
+}  // namespace
+
+TEST(SoundBank, DeviceMixerDropsClipsUntilTheBackgroundRenderHasFinished) {
+    // A child that re-runs this test alone, so the bank starts unrendered.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(deviceMixerAroundTheBackgroundRender(), testing::ExitedWithCode(0), "");
 }

@@ -80,7 +80,9 @@ int VoiceLimit(Sound kind) {
     }
 }
 
-Mixer::Mixer(uint32_t seed) : rng_(seed) { SoundBank(); }
+Mixer::Mixer(uint32_t seed, bool wait_for_bank) : rng_(seed) {
+    if (wait_for_bank) SoundBank();
+}
 
 int Mixer::ActiveVoices() const {
     int n = 0;
@@ -160,8 +162,9 @@ void Mixer::Play(const SoundEvent& e) {
             std::fabs(v.x - e.x) < 24.0f)
             return;
 
-    const Bank& bank = SoundBank();
-    const auto& clips = bank.clips[kind];
+    const Bank* bank = ReadyBank();
+    if (!bank) return;  // still rendering: this one goes unheard
+    const auto& clips = bank->clips[kind];
     if (clips.empty()) return;
     int variant = 0;
     if (e.kind == Sound::CapsuleCatch) variant = std::clamp(int(tone), 0, int(clips.size()) - 1);

@@ -18,7 +18,12 @@ class Mixer {
 public:
     static constexpr int kVoices = 32;
 
-    explicit Mixer(uint32_t seed = 0x6b31u);
+    static constexpr uint32_t kSeed = 0x6b31u;
+
+    // wait_for_bank: the bank is rendered before the first sample (offline
+    // and tests: exact). Without it (the audio device) clip sounds are
+    // dropped until the background render has finished.
+    explicit Mixer(uint32_t seed = kSeed, bool wait_for_bank = true);
     void Play(const SoundEvent& e);
     // Writes frames stereo samples (2 * frames floats), each within (-1, 1).
     void Render(float* out, int frames);

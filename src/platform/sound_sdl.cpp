@@ -2,6 +2,8 @@
 // (256 frames, 5.3 ms at 48 kHz), so a sound starts within a buffer or two
 // of its event. No device, or one that fails to open, leaves the game silent.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -17,7 +19,7 @@ constexpr size_t kMaxPending = 512;  // a stalled device must not let the queue 
 
 struct Device {
     SDL_AudioDeviceID id = 0;
-    sound::Mixer mixer;
+    sound::Mixer mixer{sound::Mixer::kSeed, false};
     std::mutex lock;
     std::vector<SoundEvent> pending;  // filled by the game's thread
     std::vector<SoundEvent> taking;   // used by the audio thread only
@@ -55,13 +57,44 @@ void SilenceDevice(bool silenced) {
 
 }  // namespace sound
 
+// Sound libraries (ALSA above all) print their own complaints on stderr
+// while SDL probes them; the game says in one line what came of it.
+namespace {
+
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, 2);
+            close(saved_);
+        }
+    }
+
+private:
+    int saved_ = -1;
+};
+
+bool openDevice(Device* d, SDL_AudioSpec& want, SDL_AudioSpec& have) {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // No changes allowed: SDL converts to whatever the device really takes.
+    d->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (d->id == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return d->id != 0;
+}
+
+}  // namespace
+
 void StartSoundDevice() {
     if (device) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "kelvorin: no sound (%s)\n", SDL_GetError());
-        return;
-    }
-    sound::SoundBank();  // rendered here, before the audio thread could ask
     Device* d = new Device;
     SDL_AudioSpec want{}, have{};
     want.freq = sound::kRate;
@@ -70,22 +103,23 @@ void StartSoundDevice() {
     want.samples = kBufferFrames;
     want.callback = fill;
     want.userdata = d;
-    // No changes allowed: SDL converts to whatever the device really takes.
-    d->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (d->id == 0) {
+    if (!openDevice(d, want, have)) {
         std::fprintf(stderr, "kelvorin: no sound (%s)\n", SDL_GetError());
         delete d;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     d->silenced = SoundMuted() || SoundPaused();
     d->mixer.SetSilenced(d->silenced, true);
     device = d;
+    // The window and the first frames need not wait for the sounds; the
+    // callback plays silence for clips until they are rendered.
+    sound::RenderBankInBackground();
     SDL_PauseAudioDevice(d->id, 0);
 }
 
 void StopSoundDevice() {
     if (!device) return;
+    sound::CancelBankRender();  // stops between two clips, so quitting never waits long
     SDL_CloseAudioDevice(device->id);  // returns once the callback has finished
     delete device;
     device = nullptr;

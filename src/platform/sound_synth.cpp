@@ -1,7 +1,11 @@
 #include "platform/sound_synth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace sound {
 
@@ -145,25 +149,25 @@ Buf render(Sound kind, int variant) {
         Buf b = silence(0.35f);
         ring(b, 0.0f, {{660, 1.0f, 0.12f}, {660 * 2.76, 0.5f, 0.05f}, {660 * 5.4, 0.22f, 0.025f}});
         noiseBurst(b, n, 0.0f, 0.02f, 3500, 2500, 2.0, 0.6f, 0.001f, 0.004f);
-        return finish(b, 0.45f);
+        return finish(std::move(b), 0.45f);
     }
     case Sound::WallHit: {  // small metallic tick
         Buf b = silence(0.16f);
         ring(b, 0.0f, {{1850, 1.0f, 0.03f}, {2980, 0.7f, 0.024f}, {4410, 0.4f, 0.018f}});
         noiseBurst(b, n, 0.0f, 0.015f, 6000, 5000, 1.5, 0.5f, 0.0005f, 0.003f);
-        return finish(b, 0.28f);
+        return finish(std::move(b), 0.28f);
     }
     case Sound::CeilingHit: {  // the pipe rings lower
         Buf b = silence(0.3f);
         ring(b, 0.0f, {{520, 1.0f, 0.08f}, {1310, 0.6f, 0.05f}, {2270, 0.3f, 0.03f}});
         noiseBurst(b, n, 0.0f, 0.03f, 900, 700, 3.0, 0.8f, 0.001f, 0.008f);
-        return finish(b, 0.32f);
+        return finish(std::move(b), 0.32f);
     }
     case Sound::TilePlain: {
         Buf b = silence(0.25f);
         ring(b, 0.0f, {{1175, 1.0f, 0.07f}, {2350, 0.3f, 0.05f}, {3240, 0.35f, 0.03f}});
         noiseBurst(b, n, 0.0f, 0.01f, 4000, 4000, 2.0, 0.4f, 0.0005f, 0.002f);
-        return finish(b, 0.32f);
+        return finish(std::move(b), 0.32f);
     }
     case Sound::TileGlass: {  // bright glass, a few cracks in it
         Buf b = silence(0.5f);
@@ -172,14 +176,14 @@ Buf render(Sound kind, int variant) {
         for (int i = 0; i < 4; ++i)
             noiseBurst(b, n, 0.004f + 0.008f * float(i) + 0.004f * n.unit(), 0.006f, 5000 + 3000 * n.unit(),
                        4000, 3.0, 0.7f, 0.0003f, 0.0015f);
-        return finish(b, 0.32f);
+        return finish(std::move(b), 0.32f);
     }
     case Sound::TileArmour: {  // a heavy clank that holds
         Buf b = silence(0.7f);
         ring(b, 0.0f, {{380, 1.0f, 0.25f}, {1011, 0.8f, 0.18f}, {1604, 0.6f, 0.12f}, {2297, 0.5f, 0.09f},
                        {3120, 0.3f, 0.06f}});
         noiseBurst(b, n, 0.0f, 0.03f, 2000, 1500, 2.0, 1.0f, 0.0005f, 0.006f);
-        return finish(b, 0.4f);
+        return finish(std::move(b), 0.4f);
     }
     case Sound::TileMetal: {  // electric: a quick FM zap
         Buf b = silence(0.3f);
@@ -192,19 +196,19 @@ Buf render(Sound kind, int variant) {
             b[i] = std::exp(-t / 0.07f) * float(std::sin(ph + index * std::sin(mph)));
         }
         noiseBurst(b, n, 0.0f, 0.04f, 3000, 8000, 2.0, 0.3f, 0.001f, 0.01f);
-        return finish(b, 0.32f);
+        return finish(std::move(b), 0.32f);
     }
     case Sound::PipeHit: {  // hollow bonk
         Buf b = silence(0.35f);
         ring(b, 0.0f, {{240, 1.0f, 0.12f}, {610, 0.5f, 0.07f}, {1150, 0.15f, 0.04f}});
         noiseBurst(b, n, 0.0f, 0.03f, 420, 380, 5.0, 1.2f, 0.001f, 0.01f);
-        return finish(b, 0.38f);
+        return finish(std::move(b), 0.38f);
     }
     case Sound::KnobFling: {  // a rising fwip
         Buf b = silence(0.3f);
         glide(b, 0.0f, 0.22f, 300, 2400, {1.0f, 0.25f}, 1.0f, 0.004f, 0.09f);
         noiseBurst(b, n, 0.0f, 0.22f, 600, 6000, 3.0, 0.8f, 0.01f, 0.08f);
-        return finish(b, 0.4f);
+        return finish(std::move(b), 0.4f);
     }
     case Sound::TileBreak: {  // shards
         Buf b = silence(0.4f);
@@ -213,13 +217,13 @@ Buf render(Sound kind, int variant) {
             ring(b, at, {{2000.0 + 5000.0 * n.unit(), 0.3f + 0.3f * n.unit(), 0.02f + 0.04f * n.unit()}});
         }
         noiseBurst(b, n, 0.0f, 0.12f, 7000, 3000, 1.0, 0.5f, 0.001f, 0.03f);
-        return finish(b, 0.32f);
+        return finish(std::move(b), 0.32f);
     }
     case Sound::TokenCatch: {  // two-note chime
         Buf b = silence(0.45f);
         bell(b, 0.0f, 1568.0, 1.0f, 0.15f);
         bell(b, 0.06f, 2093.0, 1.0f, 0.18f);
-        return finish(b, 0.34f);
+        return finish(std::move(b), 0.34f);
     }
     case Sound::CapsuleCatch: {  // bright rising arpeggio, one per good capsule
         static const int roots[3] = {15, 12, 17};  // C6, A5, D6
@@ -229,21 +233,21 @@ Buf render(Sound kind, int variant) {
         const int steps[4] = {0, thirds[variant % 3], 7, 12};
         for (int i = 0; i < 4; ++i) bell(b, 0.05f * float(i), note(r + steps[i]), 0.8f, 0.2f);
         noiseBurst(b, n, 0.0f, 0.3f, 9000, 9000, 2.0, 0.08f, 0.05f, 0.1f);
-        return finish(b, 0.36f);
+        return finish(std::move(b), 0.36f);
     }
     case Sound::CurseShrink: {  // squeezed and falling
         Buf b = silence(0.6f);
         glide(b, 0.0f, 0.5f, 330, 110, {1.0f, 0.5f, 0.33f, 0.25f, 0.2f}, 1.0f, 0.01f, 0.2f);
         glide(b, 0.0f, 0.5f, 311, 104, {1.0f, 0.5f, 0.33f}, 0.6f, 0.01f, 0.2f);
         darken(b, 1400);
-        return finish(b, 0.42f);
+        return finish(std::move(b), 0.42f);
     }
     case Sound::CurseGravity: {  // heavy, sinking
         Buf b = silence(0.85f);
         glide(b, 0.0f, 0.8f, 180, 45, {1.0f, 0.4f, 0.1f}, 1.0f, 0.02f, 0.35f);
         noiseBurst(b, n, 0.0f, 0.8f, 200, 60, 1.5, 1.5f, 0.02f, 0.3f);
         darken(b, 900);
-        return finish(b, 0.45f);
+        return finish(std::move(b), 0.45f);
     }
     case Sound::CurseDrag: {  // a dark electric buzz
         Buf b = silence(0.7f);
@@ -251,7 +255,7 @@ Buf render(Sound kind, int variant) {
         for (int i = 0; i < 8; ++i)
             noiseBurst(b, n, 0.5f * n.unit(), 0.01f, 2500, 2500, 2.0, 0.5f, 0.0005f, 0.003f);
         darken(b, 2500);
-        return finish(b, 0.42f);
+        return finish(std::move(b), 0.42f);
     }
     case Sound::CurseDrain: {  // power down
         Buf b = silence(0.95f);
@@ -265,20 +269,20 @@ Buf render(Sound kind, int variant) {
             }
             b[i] = lp2.low(lp1.low(b[i]));
         }
-        return finish(b, 0.45f);
+        return finish(std::move(b), 0.45f);
     }
     case Sound::ExtraBall: {  // a sparkling rise
         Buf b = silence(0.75f);
         const int steps[5] = {3, 5, 7, 10, 12};  // pentatonic from C6
         for (int i = 0; i < 5; ++i) bell(b, 0.045f * float(i), note(12 + steps[i]), 0.8f, 0.18f);
         for (int i = 0; i < 10; ++i) ring(b, 0.3f * n.unit(), {{6000.0 + 4000.0 * n.unit(), 0.15f, 0.02f}});
-        return finish(b, 0.36f);
+        return finish(std::move(b), 0.36f);
     }
     case Sound::BallLost: {  // a soft falling glide
         Buf b = silence(0.5f);
         glide(b, 0.0f, 0.45f, 700, 180, {1.0f, 0.2f}, 1.0f, 0.01f, 0.2f, 9.0f, 0.01f);
         darken(b, 3000);
-        return finish(b, 0.34f);
+        return finish(std::move(b), 0.34f);
     }
     case Sound::LifeLost: {  // three notes down and a thump
         Buf b = silence(0.95f);
@@ -287,7 +291,7 @@ Buf render(Sound kind, int variant) {
         warm(b, 0.28f, 0.6f, note(0), 1.0f, 0.3f);   // A4
         glide(b, 0.28f, 0.3f, 90, 45, {1.0f}, 1.2f, 0.005f, 0.08f);
         darken(b, 2500);
-        return finish(b, 0.42f);
+        return finish(std::move(b), 0.42f);
     }
     case Sound::RopeCatch: {  // a twang: plucked, the pitch settling
         Buf b = silence(0.7f);
@@ -300,7 +304,7 @@ Buf render(Sound kind, int variant) {
             b[i] = s;
         }
         noiseBurst(b, n, 0.0f, 0.01f, 1500, 1500, 2.0, 0.5f, 0.0005f, 0.002f);
-        return finish(b, 0.45f);
+        return finish(std::move(b), 0.45f);
     }
     case Sound::RopeDrag: {  // lower and rubbery, with a crackle of charge
         Buf b = silence(0.6f);
@@ -308,7 +312,7 @@ Buf render(Sound kind, int variant) {
         for (int i = 0; i < 5; ++i)
             noiseBurst(b, n, 0.3f * n.unit(), 0.008f, 3500, 3500, 2.0, 0.4f, 0.0005f, 0.002f);
         darken(b, 1800);
-        return finish(b, 0.4f);
+        return finish(std::move(b), 0.4f);
     }
     case Sound::MagnetSpark: {  // a few sharp crackles
         Buf b = silence(0.045f);
@@ -316,14 +320,14 @@ Buf render(Sound kind, int variant) {
         for (int i = 0; i < clicks; ++i)
             noiseBurst(b, n, 0.004f + 0.022f * n.unit(), 0.004f, 5000 + 4000 * n.unit(), 7000, 1.5, 1.0f, 0.0002f,
                        0.0008f);
-        return finish(b, 0.16f);
+        return finish(std::move(b), 0.16f);
     }
     case Sound::EnergyEmpty: {  // two low blips, the second lower
         Buf b = silence(0.35f);
         glide(b, 0.0f, 0.1f, 330, 260, {1.0f, 0.0f, 0.3f, 0.0f, 0.15f}, 1.0f, 0.004f, 0.05f);
         glide(b, 0.12f, 0.15f, 247, 180, {1.0f, 0.0f, 0.3f, 0.0f, 0.15f}, 1.0f, 0.004f, 0.07f);
         darken(b, 3000);
-        return finish(b, 0.36f);
+        return finish(std::move(b), 0.36f);
     }
     case Sound::LevelCleared: {  // fanfare of bells and a shimmer
         Buf b = silence(1.6f);
@@ -331,19 +335,19 @@ Buf render(Sound kind, int variant) {
         for (int i = 0; i < 5; ++i) bell(b, 0.09f * float(i), note(steps[i]), 0.8f, 0.35f);
         for (int s : {15, 19, 22}) ring(b, 0.45f, {{note(s), 0.4f, 0.5f}, {note(s) * 1.003, 0.3f, 0.5f}});
         noiseBurst(b, n, 0.45f, 1.0f, 10000, 8000, 2.0, 0.06f, 0.1f, 0.3f);
-        return finish(b, 0.42f);
+        return finish(std::move(b), 0.42f);
     }
     case Sound::CeilingOpen: {  // a metal seal sliding open
         Buf b = silence(1.4f);
         noiseBurst(b, n, 0.0f, 1.35f, 500, 3000, 8.0, 2.0f, 0.2f, 0.6f);
         glide(b, 0.0f, 1.35f, 55, 58, {1.0f, 0.5f, 0.3f}, 0.25f, 0.2f, 0.6f);
-        return finish(b, 0.3f);
+        return finish(std::move(b), 0.3f);
     }
     case Sound::LevelSlideIn: {  // air rushing down, a soft landing
         Buf b = silence(2.2f);
         noiseBurst(b, n, 0.0f, 1.9f, 2500, 300, 2.0, 1.0f, 0.6f, 0.8f);
         glide(b, 1.7f, 0.45f, 110, 50, {1.0f, 0.3f}, 0.35f, 0.01f, 0.12f);
-        return finish(b, 0.3f);
+        return finish(std::move(b), 0.3f);
     }
     case Sound::GameOver: {  // a slow minor fall with echoes
         Buf b = silence(3.0f);
@@ -353,24 +357,24 @@ Buf render(Sound kind, int variant) {
             for (int i = 0; i < 4; ++i) warm(b, 0.35f * float(i) + 0.23f * float(e), 1.2f, note(steps[i]), g, 0.5f);
         }
         darken(b, 2000);
-        return finish(b, 0.45f);
+        return finish(std::move(b), 0.45f);
     }
     case Sound::MenuHover: {  // soft glass tick
         Buf b = silence(0.1f);
         ring(b, 0.0f, {{3136, 1.0f, 0.03f}, {7526, 0.3f, 0.015f}});
-        return finish(b, 0.18f);
+        return finish(std::move(b), 0.18f);
     }
     case Sound::MenuChoice: {
         Buf b = silence(0.5f);
         bell(b, 0.0f, 1318.5, 1.0f, 0.15f);
         bell(b, 0.07f, 1975.5, 1.0f, 0.25f);
-        return finish(b, 0.36f);
+        return finish(std::move(b), 0.36f);
     }
     case Sound::Pause: {  // two soft tones, falling
         Buf b = silence(0.4f);
         warm(b, 0.0f, 0.2f, 880, 1.0f, 0.08f);
         warm(b, 0.1f, 0.28f, 660, 1.0f, 0.1f);
-        return finish(b, 0.3f);
+        return finish(std::move(b), 0.3f);
     }
     case Sound::MagnetHum:
     case Sound::BrakeWhoosh:
@@ -398,14 +402,63 @@ int VariantCount(Sound kind) {
 
 std::vector<float> RenderSound(Sound kind, int variant) { return render(kind, variant); }
 
+namespace {
+
+std::atomic<const Bank*> ready_bank{nullptr};
+std::atomic<bool> cancel_render{false};
+std::mutex render_lock;          // guards the worker and a synchronous render
+std::thread* worker = nullptr;   // not a static std::thread: a joinable one at exit would abort
+
+// Null when cancelled between two clips.
+const Bank* renderBank() {
+    auto* b = new Bank;
+    for (int k = 0; k < kSoundKinds; ++k)
+        for (int v = 0; v < VariantCount(Sound(k)); ++v) {
+            if (cancel_render.load(std::memory_order_relaxed)) {
+                delete b;
+                return nullptr;
+            }
+            b->clips[k].push_back(render(Sound(k), v));
+        }
+    return b;
+}
+
+void joinWorker() {
+    if (!worker) return;
+    worker->join();
+    delete worker;
+    worker = nullptr;
+}
+
+}  // namespace
+
+const Bank* ReadyBank() { return ready_bank.load(std::memory_order_acquire); }
+
 const Bank& SoundBank() {
-    static const Bank* bank = [] {
-        Bank* b = new Bank;
-        for (int k = 0; k < kSoundKinds; ++k)
-            for (int v = 0; v < VariantCount(Sound(k)); ++v) b->clips[k].push_back(render(Sound(k), v));
-        return b;
-    }();
-    return *bank;
+    if (const Bank* b = ReadyBank()) return *b;
+    std::lock_guard<std::mutex> hold(render_lock);
+    joinWorker();
+    if (!ReadyBank()) {
+        cancel_render = false;
+        ready_bank.store(renderBank(), std::memory_order_release);
+    }
+    return *ReadyBank();
+}
+
+void RenderBankInBackground() {
+    std::lock_guard<std::mutex> hold(render_lock);
+    if (worker || ReadyBank()) return;
+    cancel_render = false;
+    worker = new std::thread([] {
+        if (const Bank* b = renderBank()) ready_bank.store(b, std::memory_order_release);
+    });
+}
+
+void CancelBankRender() {
+    cancel_render = true;
+    std::lock_guard<std::mutex> hold(render_lock);
+    joinWorker();
+    cancel_render = false;
 }
 
 float LiveVoice::next() {

@@ -37,9 +37,17 @@ std::vector<float> RenderSound(Sound kind, int variant);
 struct Bank {
     std::vector<std::vector<float>> clips[kSoundKinds];
 };
-// Every clip, rendered on the first call; never freed, so an audio thread
-// still running at exit reads valid memory.
+// Every clip, rendered on the first call (or taken from the background
+// render, waiting for it); never freed, so an audio thread still running at
+// exit reads valid memory.
 const Bank& SoundBank();
+// The bank if it is rendered, else null. Never blocks: the audio callback asks.
+const Bank* ReadyBank();
+// Renders the bank on a thread of its own so start-up need not wait for it.
+void RenderBankInBackground();
+// Stops a background render between two clips and joins it; the bank stays
+// unrendered (SoundBank renders it afresh if it is asked for later).
+void CancelBankRender();
 
 // A held sound's generator. target: energy left, 0 to 1.
 struct LiveVoice {

@@ -2,6 +2,10 @@
 # Shared helpers of the real-window tests (sourced by tests/scripts/e2e_*.sh).
 # Each test gets a private X server so parallel tests never share a pointer.
 
+# Test machines have no sound card, and the game says so in a line; the
+# sound test picks its drivers itself.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
 E2E_TITLE='Kelvorin - alpha 1.02 (Oct, 7th, 2008)'
 E2E_DESKTOP_W=1024
 E2E_DESKTOP_H=768
