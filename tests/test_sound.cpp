@@ -55,25 +55,6 @@ protected:
         scripted::SetPointer(300, 400);  // paddle at (320, 420)
         TakeSoundEvents();
     }
-    Tile* place(int typ, int x = 200, int y = 150) {
-        Tile* t = game.tiles.AddLast(Tile::Create(x, y, 0, typ));
-        t->Draw(10, 10, 0);
-        return t;
-    }
-    Tile* loose(int typ, float sx, float sy) {
-        Tile* t = game.tiles.AddLast(Tile::Create(int(sx) - 10, int(sy) - 10, 0, typ));
-        t->state = 1;
-        t->tmpx = sx;
-        t->tmpy = sy;
-        return t;
-    }
-    Ball* ball(float x, float y, float dx, float dy) {
-        Ball* b = game.balls.AddLast(Ball::Create(int(x), int(y), dx, dy));
-        b->x = x;
-        b->y = y;
-        b->ballspeed = std::sqrt(dx * dx + dy * dy);
-        return b;
-    }
     // Runs frames until happened() holds (at most max), returning the
     // events of every frame; at names that frame (-1: never).
     std::vector<std::vector<SoundEvent>> play(int frames, const std::function<bool()>& happened, int& at) {

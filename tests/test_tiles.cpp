@@ -19,27 +19,6 @@ protected:
         game.paddle_scale = 1.0f;
     }
 
-    // A tile in place, drawn once so that it collides where it is seen.
-    Tile* place(int typ, int x = 200, int y = 150) {
-        Tile* t = game.tiles.AddLast(Tile::Create(x, y, 0, typ));
-        t->Draw(10, 10, 0);
-        return t;
-    }
-    // A loose piece last seen at (sx, sy).
-    Tile* loose(int typ, float sx, float sy) {
-        Tile* t = game.tiles.AddLast(Tile::Create(int(sx) - 10, int(sy) - 10, 0, typ));
-        t->state = 1;
-        t->tmpx = sx;
-        t->tmpy = sy;
-        return t;
-    }
-    Ball* ball(float x, float y, float dx, float dy) {
-        Ball* b = game.balls.AddLast(Ball::Create(int(x), int(y), dx, dy));
-        b->x = x;
-        b->y = y;
-        b->ballspeed = std::sqrt(dx * dx + dy * dy);
-        return b;
-    }
     // A ball on the tile's face, rising into it from below.
     Ball* strike(const Tile* t, float dx = 0.5f, float dy = -3.0f) {
         return ball(t->tmpx, t->tmpy, dx, dy);

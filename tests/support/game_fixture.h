@@ -4,9 +4,14 @@
 // collision layers empty and the draw state at its defaults.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "balls/ball.h"
+
 #include "platform/graphics.h"
 #include "platform/scripted.h"
 #include "platform/system.h"
+#include "playfield/tile.h"
 #include "shell/game_state.h"
 #include "shell/media.h"
 #include "headless_game.h"
@@ -27,4 +32,27 @@ protected:
         SetLineWidth(1.0f);
     }
     void TearDown() override { SetDrawRecorder(nullptr); }
+
+    // A tile in place, drawn once so that it collides where it is seen.
+    Tile* place(int typ, int x = 200, int y = 150) {
+        Tile* t = game.tiles.AddLast(Tile::Create(x, y, 0, typ));
+        t->Draw(10, 10, 0);
+        return t;
+    }
+    // A loose piece last seen at (sx, sy).
+    Tile* loose(int typ, float sx, float sy) {
+        Tile* t = game.tiles.AddLast(Tile::Create(int(sx) - 10, int(sy) - 10, 0, typ));
+        t->state = 1;
+        t->tmpx = sx;
+        t->tmpy = sy;
+        return t;
+    }
+    // A ball at (x, y) moving by (dx, dy) at that speed.
+    Ball* ball(float x, float y, float dx, float dy) {
+        Ball* b = game.balls.AddLast(Ball::Create(int(x), int(y), dx, dy));
+        b->x = x;
+        b->y = y;
+        b->ballspeed = std::sqrt(dx * dx + dy * dy);
+        return b;
+    }
 };
