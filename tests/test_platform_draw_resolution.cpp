@@ -8,8 +8,11 @@
 #include <cmath>
 
 #include "platform/draw_internal.h"
+#include "platform/system.h"
 #include "platform/window_link.h"
+#include "shell/media.h"
 #include "support/draw_fixtures.h"
+#include "support/need_gl.h"
 
 using namespace drawtest;
 
@@ -330,6 +333,93 @@ TEST_F(DrawAtK, PictureSetsForTheResolutionAreDrawnInsteadOfTheOneTimesPicture) 
     DrawSprite(im, 4, 4, 0);
     f = fine();
     EXPECT_TRUE(nearly(at(f, 8, 8), 0, 255, 0)) << "no resolver: the 1x picture";
+}
+
+// The game's own art through the game's resolver: at k the canvas shows the
+// set drawn for k, not the 1x picture blown up.
+TEST(GameArtAtKGL, ACanvasAtKDrawsThePictureSetMadeForK) {
+    NEED_OPENGL();
+    registerMedia();
+    Graphics* saved = CurrentGraphics();
+    const bool saved_centre = platform::AutoCentreOn();
+    SetAutoCentre(false);
+
+    auto decode = [](const std::string& name) {
+        const unsigned char* bytes = nullptr;
+        std::size_t size = 0;
+        Pixmap p;
+        bool alpha = false;
+        EXPECT_TRUE(FindEmbedded(name, &bytes, &size)) << name;
+        EXPECT_TRUE(bytes && platform::DecodePNG(bytes, size, p, alpha)) << name;
+        return p;
+    };
+    // The art over black, as alpha blending leaves it on the cleared canvas.
+    auto onBlack = [](uint32_t c, int channel) {
+        const int v = channel == 0 ? R(c) : channel == 1 ? G(c) : B(c);
+        return v * int(c >> 24) / 255;
+    };
+    auto far = [&](uint32_t drawn, uint32_t art, int tol) {
+        for (int ch = 0; ch < 3; ++ch) {
+            const int d = ch == 0 ? R(drawn) : ch == 1 ? G(drawn) : B(drawn);
+            if (std::abs(d - onBlack(art, ch)) > tol) return true;
+        }
+        return false;
+    };
+    auto apart = [&](uint32_t a, uint32_t b, int tol) {
+        for (int ch = 0; ch < 3; ++ch)
+            if (std::abs(onBlack(a, ch) - onBlack(b, ch)) > tol) return true;
+        return false;
+    };
+
+    for (const char* file : {"ball.png", "paddle_hard.png"}) {
+        const ImagePtr im = ReadImage(mediaName(file), FILTEREDIMAGE);
+        ASSERT_NE(im, nullptr) << file;
+        const int w = ImageWidth(im), h = ImageHeight(im);
+        const Pixmap one = decode(mediaName(file));
+        for (int k : {2, 3}) {
+            SCOPED_TRACE(testing::Message() << file << " at k = " << k);
+            const Pixmap set = decode("media\\hd" + std::to_string(k) + "\\" + file);
+            ASSERT_EQ(set.width, w * k);
+            ASSERT_EQ(set.height, h * k);
+            SetCanvasResolution(k);
+            Graphics* canvas = platform::NewTargetFor(OpenGLDrawDriver(), w, h);
+            SetGraphics(canvas);
+            SetDrawScale(1, 1);
+            SetDrawAngle(0);
+            SetAlpha(1);
+            SetBlend(SOLIDBLEND);
+            SetColor(0, 0, 0);
+            DrawRect(0, 0, w, h);
+            SetColor(255, 255, 255);
+            SetBlend(ALPHABLEND);
+            DrawSprite(im, 0, 0, 0);
+            std::unique_ptr<Pixmap> grab = GrabPixmap(0, 0, w, h);
+            ASSERT_EQ(grab->detail, k);
+
+            // Where the set's detail parts from the blocky 1x picture the
+            // canvas must follow the set; enough such pixels to tell them apart.
+            int telling = 0, off_set = 0, like_blocks = 0;
+            for (int y = 0; y < h * k; ++y)
+                for (int x = 0; x < w * k; ++x) {
+                    const uint32_t drawn = grab->fine[std::size_t(y) * w * k + x];
+                    const uint32_t fine_art = set.pixels[std::size_t(y) * set.width + x];
+                    const uint32_t block = one.pixels[std::size_t(y / k) * one.width + x / k];
+                    if (far(drawn, fine_art, 3)) ++off_set;
+                    if (!apart(fine_art, block, 24)) continue;
+                    ++telling;
+                    if (!far(drawn, block, 3)) ++like_blocks;
+                }
+            EXPECT_GT(telling, w * k * h * k / 50) << "the sets must differ for this test to tell them apart";
+            EXPECT_EQ(off_set, 0) << "pixels not from the set for k";
+            EXPECT_EQ(like_blocks, 0);
+            EXPECT_EQ(Lock(im, 0, true, false)->ReadPixel(w / 2, h / 2), one.pixels[(h / 2) * one.width + w / 2])
+                << "the game still reads the 1x picture";
+            SetCanvasResolution(1);
+            SetGraphics(saved);
+        }
+    }
+    SetAutoCentre(saved_centre);
+    SetPictureSetResolver(nullptr);
 }
 
 TEST(CanvasResolution, FollowsTheShownScaleUpToFour) {

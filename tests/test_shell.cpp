@@ -83,6 +83,62 @@ TEST_F(ShellMedia, FortyOneBlobsRegisteredWithLiteAndHaloAfterTheWordmark) {
     EXPECT_EQ(names[40], "media\\glass_alter.png");
 }
 
+TEST_F(ShellMedia, FinerCanvasesGetTheSetForTheirResolutionOrTheNextLarger) {
+    // A picture made only at 4x, to see the fallback from 2 and 3.
+    static const unsigned char blob[] = {0};
+    RegisterEmbedded("media\\hd4\\only4.png", blob, 1);
+    RegisterEmbedded("media\\only4.png", blob, 1);
+    const struct {
+        const char* name;
+        int k;
+        const char* set;
+    } cases[] = {
+        {"media\\back2.png", 1, ""},
+        {"media\\back2.png", 2, "media\\hd2\\back2.png"},
+        {"media\\back2.png", 3, "media\\hd3\\back2.png"},
+        {"media\\back2.png", 4, "media\\hd4\\back2.png"},
+        {"media\\tiles.png", 3, "media\\hd3\\tiles.png"},
+        {"media\\only4.png", 2, "media\\hd4\\only4.png"},
+        {"media\\only4.png", 3, "media\\hd4\\only4.png"},
+        {"media\\collide\\tiles20.png", 2, ""},  // collision shapes have no finer set
+        {"media\\tiles_collide.png", 4, ""},
+        {"media\\font.ttf", 2, ""},
+        {"test\\back2.png", 2, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pictureSetFor(c.name, c.k), c.set) << c.name << " at " << c.k;
+    // Every drawn picture has all three sets embedded, each k times the 1x size.
+    std::size_t drawn = 0;
+#define MEDIA_IMAGE(file, slot, cell_w, cell_h, frames, colour, field, maker) \
+    drawn += std::string(#colour) != "PaletteTrns";
+#define MEDIA_FONT(file, slot, size, style, field)
+#include "shell/media_catalogue.def"
+#undef MEDIA_IMAGE
+#undef MEDIA_FONT
+    EXPECT_EQ(drawn, 30u);
+    EXPECT_EQ(embedded_media_hd_count, 3 * drawn);
+    for (std::size_t i = 0; i < embedded_media_hd_count; ++i) {
+        const std::string name = embedded_media_hd[i].name;
+        EXPECT_EQ(name.rfind("media\\hd", 0), 0u) << name;
+        const unsigned char* bytes = nullptr;
+        std::size_t size = 0;
+        EXPECT_TRUE(FindEmbedded(name, &bytes, &size)) << name;
+        EXPECT_EQ(bytes, embedded_media_hd[i].bytes) << name;
+        EXPECT_EQ(size, embedded_media_hd[i].size) << name;
+        ASSERT_GT(size, 24u) << name;
+        // The PNG header's width and height.
+        auto be32 = [&](int at) { return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]; };
+        const int k = name[8] - '0';
+        const std::string one = "media\\" + name.substr(10);
+        const unsigned char* one_bytes = nullptr;
+        ASSERT_TRUE(FindEmbedded(one, &one_bytes, &size)) << one;
+        auto one32 = [&](int at) {
+            return (one_bytes[at] << 24) | (one_bytes[at + 1] << 16) | (one_bytes[at + 2] << 8) | one_bytes[at + 3];
+        };
+        EXPECT_EQ(be32(16), one32(16) * k) << name;
+        EXPECT_EQ(be32(20), one32(20) * k) << name;
+    }
+}
+
 // One frame of play.
 
 using ShellFrame = PlayFixture;

@@ -4,9 +4,28 @@
 #include "platform/system.h"
 #include "shell/game_state.h"
 
+namespace {
+constexpr int kFinestSet = 4;
+}
+
 void registerMedia() {
     for (std::size_t i = 0; i < embedded_media_count; ++i)
         RegisterEmbedded(embedded_media[i].name, embedded_media[i].bytes, embedded_media[i].size);
+    // Only registered here; a set is decoded when a canvas at its k first draws it.
+    for (std::size_t i = 0; i < embedded_media_hd_count; ++i)
+        RegisterEmbedded(embedded_media_hd[i].name, embedded_media_hd[i].bytes, embedded_media_hd[i].size);
+    SetPictureSetResolver(pictureSetFor);
+}
+
+std::string pictureSetFor(const std::string& name, int k) {
+    static const std::string prefix = "media\\";
+    if (k < 2 || name.compare(0, prefix.size(), prefix) != 0) return "";
+    const std::string file = name.substr(prefix.size());
+    for (int set = k; set <= kFinestSet; ++set) {
+        std::string hd = prefix + "hd" + std::to_string(set) + "\\" + file;
+        if (FindEmbedded(hd, nullptr, nullptr)) return hd;
+    }
+    return "";
 }
 
 std::string mediaName(const std::string& file) {

@@ -12,12 +12,22 @@ struct MediaEntry {
 // in registration order (41 entries).
 extern const MediaEntry embedded_media[];
 extern const std::size_t embedded_media_count;
+// The same pictures drawn for finer canvases, "media\\hd2\\back1.png" and so
+// on for 2, 3 and 4 times the size; only drawn, never read by the game.
+extern const MediaEntry embedded_media_hd[];
+extern const std::size_t embedded_media_hd_count;
 // The window icon, built in beside the media but not registered with them.
 extern const MediaEntry embedded_icon[];
 extern const std::size_t embedded_icon_count;
 
-void registerMedia();  // RegisterEmbedded for every entry
-void loadMedia();      // every image and the font into game, in catalogue order
+// RegisterEmbedded for every entry, the finer sets too, and the picture set
+// resolver for canvases drawn at more than 1x.
+void registerMedia();
+void loadMedia();  // every image and the font into game, in catalogue order
 // The name a file under media/ is registered by: "collide/tiles20.png" is
 // "media\\collide\\tiles20.png".
 std::string mediaName(const std::string& file);
+// The registered picture drawn for a canvas at resolution k in place of the
+// 1x picture `name`: the set for k, else the next larger one (minified), else
+// "" (the 1x picture, filtered).
+std::string pictureSetFor(const std::string& name, int k);
