@@ -22,11 +22,10 @@ constexpr int kSize = 64;  // canvas units
 constexpr int kK = 2;
 constexpr int kFine = kSize * kK;
 
-class DrawAtK : public ::testing::Test {
+class DrawAtKGL : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!platform::EnsureGLContext() || !platform::OpenGLRenderer())
-            GTEST_SKIP() << "no display or no usable OpenGL";
+        NEED_OPENGL();
         saved_target_ = CurrentGraphics();
         saved_centre_ = platform::AutoCentreOn();
         SetCanvasResolution(kK);
@@ -84,7 +83,7 @@ int edgeWidth(const std::vector<uint32_t>& row, int tol = 8) {
 
 }  // namespace
 
-TEST_F(DrawAtK, SpritesLandWhereTheTransformPutsThemScaledByK) {
+TEST_F(DrawAtKGL, SpritesLandWhereTheTransformPutsThemScaledByK) {
     // The 1x case: 8 x 4, red left half, blue right half, handle at its centre.
     SetAutoCentre(true);
     ImagePtr im = NewImage(8, 4, 1, 0);
@@ -146,7 +145,7 @@ TEST_F(DrawAtK, SpritesLandWhereTheTransformPutsThemScaledByK) {
     EXPECT_TRUE(nearly(at(f, 32, 36), 255, 0, 0));
 }
 
-TEST_F(DrawAtK, LinesAreKTimesAsWideOnTheBlocksOfTheirPixels) {
+TEST_F(DrawAtKGL, LinesAreKTimesAsWideOnTheBlocksOfTheirPixels) {
     // The 1x table; at k each lit canvas pixel is a lit k x k block, and no
     // pixel is half lit.
     struct Case {
@@ -182,7 +181,7 @@ TEST_F(DrawAtK, LinesAreKTimesAsWideOnTheBlocksOfTheirPixels) {
     }
 }
 
-TEST_F(DrawAtK, TextIsTheFaceRasterisedKTimesAsLargeOnTheOneTimesPen) {
+TEST_F(DrawAtKGL, TextIsTheFaceRasterisedKTimesAsLargeOnTheOneTimesPen) {
     FontPtr font = testFont();
     ASSERT_NE(font, nullptr);
     UseFont(font);
@@ -239,7 +238,7 @@ TEST_F(DrawAtK, TextIsTheFaceRasterisedKTimesAsLargeOnTheOneTimesPen) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(fine_box[i], kK * one_box[i] + (i >= 2 ? kK - 1 : 0), kK + 1) << i;
 }
 
-TEST_F(DrawAtK, PixmapsRoundTripInCanvasUnitsAndKeepTheirFinePixels) {
+TEST_F(DrawAtKGL, PixmapsRoundTripInCanvasUnitsAndKeepTheirFinePixels) {
     // A 1x pixmap covers k x k pixels per unit and reads back unchanged.
     Pixmap pattern;
     pattern.width = 5;
@@ -283,7 +282,7 @@ TEST_F(DrawAtK, PixmapsRoundTripInCanvasUnitsAndKeepTheirFinePixels) {
     EXPECT_TRUE(nearly(at(plain, 41, 20), 128, 128, 128, 1));
 }
 
-TEST_F(DrawAtK, ChangingTheResolutionKeepsThePicture) {
+TEST_F(DrawAtKGL, ChangingTheResolutionKeepsThePicture) {
     SetCanvasResolution(1);
     fill(0, 0, 0);
     SetBlend(SOLIDBLEND);
@@ -306,7 +305,7 @@ TEST_F(DrawAtK, ChangingTheResolutionKeepsThePicture) {
     EXPECT_TRUE(nearly(one->ReadPixel(30, 30), 0, 0, 0));
 }
 
-TEST_F(DrawAtK, PictureSetsForTheResolutionAreDrawnInsteadOfTheOneTimesPicture) {
+TEST_F(DrawAtKGL, PictureSetsForTheResolutionAreDrawnInsteadOfTheOneTimesPicture) {
     // 1x: 2 x 1, both pixels green. The 2x set: 4 x 2 with a red and a blue
     // column in the left pixel, so the set's detail shows only at k = 2.
     const std::string one = registerPng("test\\res\\pic.png", 2, 1, {0xff00ff00u, 0xff00ff00u}, Png::Rgba);

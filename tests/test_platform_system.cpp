@@ -513,9 +513,8 @@ TEST(WindowPresent, CanvasLandsCentredInTheRealOpenGLWindow) {
     scripted::Install(false);  // closes the window; later tests stay headless
 }
 
-TEST(WindowPresent, ThePauseIsShownOverTheCanvasAndNeverDrawnIntoIt) {
-    if (!platform::EnsureGLContext() || !platform::OpenGLRenderer())
-        GTEST_SKIP() << "needs a display with OpenGL";
+TEST(WindowPresent, ThePauseIsShownOverTheGLCanvasAndNeverDrawnIntoIt) {
+    NEED_OPENGL();
     scripted::Install(true);
     StartPlatform();
     Gadget* window = OpenWindow("Kelvorin", 0, 0, 680, 520, nullptr,

@@ -502,9 +502,8 @@ TEST(TitleGlass, FineLensIsTheOneTimesLensWithKTimesTheDetail) {
     }
 }
 
-TEST_F(TitleMenu, GlassFrameAtResolutionTwoLeavesTheFineCanvasAsItFoundIt) {
-    if (!platform::EnsureGLContext() || !platform::OpenGLRenderer())
-        GTEST_SKIP() << "no display or no usable OpenGL";
+TEST_F(TitleMenu, GlassFrameOnGLAtResolutionTwoLeavesTheFineCanvasAsItFoundIt) {
+    NEED_OPENGL();
     Graphics* saved = CurrentGraphics();
     SetCanvasResolution(2);
     SetGraphics(platform::NewTargetFor(OpenGLDrawDriver(), 640, 480));
