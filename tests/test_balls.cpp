@@ -62,8 +62,8 @@ TEST_F(BallMotion, ServedFromTheCornerThenBouncesOffTheLeftWall) {
 
 TEST_F(BallMotion, LostPastTheLossLineAndTheNextFrameServes) {
     game.lifes = 2;
-    Ball* keep = addBall(100, 462, 0.0f, 10.0f);   // reaches exactly 472: stays
-    addBall(300, 462, 0.0f, 10.01f);                // reaches 472.01: lost
+    Ball* keep = addBall(100, 462, 0.0f, 10.0f);  // reaches exactly 472: stays
+    addBall(300, 462, 0.0f, 10.01f);              // reaches 472.01: lost
 
     updateBalls();
     ASSERT_EQ(game.balls.Count(), 1u);
@@ -132,8 +132,8 @@ TEST_F(BallMotion, SpeedLimitKeepsTheDirection) {
         float want_dx, want_dy, want_ballspeed;
     } cases[] = {
         {18, -24, 0, 12, 7.2f, -9.6f, 12},  // length 30 cut to 12
-        {3, -4, 0, 12, 3, -4, 5},            // under the limit: measured only
-        {0, 0, 7, 12, 0, 0, 7},              // at rest: keeps the old measure
+        {3, -4, 0, 12, 3, -4, 5},           // under the limit: measured only
+        {0, 0, 7, 12, 0, 0, 7},             // at rest: keeps the old measure
     };
     for (const Case& c : cases) {
         game.balls.Clear();

@@ -24,8 +24,7 @@ std::vector<DrawCall> record(const std::function<void()>& draw) {
     return calls;
 }
 
-std::vector<DrawCall> only(const std::vector<DrawCall>& calls, DrawCall::Kind kind,
-                           const Image* image = nullptr) {
+std::vector<DrawCall> only(const std::vector<DrawCall>& calls, DrawCall::Kind kind, const Image* image = nullptr) {
     std::vector<DrawCall> out;
     for (const DrawCall& d : calls)
         if (d.kind == kind && (image == nullptr || d.image == image)) out.push_back(d);
@@ -75,7 +74,7 @@ protected:
 TEST_F(DrawnFrame, GameOverCaptionStretchesBobsAndFollowsThePointer) {
     struct Row {
         int ticks;
-        float scale_x;        // "Game Over" stretch
+        float scale_x;         // "Game Over" stretch
         float text_x, text_y;  // with the pointer at (100, 50)
         float mark_x, mark_y;  // wordmark centre
     };
@@ -227,8 +226,7 @@ TEST_F(DrawnFrame, LabelsHaveAFourfoldShadowDownRightAndTheTextUpLeft) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
         SetColor(1, 2, 3);
-        const std::vector<DrawCall> calls =
-            record([&] { drawLabel(r.text, r.x, r.y, r.alpha, r.r, r.g, r.b); });
+        const std::vector<DrawCall> calls = record([&] { drawLabel(r.text, r.x, r.y, r.alpha, r.r, r.g, r.b); });
         const std::vector<DrawCall> t = only(calls, DrawCall::Text);
         ASSERT_EQ(t.size(), 5u);
         const float shadow[4][2] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}};
@@ -343,8 +341,7 @@ TEST_F(DrawnFrame, BallsAreDrawnWhereTheyCollideWithShadowsDownRight) {
         b->y = r.y;
         b->size = r.size;
     }
-    const std::vector<DrawCall> balls =
-        only(record(drawPlayfield), DrawCall::Sprite, game.img_ball.get());
+    const std::vector<DrawCall> balls = only(record(drawPlayfield), DrawCall::Sprite, game.img_ball.get());
     ASSERT_EQ(balls.size(), 6u);  // shadow pass, then main pass
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -372,16 +369,13 @@ TEST_F(DrawnFrame, RopeShadeFollowsTheSlopeOnScreenTheSameWayOnBothSides) {
         int right_r, right_g, right_b;
     };
     const Row rows[] = {
-        {6.0f, 6.0f, 80, 72, 64, 20, 18, 16},
-        {-6.0f, -6.0f, 20, 18, 16, 80, 72, 64},
-        {3.0f, -3.0f, 95, 85, 76, 95, 85, 76},
-        {-3.0f, 3.0f, 45, 40, 36, 45, 40, 36},
+        {6.0f, 6.0f, 80, 72, 64, 20, 18, 16},  {-6.0f, -6.0f, 20, 18, 16, 80, 72, 64},
+        {3.0f, -3.0f, 95, 85, 76, 95, 85, 76}, {-3.0f, 3.0f, 45, 40, 36, 45, 40, 36},
         {6.0f, -6.0f, 80, 72, 64, 80, 72, 64},
     };
     for (bool title : {false, true}) {
         for (const Row& r : rows) {
-            SCOPED_TRACE(testing::Message() << (title ? "title " : "play ") << r.left_fall << " "
-                                            << r.right_fall);
+            SCOPED_TRACE(testing::Message() << (title ? "title " : "play ") << r.left_fall << " " << r.right_fall);
             std::vector<DrawCall> calls;
             startGame(1);
             if (title) {

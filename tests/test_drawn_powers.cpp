@@ -30,8 +30,7 @@ TEST_F(Powers, GrownBallShrinksBackToItsSizeAndIsDrawnAtIt) {
         float size;  // after the updates: 0.0001 less per update while above 1
     };
     const Row rows[] = {
-        {1.25f, 1000, 1.15f}, {1.25f, 2000, 1.05f}, {1.5f, 4000, 1.1f},
-        {1.0f, 500, 1.0f},    {0.8f, 500, 0.8f},
+        {1.25f, 1000, 1.15f}, {1.25f, 2000, 1.05f}, {1.5f, 4000, 1.1f}, {1.0f, 500, 1.0f}, {0.8f, 500, 0.8f},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.start << " x" << r.updates);
@@ -61,14 +60,12 @@ TEST_F(Powers, CaughtMagnetAndBrakePiecesShrinkAwayAsTheyBounce) {
     struct Row {
         int kind;
         float caught_at_x;  // the paddle spans 276..364 for pieces
-        float size;          // after ten frames from size 1
+        float size;         // after ten frames from size 1
     };
     // Every update takes 0.005; a caught piece also loses 0.01 at each of
     // its two draws per frame.
     const Row rows[] = {
-        {2, 330.0f, 0.75f},
-        {13, 300.0f, 0.75f},
-        {2, 400.0f, 0.95f},  // missed: no shrink beyond the update's
+        {2, 330.0f, 0.75f}, {13, 300.0f, 0.75f}, {2, 400.0f, 0.95f},  // missed: no shrink beyond the update's
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.kind << " at " << r.caught_at_x);
@@ -144,15 +141,13 @@ TEST_F(Powers, RopesInDragModeWeakenTheMagnetAndTheBrake) {
 TEST_F(Powers, DraggingRopeNodePushedOnlyBelowTenEitherWay) {
     struct Row {
         float node_dx, node_dy;
-        float ball_dx;            // the ball falls at 2
-        float out_dx, out_dy;     // node velocity after the catch, taken by the ball
+        float ball_dx;         // the ball falls at 2
+        float out_dx, out_dy;  // node velocity after the catch, taken by the ball
     };
     const Row rows[] = {
-        {0.0f, 9.5f, 1.0f, 1.0f, 11.5f},     {0.0f, 10.0f, 1.0f, 1.0f, 10.0f},
-        {0.0f, 10.5f, 1.0f, 1.0f, 10.5f},    {0.0f, -9.5f, 1.0f, 1.0f, -7.5f},
-        {0.0f, -10.0f, 1.0f, 1.0f, -10.0f},  {9.5f, 0.0f, 1.0f, 10.5f, 2.0f},
-        {10.0f, 0.0f, 1.0f, 10.0f, 2.0f},    {-10.0f, 0.0f, -1.0f, -10.0f, 2.0f},
-        {-9.5f, 0.0f, -1.0f, -10.5f, 2.0f},
+        {0.0f, 9.5f, 1.0f, 1.0f, 11.5f},  {0.0f, 10.0f, 1.0f, 1.0f, 10.0f},    {0.0f, 10.5f, 1.0f, 1.0f, 10.5f},
+        {0.0f, -9.5f, 1.0f, 1.0f, -7.5f}, {0.0f, -10.0f, 1.0f, 1.0f, -10.0f},  {9.5f, 0.0f, 1.0f, 10.5f, 2.0f},
+        {10.0f, 0.0f, 1.0f, 10.0f, 2.0f}, {-10.0f, 0.0f, -1.0f, -10.0f, 2.0f}, {-9.5f, 0.0f, -1.0f, -10.5f, 2.0f},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.node_dx << "," << r.node_dy);

@@ -53,9 +53,8 @@ TEST_F(HudOverlay, CapsTheGaugesShowsTruncatedEnergiesAndLeavesTheNextFramesStat
         std::vector<std::string> texts;
         for (const DrawCall& d : calls)
             if (d.kind == DrawCall::Text) texts.push_back(d.text);
-        const std::vector<std::string> expected = {
-            "Score:4321", "Lifes:0", "Score:4321", "Lifes:0",
-            c.magnet_text, "active balls:2", c.brake_text};
+        const std::vector<std::string> expected = {"Score:4321",  "Lifes:0",        "Score:4321", "Lifes:0",
+                                                   c.magnet_text, "active balls:2", c.brake_text};
         EXPECT_EQ(texts, expected);
 
         const DrawState& s = CurrentDrawState();

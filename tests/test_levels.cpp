@@ -37,9 +37,8 @@ struct LevelShape {
 
 TEST_F(LevelTest, TableHoldsFourteenLayoutsAndEmptyPlaceholders) {
     const LevelShape shapes[] = {
-        {1, 5, 20, 0},  {2, 6, 16, 0},   {3, 7, 26, 0},   {4, 8, 38, 0},  {5, 5, 70, 0},
-        {6, 5, 18, 14}, {7, 5, 89, 1},   {8, 8, 38, 38},  {9, 8, 48, 48}, {10, 8, 22, 0},
-        {11, 5, 24, 0}, {12, 8, 34, 0},  {13, 8, 36, 0},  {14, 8, 24, 2},
+        {1, 5, 20, 0},  {2, 6, 16, 0},  {3, 7, 26, 0},  {4, 8, 38, 0},  {5, 5, 70, 0},  {6, 5, 18, 14}, {7, 5, 89, 1},
+        {8, 8, 38, 38}, {9, 8, 48, 48}, {10, 8, 22, 0}, {11, 5, 24, 0}, {12, 8, 34, 0}, {13, 8, 36, 0}, {14, 8, 24, 2},
     };
     ASSERT_EQ(game.levels.size(), 49u);
     for (const LevelShape& s : shapes) {
@@ -52,10 +51,9 @@ TEST_F(LevelTest, TableHoldsFourteenLayoutsAndEmptyPlaceholders) {
             const int code = e[i];
             if (code == 0) continue;
             // Only the codes the game knows how to build.
-            const int placed[] = {kTilePlain, kTileMagnet, kTileDouble, kTileArmoured, kTileMultiBall,
-                                  kTileBrake,  kTileGrowth, kTileSkull};
-            EXPECT_TRUE(std::find(std::begin(placed), std::end(placed), code) != std::end(placed) ||
-                        isPipePiece(code))
+            const int placed[] = {kTilePlain,     kTileMagnet, kTileDouble, kTileArmoured,
+                                  kTileMultiBall, kTileBrake,  kTileGrowth, kTileSkull};
+            EXPECT_TRUE(std::find(std::begin(placed), std::end(placed), code) != std::end(placed) || isPipePiece(code))
                 << code;
             (countsTowardClear(code) ? clear : pipes) += 1;
         }
@@ -69,15 +67,13 @@ TEST_F(LevelTest, CellsHoldTheirCodes) {
     struct Cell {
         int level, row, col, code;
     } cells[] = {
-        {1, 1, 8, 1},    {1, 4, 3, 1},    {1, 4, 4, 0},    {2, 3, 7, 2},    {2, 3, 10, 13},
-        {2, 5, 7, 6},    {3, 5, 4, 3},    {3, 6, 8, 6},    {4, 1, 8, 13},   {4, 5, 8, 2},
-        {4, 7, 1, 1},    {5, 0, 8, 6},    {5, 4, 2, 2},    {5, 4, 15, 13},  {6, 1, 5, 20},
-        {6, 1, 12, 23},  {6, 4, 8, 15},   {6, 4, 12, 28},  {7, 4, 8, 28},   {7, 4, 0, 4},
-        {7, 0, 17, 1},   {8, 0, 4, 28},   {8, 2, 0, 20},   {8, 7, 3, 25},   {8, 3, 15, 6},
-        {8, 7, 17, 25},  {9, 0, 0, 13},   {9, 0, 17, 2},   {9, 1, 7, 20},   {9, 7, 16, 25},
-        {9, 5, 1, 28},   {10, 7, 5, 14},  {10, 2, 6, 1},   {11, 3, 3, 2},   {11, 4, 14, 13},
-        {12, 1, 15, 6},  {12, 6, 12, 1},  {13, 7, 8, 6},   {13, 4, 5, 14},  {14, 2, 5, 28},
-        {14, 3, 8, 6},   {14, 6, 7, 4},   {14, 7, 7, 0},
+        {1, 1, 8, 1},   {1, 4, 3, 1},   {1, 4, 4, 0},  {2, 3, 7, 2},   {2, 3, 10, 13}, {2, 5, 7, 6},  {3, 5, 4, 3},
+        {3, 6, 8, 6},   {4, 1, 8, 13},  {4, 5, 8, 2},  {4, 7, 1, 1},   {5, 0, 8, 6},   {5, 4, 2, 2},  {5, 4, 15, 13},
+        {6, 1, 5, 20},  {6, 1, 12, 23}, {6, 4, 8, 15}, {6, 4, 12, 28}, {7, 4, 8, 28},  {7, 4, 0, 4},  {7, 0, 17, 1},
+        {8, 0, 4, 28},  {8, 2, 0, 20},  {8, 7, 3, 25}, {8, 3, 15, 6},  {8, 7, 17, 25}, {9, 0, 0, 13}, {9, 0, 17, 2},
+        {9, 1, 7, 20},  {9, 7, 16, 25}, {9, 5, 1, 28}, {10, 7, 5, 14}, {10, 2, 6, 1},  {11, 3, 3, 2}, {11, 4, 14, 13},
+        {12, 1, 15, 6}, {12, 6, 12, 1}, {13, 7, 8, 6}, {13, 4, 5, 14}, {14, 2, 5, 28}, {14, 3, 8, 6}, {14, 6, 7, 4},
+        {14, 7, 7, 0},
     };
     for (const Cell& c : cells)
         EXPECT_EQ(game.levels[c.level][1 + 18 * c.row + c.col], c.code)
@@ -104,9 +100,8 @@ TEST_F(LevelTest, PlacingLaysTilesRowByRowOnTheGrid) {
     EXPECT_EQ(order.back()->y, 234.0f);
     EXPECT_EQ(order.back()->typ, kTilePipeTopLeft);
     // Creation order is reading order: drawn and updated top row first, left to right.
-    EXPECT_TRUE(std::is_sorted(order.begin(), order.end(), [](Tile* a, Tile* b) {
-        return a->y != b->y ? a->y < b->y : a->x < b->x;
-    }));
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end(),
+                               [](Tile* a, Tile* b) { return a->y != b->y ? a->y < b->y : a->x < b->x; }));
 
     // Level 7 fills all 18 columns, flush against the side pipes at 32 and 608.
     game.tiles = List<Tile>();
@@ -291,9 +286,8 @@ TEST_F(LevelTest, OpeningCapsuleGrowsRightAndStopsGlowingWhenFull) {
     std::vector<DrawCall> calls;
     const ImagePtr& pipes = game.img_pipes;
     auto glowDrawn = [&] {
-        return std::any_of(calls.begin(), calls.end(), [&](const DrawCall& c) {
-            return c.image == pipes.get() && c.frame == 7;
-        });
+        return std::any_of(calls.begin(), calls.end(),
+                           [&](const DrawCall& c) { return c.image == pipes.get() && c.frame == 7; });
     };
 
     // No opening: no capsule, and the growth does not move.

@@ -27,7 +27,7 @@ enum Kind { Palette, PaletteTrns, Rgb, Rgba, PaletteMasked = Palette, PaletteAdd
 
 struct Picture {
     std::string path;  // under media/
-    int w, h;  // 0: whatever the file holds
+    int w, h;          // 0: whatever the file holds
     int cell_w, cell_h, frames;
     Kind kind;
     std::vector<uint8_t> rgba{};  // filled by load
@@ -135,19 +135,23 @@ struct PipeShape {
 
 float distanceToCentreLine(const PipeShape& s, float x, float y) {
     switch (s.form) {
-        case PipeShape::Bend: return std::fabs(std::hypot(x - s.cx, y - s.cy) - 16.0f);
-        case PipeShape::Vertical: return std::fabs(x - s.cx);
-        case PipeShape::Horizontal: return std::fabs(y - s.cy);
-        case PipeShape::Knob: return std::hypot(x - s.cx, y - s.cy);
+    case PipeShape::Bend:
+        return std::fabs(std::hypot(x - s.cx, y - s.cy) - 16.0f);
+    case PipeShape::Vertical:
+        return std::fabs(x - s.cx);
+    case PipeShape::Horizontal:
+        return std::fabs(y - s.cy);
+    case PipeShape::Knob:
+        return std::hypot(x - s.cx, y - s.cy);
     }
     return 0;
 }
 
 const PipeShape kPipeShapes[] = {
-    {20, 32, 20, PipeShape::Bend, 4.5f},       {21, 16, 0, PipeShape::Vertical, 4.5f},
-    {22, 32, 0, PipeShape::Bend, 4.5f},        {23, 0, 20, PipeShape::Bend, 4.5f},
-    {24, 16, 0, PipeShape::Vertical, 4.5f},    {25, 0, 0, PipeShape::Bend, 4.5f},
-    {26, 0, 16, PipeShape::Horizontal, 4.5f},  {27, 0, 4, PipeShape::Horizontal, 4.5f},
+    {20, 32, 20, PipeShape::Bend, 4.5f},      {21, 16, 0, PipeShape::Vertical, 4.5f},
+    {22, 32, 0, PipeShape::Bend, 4.5f},       {23, 0, 20, PipeShape::Bend, 4.5f},
+    {24, 16, 0, PipeShape::Vertical, 4.5f},   {25, 0, 0, PipeShape::Bend, 4.5f},
+    {26, 0, 16, PipeShape::Horizontal, 4.5f}, {27, 0, 4, PipeShape::Horizontal, 4.5f},
     {28, 16, 10, PipeShape::Knob, 7.5f},
 };
 

@@ -34,7 +34,9 @@ struct Png {
     // What the pixel adds to the screen: colour times alpha, or the colour of
     // a picture without alpha (drawn as light or masked on black).
     float shown(int x, int y, int c) const { return alpha() ? px(x, y)[c] * px(x, y)[3] / 255.0f : px(x, y)[c]; }
-    float cover(int x, int y) const { return alpha() ? px(x, y)[3] : std::max({px(x, y)[0], px(x, y)[1], px(x, y)[2]}); }
+    float cover(int x, int y) const {
+        return alpha() ? px(x, y)[3] : std::max({px(x, y)[0], px(x, y)[1], px(x, y)[2]});
+    }
 };
 
 bool load(const fs::path& path, Png& p, std::string* why) {
@@ -179,10 +181,17 @@ struct Fading {
     int cell_w, cell_h;  // at scale 1; every cell fades on its own
 };
 const Fading kFading[] = {
-    {"title.png", 400, 115},     {"kelvorin.png", 421, 304},     {"lite.png", 32, 20},
-    {"halo.png", 32, 20},        {"pix.png", 7, 7},              {"ball_spec.png", 16, 16},
-    {"tile_evileye.png", 17, 12}, {"tile_drainpower.png", 32, 20}, {"tileball_lite.png", 32, 32},
-    {"paddle.png", 64, 20},      {"glass_alter.png", 51, 50},
+    {"title.png", 400, 115},
+    {"kelvorin.png", 421, 304},
+    {"lite.png", 32, 20},
+    {"halo.png", 32, 20},
+    {"pix.png", 7, 7},
+    {"ball_spec.png", 16, 16},
+    {"tile_evileye.png", 17, 12},
+    {"tile_drainpower.png", 32, 20},
+    {"tileball_lite.png", 32, 32},
+    {"paddle.png", 64, 20},
+    {"glass_alter.png", 51, 50},
 };
 
 TEST(MediaHd, GlowsFadeToNothingAtTheEdgesOfEveryCellAtEveryScale) {
@@ -200,7 +209,8 @@ TEST(MediaHd, GlowsFadeToNothingAtTheEdgesOfEveryCellAtEveryScale) {
                             (rim ? edge : lit) = std::max(rim ? edge : lit, p.cover(x, y));
                         }
                     EXPECT_EQ(edge, 0) << "scale " << k << " " << f.name << " cell at " << cx << "," << cy;
-                    EXPECT_GT(lit, 100) << "scale " << k << " " << f.name << " cell at " << cx << "," << cy << " is empty";
+                    EXPECT_GT(lit, 100) << "scale " << k << " " << f.name << " cell at " << cx << "," << cy
+                                        << " is empty";
                 }
         }
 }

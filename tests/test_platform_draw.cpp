@@ -42,9 +42,7 @@ using DrawRecorder = DrawFixture;
 using DrawHeadless = DrawFixture;
 using CollideLayers = DrawFixture;
 
-std::vector<uint32_t> pixelsOf(const ImagePtr& im, int frame = 0) {
-    return Lock(im, frame, true, false)->pixels;
-}
+std::vector<uint32_t> pixelsOf(const ImagePtr& im, int frame = 0) { return Lock(im, frame, true, false)->pixels; }
 
 }  // namespace
 
@@ -73,8 +71,8 @@ TEST_F(DrawTarget, ValuesAreClampedWhenSet) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {-5, 300, 128, 1.5f, 0, 0, 255, 128, 1.0f, MASKBLEND},   // paddle glow 4 x 0.5
-        {0, 0, 0, -0.2f, 9, 0, 0, 0, 0.0f, SHADEBLEND},          // a caption far below
+        {-5, 300, 128, 1.5f, 0, 0, 255, 128, 1.0f, MASKBLEND},  // paddle glow 4 x 0.5
+        {0, 0, 0, -0.2f, 9, 0, 0, 0, 0.0f, SHADEBLEND},         // a caption far below
         {200, 180, 190, 0.35f, 3, 200, 180, 190, 0.35f, ALPHABLEND},
         {256, -1, 255, nan, 4, 255, 0, 255, 0.0f, LIGHTBLEND},
     };
@@ -119,8 +117,8 @@ TEST_F(DrawTarget, StateBelongsToItsTargetAndSurvivesFlips) {
 
 TEST_F(DrawImage, DecodesEveryColourType) {
     // Red, half-covered green, black, white.
-    const std::vector<uint32_t> src = {argb(255, 255, 0, 0), argb(128, 0, 255, 0),
-                                       argb(255, 0, 0, 0), argb(255, 255, 255, 255)};
+    const std::vector<uint32_t> src = {argb(255, 255, 0, 0), argb(128, 0, 255, 0), argb(255, 0, 0, 0),
+                                       argb(255, 255, 255, 255)};
     struct Case {
         const char* name;
         Png type;
@@ -147,8 +145,7 @@ TEST_F(DrawImage, DecodesEveryColourType) {
 }
 
 TEST_F(DrawImage, MaskedPicturesWithoutAlphaLoseExactlyTheirBlack) {
-    const uint32_t black = argb(255, 0, 0, 0), near_black = argb(255, 1, 0, 0),
-                   red = argb(255, 255, 0, 0);
+    const uint32_t black = argb(255, 0, 0, 0), near_black = argb(255, 1, 0, 0), red = argb(255, 255, 0, 0);
     const std::vector<uint32_t> src = {black, near_black, red, black};
     struct Case {
         Png type;
@@ -156,7 +153,7 @@ TEST_F(DrawImage, MaskedPicturesWithoutAlphaLoseExactlyTheirBlack) {
         uint32_t want_black;
     };
     const Case cases[] = {
-        {Png::Palette, -1, 0x00000000},     // tile strips: black is cut out
+        {Png::Palette, -1, 0x00000000},  // tile strips: black is cut out
         {Png::Rgb, -1, 0x00000000},
         {Png::Rgb, MASKEDIMAGE, 0x00000000},
         {Png::Palette, FILTEREDIMAGE, black},  // single images keep black
@@ -208,11 +205,12 @@ TEST_F(DrawImage, FramesAreCutLeftToRightThenTopToBottom) {
 
 TEST_F(DrawImage, UndecodableMediaGiveNullAndNullImagesAreHarmless) {
     std::vector<unsigned char> good = encodePng(4, 4, std::vector<uint32_t>(16, 0xff123456), Png::Rgb);
-    registerBytes("test\\draw\\truncated.png", std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2));
+    registerBytes("test\\draw\\truncated.png",
+                  std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2));
     registerBytes("test\\draw\\garbage.png", std::vector<unsigned char>(64, 0x5a));
     registerBytes("test\\draw\\empty.png", {});
-    for (const char* name : {"test\\draw\\truncated.png", "test\\draw\\garbage.png",
-                             "test\\draw\\empty.png", "test\\draw\\never_registered.png"}) {
+    for (const char* name : {"test\\draw\\truncated.png", "test\\draw\\garbage.png", "test\\draw\\empty.png",
+                             "test\\draw\\never_registered.png"}) {
         EXPECT_EQ(ReadImage(name, 2), nullptr) << name;
         EXPECT_EQ(ReadFramedImage(name, 2, 2, 0, 1, -1), nullptr) << name;
         EXPECT_EQ(ReadFont(name, 14, 4), nullptr) << name;
@@ -335,8 +333,8 @@ TEST_F(CollideLayers, ShapesCollidePixelByPixel) {
         for (int x = 0; x < 5; ++x) Lock(img[Half], 0, false, true)->WritePixel(x, y, 0xffffffff);
     img[Alpha127] = solidImage(10, 10, 0x7fffffff);
     img[Alpha128] = solidImage(10, 10, 0x80ffffff);
-    img[BlackNoAlpha] = ReadImage(
-        registerPng("test\\draw\\black.png", 10, 10, std::vector<uint32_t>(100, 0xff000000), Png::Rgb), -1);
+    img[BlackNoAlpha] =
+        ReadImage(registerPng("test\\draw\\black.png", 10, 10, std::vector<uint32_t>(100, 0xff000000), Png::Rgb), -1);
 
     struct Place {
         Kind kind;

@@ -47,9 +47,7 @@ protected:
         EXPECT_TRUE(p->HasDetail());
         return p->fine;
     }
-    static uint32_t at(const std::vector<uint32_t>& f, int x, int y) {
-        return f[std::size_t(y) * kFine + x];
-    }
+    static uint32_t at(const std::vector<uint32_t>& f, int x, int y) { return f[std::size_t(y) * kFine + x]; }
 
     static void fill(int r, int g, int b) {
         SetDrawScale(1, 1);
@@ -309,10 +307,10 @@ TEST_F(DrawAtKGL, PictureSetsForTheResolutionAreDrawnInsteadOfTheOneTimesPicture
     // 1x: 2 x 1, both pixels green. The 2x set: 4 x 2 with a red and a blue
     // column in the left pixel, so the set's detail shows only at k = 2.
     const std::string one = registerPng("test\\res\\pic.png", 2, 1, {0xff00ff00u, 0xff00ff00u}, Png::Rgba);
-    registerPng("test\\res\\hd2\\pic.png", 4, 2,
-                {0xffff0000u, 0xff0000ffu, 0xff00ff00u, 0xff00ff00u,
-                 0xffff0000u, 0xff0000ffu, 0xff00ff00u, 0xff00ff00u},
-                Png::Rgba);
+    registerPng(
+        "test\\res\\hd2\\pic.png", 4, 2,
+        {0xffff0000u, 0xff0000ffu, 0xff00ff00u, 0xff00ff00u, 0xffff0000u, 0xff0000ffu, 0xff00ff00u, 0xff00ff00u},
+        Png::Rgba);
     SetPictureSetResolver([](const std::string& name, int k) -> std::string {
         if (k != 2 || name != "test\\res\\pic.png") return "";
         return "test\\res\\hd2\\pic.png";
@@ -425,8 +423,8 @@ TEST(CanvasResolution, FollowsTheShownScaleUpToFour) {
     const struct {
         double scale;
         int k;
-    } cases[] = {{0.5, 1}, {1.0, 1}, {1.0000001, 1}, {1.2, 2}, {2.0, 2}, {2.25, 3},
-                 {3.0, 3}, {3.4, 4}, {4.0, 4}, {6.0, 4}, {std::nan(""), 1}};
+    } cases[] = {{0.5, 1}, {1.0, 1}, {1.0000001, 1}, {1.2, 2}, {2.0, 2},         {2.25, 3},
+                 {3.0, 3}, {3.4, 4}, {4.0, 4},       {6.0, 4}, {std::nan(""), 1}};
     for (const auto& c : cases) EXPECT_EQ(CanvasResolutionFor(c.scale), c.k) << c.scale;
 }
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/draw_internal.h"
 #include "platform/event_queue.h"
 #include "platform/graphics.h"
-#include "platform/draw_internal.h"
 #include "platform/input_state.h"
 #include "platform/scripted.h"
 #include "platform/system.h"
@@ -48,18 +48,15 @@ protected:
         scripted::Install(false);
         StartPlatform();
         Gadget* desktop = DesktopGadget();
-        window = OpenWindow("Kelvorin", GadgetWidth(desktop) / 2 - 320, GadgetHeight(desktop) / 2 - 240,
-                            680, 520, nullptr,
-                            WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
+        window = OpenWindow("Kelvorin", GadgetWidth(desktop) / 2 - 320, GadgetHeight(desktop) / 2 - 240, 680, 520,
+                            nullptr, WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
         canvas = AddCanvas(20, 20, 640, 480, window, 0);
         SetLayout(canvas, 1, 1, 1, 1);
     }
     void TearDown() override { scripted::Install(false); }
 
     // The frame prologue's re-centring.
-    void recentre() {
-        SetShape(canvas, ClientWidth(window) / 2 - 320, ClientHeight(window) / 2 - 240, 640, 480);
-    }
+    void recentre() { SetShape(canvas, ClientWidth(window) / 2 - 320, ClientHeight(window) / 2 - 240, 640, 480); }
 
     Gadget* window = nullptr;
     Gadget* canvas = nullptr;
@@ -245,10 +242,12 @@ TEST_F(Input, PressesAreCountedOnceAndTakenByTheQuery) {
         {"held down", [] { scripted::HoldKey(KEY_P, true); }, 1, true},
         {"auto-repeat while held", [] { scripted::TapKey(KEY_P); }, 0, false},
         {"down again after the release", [] { scripted::HoldKey(KEY_P, true); }, 1, true},
-        {"focus lost while held", [] {
+        {"focus lost while held",
+         [] {
              scripted::HoldKey(KEY_R, true);
              scripted::LoseFocus();
-         }, 0, false},
+         },
+         0, false},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -299,8 +298,8 @@ TEST_F(Input, ButtonsAreHeldAndCountedUntilFocusIsLost) {
             EXPECT_EQ(CurrentEvent().source, canvas);
         }
     }
-    EXPECT_EQ(ids, (std::vector<int>{EVENT_MOUSEMOVE, EVENT_MOUSEDOWN, EVENT_MOUSEDOWN, EVENT_MOUSEUP,
-                                     EVENT_MOUSEDOWN, EVENT_KEYDOWN, EVENT_KEYUP}));
+    EXPECT_EQ(ids, (std::vector<int>{EVENT_MOUSEMOVE, EVENT_MOUSEDOWN, EVENT_MOUSEDOWN, EVENT_MOUSEUP, EVENT_MOUSEDOWN,
+                                     EVENT_KEYDOWN, EVENT_KEYUP}));
 }
 
 TEST_F(Input, PointerCorrectionLandsOnTheCanvasPixelAimedAt) {
@@ -313,8 +312,7 @@ TEST_F(Input, PointerCorrectionLandsOnTheCanvasPixelAimedAt) {
         int cx, cy;  // expected canvas offset
     };
     const Case cases[] = {
-        {680, 520, false, 20, 20},
-        {1000, 700, false, 180, 110},
+        {680, 520, false, 20, 20},   {1000, 700, false, 180, 110},
         {500, 300, false, -70, -90},  // narrower than the canvas: clipped on both sides
         {680, 520, true, 0, 0},       // 1024 x 768 desktop: scale 1.6, client 640 x 480
         {1360, 1040, false, 20, 20},  // x2: the game sees 680 x 520
@@ -359,9 +357,9 @@ TEST(InputMapping, FullscreenShowsTheGameAVirtualClientArea) {
         int client_w, client_h;
     };
     const Case cases[] = {
-        {640, 480, 640, 480},   {1280, 960, 640, 480},  {1920, 1080, 853, 480},
-        {1280, 1024, 640, 512}, {1366, 768, 853, 480},  {3840, 2160, 853, 480},
-        {1024, 768, 640, 480},  {480, 640, 640, 853},   {1, 1, 640, 640},
+        {640, 480, 640, 480},   {1280, 960, 640, 480}, {1920, 1080, 853, 480},
+        {1280, 1024, 640, 512}, {1366, 768, 853, 480}, {3840, 2160, 853, 480},
+        {1024, 768, 640, 480},  {480, 640, 640, 853},  {1, 1, 640, 640},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.real_w << "x" << c.real_h);
@@ -398,8 +396,8 @@ TEST(InputMapping, WindowShowsTheCanvasAtTheLargestWholeScaleThatFits) {
         int scale;
     };
     const Case cases[] = {
-        {680, 520, 1},   {1279, 1000, 1}, {1300, 959, 1},  {1280, 960, 2},  {1360, 1040, 2},
-        {2560, 1400, 2}, {1920, 1440, 3}, {3840, 2160, 4}, {500, 300, 1},   {5760, 4320, 9},
+        {680, 520, 1},   {1279, 1000, 1}, {1300, 959, 1},  {1280, 960, 2}, {1360, 1040, 2},
+        {2560, 1400, 2}, {1920, 1440, 3}, {3840, 2160, 4}, {500, 300, 1},  {5760, 4320, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.real_w << "x" << c.real_h);

@@ -57,22 +57,26 @@ TEST(ListWalk, RecordsLeaveAndJoinDuringAPass) {
          [](Pass& p, Item* it) {
              if (it->id % 2 == 0) p.list.Remove(it);
          },
-         {1, 2, 3, 4, 5}, {1, 3, 5}},
+         {1, 2, 3, 4, 5},
+         {1, 3, 5}},
         {"the last record removes itself",
          [](Pass& p, Item* it) {
              if (it->id == 5) p.list.Remove(it);
          },
-         {1, 2, 3, 4, 5}, {1, 2, 3, 4}},
+         {1, 2, 3, 4, 5},
+         {1, 2, 3, 4}},
         {"a record added during the pass is reached",
          [](Pass& p, Item* it) {
              if (it->id == 2) p.list.AddLast(new Item(6));
          },
-         {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}},
+         {1, 2, 3, 4, 5, 6},
+         {1, 2, 3, 4, 5, 6}},
         {"the last record adds one",
          [](Pass& p, Item* it) {
              if (it->id == 5) p.list.AddLast(new Item(6));
          },
-         {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}},
+         {1, 2, 3, 4, 5, 6},
+         {1, 2, 3, 4, 5, 6}},
         {"a record removes itself and adds one",
          [](Pass& p, Item* it) {
              if (it->id == 3) {
@@ -80,7 +84,8 @@ TEST(ListWalk, RecordsLeaveAndJoinDuringAPass) {
                  p.list.AddLast(new Item(6));
              }
          },
-         {1, 2, 3, 4, 5, 6}, {1, 2, 4, 5, 6}},
+         {1, 2, 3, 4, 5, 6},
+         {1, 2, 4, 5, 6}},
         {"the last record removes itself and adds one",
          [](Pass& p, Item* it) {
              if (it->id == 5) {
@@ -88,12 +93,14 @@ TEST(ListWalk, RecordsLeaveAndJoinDuringAPass) {
                  p.list.AddLast(new Item(6));
              }
          },
-         {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 6}},
+         {1, 2, 3, 4, 5, 6},
+         {1, 2, 3, 4, 6}},
         {"a record removed before it is reached is skipped",
          [](Pass& p, Item* it) {
              if (it->id == 2) p.list.Remove(p.find(4));
          },
-         {1, 2, 3, 5}, {1, 2, 3, 5}},
+         {1, 2, 3, 5},
+         {1, 2, 3, 5}},
         {"a record removes itself and the next one",
          [](Pass& p, Item* it) {
              if (it->id == 2) {
@@ -101,22 +108,26 @@ TEST(ListWalk, RecordsLeaveAndJoinDuringAPass) {
                  p.list.Remove(p.find(3));
              }
          },
-         {1, 2, 4, 5}, {1, 4, 5}},
+         {1, 2, 4, 5},
+         {1, 4, 5}},
         {"a record removes one already visited",
          [](Pass& p, Item* it) {
              if (it->id == 4) p.list.Remove(p.find(1));
          },
-         {1, 2, 3, 4, 5}, {2, 3, 4, 5}},
+         {1, 2, 3, 4, 5},
+         {2, 3, 4, 5}},
         {"a record added and removed in the same pass is skipped",
          [](Pass& p, Item* it) {
              if (it->id == 1) p.list.Remove(p.list.AddLast(new Item(6)));
          },
-         {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}},
+         {1, 2, 3, 4, 5},
+         {1, 2, 3, 4, 5}},
         {"the list is cleared halfway",
          [](Pass& p, Item* it) {
              if (it->id == 3) p.list.Clear();
          },
-         {1, 2, 3}, {}},
+         {1, 2, 3},
+         {}},
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -53,9 +53,10 @@ TEST_F(ShellMedia, EveryImageLoadsWithItsCellSizeAndFrameCount) {
         const ImagePtr& image;
         int w, h, frames;
     } fixed[] = {
-        {game.img_tiles, 32, 20, 18},  {game.img_pipes, 32, 32, 8},          {game.img_paddle, 64, 20, 11},
-        {game.img_ball, 16, 16, 1},    {game.img_collide_tiles[8], 32, 20, 1}, {game.img_crazycrap, 640, 480, 1},
-        {game.backs[0], 128, 128, 1},  {game.img_vignette, 320, 240, 1},
+        {game.img_tiles, 32, 20, 18},           {game.img_pipes, 32, 32, 8},
+        {game.img_paddle, 64, 20, 11},          {game.img_ball, 16, 16, 1},
+        {game.img_collide_tiles[8], 32, 20, 1}, {game.img_crazycrap, 640, 480, 1},
+        {game.backs[0], 128, 128, 1},           {game.img_vignette, 320, 240, 1},
     };
     for (const auto& f : fixed) {
         EXPECT_EQ(ImageWidth(f.image), f.w);
@@ -126,7 +127,9 @@ TEST_F(ShellMedia, FinerCanvasesGetTheSetForTheirResolutionOrTheNextLarger) {
         EXPECT_EQ(size, embedded_media_hd[i].size) << name;
         ASSERT_GT(size, 24u) << name;
         // The PNG header's width and height.
-        auto be32 = [&](int at) { return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]; };
+        auto be32 = [&](int at) {
+            return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+        };
         const int k = name[8] - '0';
         const std::string one = "media\\" + name.substr(10);
         const unsigned char* one_bytes = nullptr;
@@ -147,8 +150,8 @@ TEST_F(ShellFrame, PaddleStaysWithinItsLimitsWhateverThePointerDoes) {
     struct Pointer {
         int x, y;
     };
-    const Pointer pointers[] = {{5000, 350}, {-5000, 350}, {300, -5000}, {300, 5000},
-                                {-900, -900}, {2000, 2000}, {0, 0},     {639, 479}};
+    const Pointer pointers[] = {{5000, 350},  {-5000, 350}, {300, -5000}, {300, 5000},
+                                {-900, -900}, {2000, 2000}, {0, 0},       {639, 479}};
     for (float scale : {1.0f, 0.6f, 2.0f, 0.0f}) {
         startGame(1);
         for (const Pointer& p : pointers) {
@@ -271,21 +274,19 @@ TEST_F(ShellFrame, LosingTheWindowPausesPlayUntilThePlayerIsBack) {
     // What happens while the game waits: w is the wait number.
     struct Case {
         const char* what;
-        std::function<void()> away;        // before the frame
+        std::function<void()> away;         // before the frame
         std::function<void(int w)> during;  // each wait
         int waits;                          // waits before play goes on
     };
     const Case cases[] = {
-        {"focus lost, a click while still elsewhere, focus back, a click",
-         [] { scripted::LoseFocus(); },
+        {"focus lost, a click while still elsewhere, focus back, a click", [] { scripted::LoseFocus(); },
          [](int w) {
              if (w == 2) scripted::Tap(MOUSE_LEFT);  // the window has no focus: ignored
              if (w == 4) scripted::GainFocus();
              if (w == 6) scripted::SetButton(MOUSE_LEFT, true);
          },
          7},
-        {"minimised, restored and focused, a key",
-         [] { scripted::Minimise(); },
+        {"minimised, restored and focused, a key", [] { scripted::Minimise(); },
          [](int w) {
              if (w == 3) scripted::Restore();
              if (w == 5) scripted::TapKey(KEY_ESCAPE);  // used up: does not quit
@@ -455,8 +456,10 @@ TEST_F(ShellGameOver, HoldingSpaceOrTheButtonOpensTheTitleForANewGame) {
         game.lifes = 0;
         game.score = 777;
         scripted::SetPointer(300, 350);
-        if (space) scripted::HoldKey(KEY_SPACE, true);
-        else scripted::SetButton(MOUSE_LEFT, true);
+        if (space)
+            scripted::HoldKey(KEY_SPACE, true);
+        else
+            scripted::SetButton(MOUSE_LEFT, true);
         // On the title the button is let go and "Hard" is picked on its second frame.
         int waits = 0;
         scripted::SetIdleHook([&] {

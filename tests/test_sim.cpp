@@ -32,8 +32,8 @@ class SimCheck : public GameFixture {};
 }  // namespace
 
 TEST_F(SimDump, FloatsReadBackToTheSameBits) {
-    const float values[] = {0.1f, 0.994f, -0.0f, 1e-7f, 3.4028235e38f, 1.17549435e-38f, 16777216.0f,
-                            -436.0f, 0.00100000005f, 2.5f / 3.0f};
+    const float values[] = {0.1f,        0.994f,  -0.0f,          1e-7f,      3.4028235e38f, 1.17549435e-38f,
+                            16777216.0f, -436.0f, 0.00100000005f, 2.5f / 3.0f};
     for (float v : values) {
         game.paddle_glow = v;
         std::string text = dumpedValue(dumpState(0), "paddle_glow");
@@ -43,7 +43,10 @@ TEST_F(SimDump, FloatsReadBackToTheSameBits) {
 }
 
 TEST_F(SimDump, NonFiniteNumbersStayValidJson) {
-    const struct { float v; const char* text; } cases[] = {
+    const struct {
+        float v;
+        const char* text;
+    } cases[] = {
         {std::numeric_limits<float>::quiet_NaN(), "\"nan\""},
         {std::numeric_limits<float>::infinity(), "\"inf\""},
         {-std::numeric_limits<float>::infinity(), "\"-inf\""},

@@ -164,11 +164,10 @@ TEST_F(SoundEvents, CatchesSoundByWhatIsCaught) {
         Sound want;
         float tone;
     } cases[] = {
-        {900, 100, Sound::TokenCatch, 0}, {900, 400, Sound::TokenCatch, 1},
-        {2, 100, Sound::CapsuleCatch, 0}, {13, 100, Sound::CapsuleCatch, 1},
-        {14, 100, Sound::CapsuleCatch, 2}, {6, 100, Sound::ExtraBall, 0},
-        {150, 100, Sound::CurseShrink, 0}, {151, 100, Sound::CurseGravity, 0},
-        {152, 100, Sound::CurseDrag, 0},  {153, 100, Sound::CurseDrain, 0},
+        {900, 100, Sound::TokenCatch, 0},  {900, 400, Sound::TokenCatch, 1},   {2, 100, Sound::CapsuleCatch, 0},
+        {13, 100, Sound::CapsuleCatch, 1}, {14, 100, Sound::CapsuleCatch, 2},  {6, 100, Sound::ExtraBall, 0},
+        {150, 100, Sound::CurseShrink, 0}, {151, 100, Sound::CurseGravity, 0}, {152, 100, Sound::CurseDrag, 0},
+        {153, 100, Sound::CurseDrain, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typ);
@@ -244,7 +243,8 @@ TEST_F(SoundEvents, MagnetHumsEveryFrameItIsHeldThenEnergyRunsOut) {
     game.magnet = 0.25f;  // Medium spends 0.1 a frame: empty in the third
     scripted::SetButton(MOUSE_LEFT, true);
     int at = -1;
-    auto frames = play(6, [] { return game.magnet <= 0.0f; }, at);
+    auto frames = play(
+        6, [] { return game.magnet <= 0.0f; }, at);
     ASSERT_EQ(at, 2);
     EXPECT_EQ(framesOf(frames, Sound::MagnetHum), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(framesOf(frames, Sound::MagnetSpark), (std::vector<int>{0, 1, 2}));
@@ -257,7 +257,8 @@ TEST_F(SoundEvents, MagnetHumsEveryFrameItIsHeldThenEnergyRunsOut) {
     scripted::SetButton(MOUSE_LEFT, false);
     game.brake = 0.5f;  // 0.2 a frame
     scripted::SetButton(MOUSE_RIGHT, true);
-    frames = play(5, [] { return game.brake <= 0.0f; }, at);
+    frames = play(
+        5, [] { return game.brake <= 0.0f; }, at);
     ASSERT_EQ(at, 2);
     EXPECT_EQ(framesOf(frames, Sound::BrakeWhoosh), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(framesOf(frames, Sound::EnergyEmpty), (std::vector<int>{2}));
@@ -272,7 +273,8 @@ TEST_F(SoundEvents, LostBallThenLifeOrGameOver) {
         ball(100, 465, 0, 10);
         game.active_balls = 1;
         int at = -1;
-        auto frames = play(3, [] { return game.balls.Count() == 0; }, at);
+        auto frames = play(
+            3, [] { return game.balls.Count() == 0; }, at);
         ASSERT_EQ(at, 0);
         EXPECT_EQ(framesOf(frames, Sound::BallLost), (std::vector<int>{0}));
         const Sound serve = lifes > 1 ? Sound::LifeLost : Sound::GameOver;
@@ -293,13 +295,15 @@ TEST_F(SoundEvents, ClearedLevelFanfareOpeningAndTheNextLevelSlidingIn) {
     game.active_balls = 1;
     const int level = game.level;
     int at = -1;
-    auto frames = play(1, [] { return game.opening_right != 0; }, at);
+    auto frames = play(
+        1, [] { return game.opening_right != 0; }, at);
     ASSERT_EQ(at, 0);
     EXPECT_EQ(framesOf(frames, Sound::LevelCleared), (std::vector<int>{0}));
     EXPECT_EQ(framesOf(frames, Sound::CeilingOpen), (std::vector<int>{0}));
     EXPECT_TRUE(framesOf(frames, Sound::LevelSlideIn).empty());
 
-    frames = play(1000, [&] { return game.level != level; }, at);
+    frames = play(
+        1000, [&] { return game.level != level; }, at);
     ASSERT_GE(at, 0);
     EXPECT_EQ(framesOf(frames, Sound::LevelSlideIn), (std::vector<int>{at}));
     EXPECT_TRUE(framesOf(frames, Sound::LevelCleared).empty());  // once per level
@@ -407,10 +411,10 @@ TEST(SoundSynth, EverySoundIsFiniteStartsAndEndsInSilenceAndStaysUnderFullScale)
                 if (i < ms) head = std::max(head, a);
                 if (i >= s.size() - ms) tail = std::max(tail, a);
             }
-            EXPECT_LT(peak, 0.5f);   // room for several at once before the limiter
-            EXPECT_GT(peak, 0.1f);   // and loud enough to hear
-            EXPECT_LT(head, 0.02f);  // no click in
-            EXPECT_LT(tail, 0.002f); // no click out
+            EXPECT_LT(peak, 0.5f);                      // room for several at once before the limiter
+            EXPECT_GT(peak, 0.1f);                      // and loud enough to hear
+            EXPECT_LT(head, 0.02f);                     // no click in
+            EXPECT_LT(tail, 0.002f);                    // no click out
             EXPECT_EQ(sound::RenderSound(kind, v), s);  // deterministic
         }
     }
@@ -446,8 +450,10 @@ TEST(SoundMixer, PansByTheSoundsPlace) {
             r += st[i + 1] * st[i + 1];
         }
         ASSERT_GT(l + r, 0.0);
-        if (c.side == 0) EXPECT_NEAR(l / r, 1.0, 1e-3);
-        else EXPECT_EQ(l > r, c.side < 0);
+        if (c.side == 0)
+            EXPECT_NEAR(l / r, 1.0, 1e-3);
+        else
+            EXPECT_EQ(l > r, c.side < 0);
         // Even at the wall the far ear hears a little.
         EXPECT_GT(std::min(l, r), 0.0);
     }
@@ -569,7 +575,9 @@ TEST(SoundMixer, SilencedFadesOutAndBackWithoutLosingTheHum) {
 TEST(SoundMixer, WavHeaderDescribesSixteenBitStereoAt48k) {
     const std::vector<uint8_t> h = sound::WavHeader(768 * 4);
     ASSERT_EQ(h.size(), 44u);
-    auto u32 = [&](size_t at) { return uint32_t(h[at]) | uint32_t(h[at + 1]) << 8 | uint32_t(h[at + 2]) << 16 | uint32_t(h[at + 3]) << 24; };
+    auto u32 = [&](size_t at) {
+        return uint32_t(h[at]) | uint32_t(h[at + 1]) << 8 | uint32_t(h[at + 2]) << 16 | uint32_t(h[at + 3]) << 24;
+    };
     auto u16 = [&](size_t at) { return unsigned(h[at]) | unsigned(h[at + 1]) << 8; };
     EXPECT_EQ(std::string(h.begin(), h.begin() + 4), "RIFF");
     EXPECT_EQ(u32(4), 36u + 768u * 4u);
@@ -586,12 +594,12 @@ TEST(SoundMixer, WavHeaderDescribesSixteenBitStereoAt48k) {
 namespace {
 
 // Checks inside a death test's child: a failure is its exit status.
-#define CHILD_EXPECT(cond)                                          \
-    do {                                                            \
-        if (!(cond)) {                                              \
+#define CHILD_EXPECT(cond)                                           \
+    do {                                                             \
+        if (!(cond)) {                                               \
             std::fprintf(stderr, "child check failed: %s\n", #cond); \
-            std::_Exit(1);                                          \
-        }                                                           \
+            std::_Exit(1);                                           \
+        }                                                            \
     } while (0)
 
 bool sameClip(const std::vector<float>& a, const std::vector<float>& b) {

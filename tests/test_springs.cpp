@@ -99,8 +99,8 @@ TEST_F(Rope, CatchesOnlyWithChargeInsideItsBand) {
     struct Case {
         const char* what;
         float left_charge, right_charge;
-        bool left;       // the rope under the ball
-        float below;     // how far below the node the ball arrives
+        bool left;    // the rope under the ball
+        float below;  // how far below the node the ball arrives
         bool caught;
         int left_drag, right_drag;  // after the test (both start at 1)
     } cases[] = {

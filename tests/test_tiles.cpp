@@ -20,9 +20,7 @@ protected:
     }
 
     // A ball on the tile's face, rising into it from below.
-    Ball* strike(const Tile* t, float dx = 0.5f, float dy = -3.0f) {
-        return ball(t->tmpx, t->tmpy, dx, dy);
-    }
+    Ball* strike(const Tile* t, float dx = 0.5f, float dy = -3.0f) { return ball(t->tmpx, t->tmpy, dx, dy); }
 };
 
 // Swaps an image of the game for the test's own and puts the original back.
@@ -93,7 +91,7 @@ TEST_F(TileTest, HitsStepThroughKindsToAToken) {
             updateTiles();
             EXPECT_EQ(t->typ, kind);
             EXPECT_EQ(b->block, 1);
-            EXPECT_GT(b->dy, 0.0f);  // sent back down
+            EXPECT_GT(b->dy, 0.0f);           // sent back down
             EXPECT_GT(b->y, t->tmpy + 9.0f);  // pushed clear below the tile
         }
         EXPECT_EQ(t->state, 1);
@@ -118,10 +116,10 @@ TEST_F(TileTest, SideOrFaceDecidesWhichComponentTurns) {
         float ox, oy, dx, dy;  // ball relative to the tile, velocity
         bool dx_turns;
     } cases[] = {
-        {-20.0f, 2.0f, 4.0f, 1.0f, true},    // level with the tile, from the left
-        {20.0f, -3.0f, -4.0f, 0.5f, true},   // from the right
-        {0.0f, 0.0f, 0.0f, -12.0f, false},   // fast vertical: always the face
-        {2.0f, 14.0f, 1.0f, -3.0f, false},   // from below
+        {-20.0f, 2.0f, 4.0f, 1.0f, true},   // level with the tile, from the left
+        {20.0f, -3.0f, -4.0f, 0.5f, true},  // from the right
+        {0.0f, 0.0f, 0.0f, -12.0f, false},  // fast vertical: always the face
+        {2.0f, 14.0f, 1.0f, -3.0f, false},  // from below
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ox);
@@ -172,7 +170,7 @@ TEST_F(TileTest, HitEffectsReachBallsAndPaddle) {
          [](Tile* t, Ball* hitter, Ball* other) {
              EXPECT_EQ(t->state, 1);
              EXPECT_EQ(hitter->dx, 0.5f);  // the ball that set it off is left alone
-             EXPECT_GT(other->dx, 0.0f);    // the other ball is pulled towards the tile
+             EXPECT_GT(other->dx, 0.0f);   // the other ball is pulled towards the tile
          }},
         {kTileBrake,
          [](Tile* t, Ball*, Ball* other) {
@@ -229,9 +227,9 @@ TEST_F(TileTest, BendSendsTheBallAlongItsRadius) {
     ImageSwap ball_img(game.img_ball, maskImage(16, 16, [](int, int) { return true; }));
     const struct {
         int kind;
-        float cx, cy;    // bend centre relative to the tile
-        float ex, ey;    // where the ball ends, relative to the bend centre
-        float vx, vy;    // expected new velocity at ballspeed 5
+        float cx, cy;  // bend centre relative to the tile
+        float ex, ey;  // where the ball ends, relative to the bend centre
+        float vx, vy;  // expected new velocity at ballspeed 5
     } cases[] = {
         {kTilePipeBottomRight, 16.0f, 10.0f, 0.0f, 16.0f, 0.0f, 5.0f},  // exactly on the pipe: outward
         {kTilePipeBottomRight, 16.0f, 10.0f, 16.0f, 0.0f, 5.0f, 0.0f},
@@ -407,12 +405,9 @@ TEST_F(TileTest, LoosePiecesFallFadeAndLeave) {
         int kind;
         float ty, size, alp, rot;  // after one update from ty 0, size 1, alp 1, rot 0
     } cases[] = {
-        {kTileMagnet, 0.05f, 0.995f, 0.99f, 5.0f},
-        {kTileGrowth, -0.1f, 1.015f, 0.99f, 5.0f},
-        {kTileShrinkCapsule, 0.04f, 0.994f, 0.999f, 5.0f},
-        {kTileSparkCapsule, 0.02f, 0.995f, 0.999f, 1.0f},
-        {kTileDrainCapsule, 0.016f, 0.9951f, 0.999f, -4.0f},
-        {kTileBrake, 0.1f, 0.995f, 0.99f, 5.0f},
+        {kTileMagnet, 0.05f, 0.995f, 0.99f, 5.0f},           {kTileGrowth, -0.1f, 1.015f, 0.99f, 5.0f},
+        {kTileShrinkCapsule, 0.04f, 0.994f, 0.999f, 5.0f},   {kTileSparkCapsule, 0.02f, 0.995f, 0.999f, 1.0f},
+        {kTileDrainCapsule, 0.016f, 0.9951f, 0.999f, -4.0f}, {kTileBrake, 0.1f, 0.995f, 0.99f, 5.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -446,11 +441,8 @@ TEST_F(TileTest, ExtraLifeForEveryHundredThousand) {
     const struct {
         int score, tiles, lives_gained, next;
     } cases[] = {
-        {100000, 1, 0, 100000},
-        {100001, 1, 1, 200000},
-        {100001, 3, 1, 200000},
-        {350000, 1, 1, 200000},
-        {350000, 5, 3, 400000},  // several thresholds: one life per tile update
+        {100000, 1, 0, 100000}, {100001, 1, 1, 200000}, {100001, 3, 1, 200000},
+        {350000, 1, 1, 200000}, {350000, 5, 3, 400000},  // several thresholds: one life per tile update
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.score << " with " << c.tiles << " tiles");
@@ -465,12 +457,23 @@ TEST_F(TileTest, ExtraLifeForEveryHundredThousand) {
 }
 
 TEST_F(TileTest, EveryKindLeavesTheDrawStateAsFound) {
-    std::vector<int> kinds = {kTilePlain,           kTileMagnet,          kTileDouble,
-                              kTileArmoured,        kTileMultiBall,       kTileCracked,
-                              kTileBrake,           kTileGrowth,          kTileSkull,
-                              kTileArmouredCracked, kTileArmouredCrackedTwice, kTileArmouredGlowing,
-                              kTileShrinkCapsule,   kTileGravityCapsule,  kTileSparkCapsule,
-                              kTileDrainCapsule,    kTileToken};
+    std::vector<int> kinds = {kTilePlain,
+                              kTileMagnet,
+                              kTileDouble,
+                              kTileArmoured,
+                              kTileMultiBall,
+                              kTileCracked,
+                              kTileBrake,
+                              kTileGrowth,
+                              kTileSkull,
+                              kTileArmouredCracked,
+                              kTileArmouredCrackedTwice,
+                              kTileArmouredGlowing,
+                              kTileShrinkCapsule,
+                              kTileGravityCapsule,
+                              kTileSparkCapsule,
+                              kTileDrainCapsule,
+                              kTileToken};
     for (int pipe = kTileFirstPipe; pipe <= kTileLastPipe; ++pipe) kinds.push_back(pipe);
     for (int kind : kinds) {
         for (int loose_state : {0, 1}) {

@@ -2,9 +2,9 @@
 // glass lens and its switch.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,10 +34,8 @@ TEST_F(TitleMenu, EachDifficultySetsUpItsGameWithTheFirstBallLeavingTheCorner) {
         float first_dy;
     };
     const Row rows[] = {
-        {"Easy", 206, 295, 0.05f, 10, 1, -5.0f},
-        {"Medium", 276, 295, 0.1f, 12, 1, -7.0f},
-        {"quab mode", 312, 265, 0.001f, 7, 10, -2.0f},
-        {"Hard", 351, 295, 0.2f, 14, 1, -9.0f},
+        {"Easy", 206, 295, 0.05f, 10, 1, -5.0f},       {"Medium", 276, 295, 0.1f, 12, 1, -7.0f},
+        {"quab mode", 312, 265, 0.001f, 7, 10, -2.0f}, {"Hard", 351, 295, 0.2f, 14, 1, -9.0f},
         {"Expert", 416, 295, 0.3f, 20, 1, -15.0f},
     };
     for (const Row& r : rows) {
@@ -45,8 +43,10 @@ TEST_F(TitleMenu, EachDifficultySetsUpItsGameWithTheFirstBallLeavingTheCorner) {
         resetGameState();
         // Pressed away from the menu, then slid onto the item: held is enough.
         runTitle([&](int n) {
-            if (n == 0) scripted::SetPointer(100, 100);
-            else scripted::SetPointer(r.x, r.y);
+            if (n == 0)
+                scripted::SetPointer(100, 100);
+            else
+                scripted::SetPointer(r.x, r.y);
             scripted::SetButton(MOUSE_LEFT, true);
         });
         scripted::SetButton(MOUSE_LEFT, false);
@@ -130,9 +130,11 @@ TEST_F(TitleMenu, EscapeStartsAGameWithThePreviousChoiceAndTheFirstFrameQuits) {
 
 TEST_F(TitleMenu, ClosingTheWindowOnTheTitleEndsTheProgram) {
     scripted::SetThrowOnExit(false);
-    runTitle([](int n) {
-        if (n == 1) scripted::CloseWindow();
-    }, 3);
+    runTitle(
+        [](int n) {
+            if (n == 1) scripted::CloseWindow();
+        },
+        3);
     EXPECT_EQ(scripted::exit_requests(), 1);
 }
 
@@ -303,9 +305,11 @@ TEST_F(TitleMenu, ATapBetweenTwoFramesPicksTheItemUnderThePointer) {
 }
 
 TEST_F(TitleMenu, FTogglesFullscreenOnTheTitle) {
-    runTitle([](int n) {
-        if (n == 0) scripted::TapKey(KEY_F);
-    }, 2);
+    runTitle(
+        [](int n) {
+            if (n == 0) scripted::TapKey(KEY_F);
+        },
+        2);
     EXPECT_TRUE(IsFullscreen(game.window));
 }
 
@@ -360,8 +364,10 @@ TEST(TitleGlass, LensIsTransparentWhereTheNormalMapHasNoCoverage) {
         for (int x = 0; x < 51; ++x) {
             SCOPED_TRACE(testing::Message() << x << "," << y);
             uint32_t expected = 0;
-            if (x == 50 || y == 50) expected = untouched;
-            else if (x > 0 && x < 25) expected = tinted(x * 10, frame.ReadPixel(0, 0));
+            if (x == 50 || y == 50)
+                expected = untouched;
+            else if (x > 0 && x < 25)
+                expected = tinted(x * 10, frame.ReadPixel(0, 0));
             ASSERT_EQ(lens.ReadPixel(x, y), expected);
         }
 }
@@ -370,8 +376,8 @@ TEST(TitleGlass, SamplesOffTheCanvasRepeatItsEdge) {
     // Only the four corner pixels of the frame are lit; the distortion map
     // points every lens pixel beyond the corner the pointer sits in.
     Pixmap frame = filled(640, 480, argb(255, 0, 0, 0));
-    const uint32_t tl = argb(255, 200, 200, 200), tr = argb(255, 255, 40, 80),
-                   bl = argb(255, 30, 250, 90), br = argb(255, 120, 60, 240);
+    const uint32_t tl = argb(255, 200, 200, 200), tr = argb(255, 255, 40, 80), bl = argb(255, 30, 250, 90),
+                   br = argb(255, 120, 60, 240);
     frame.WritePixel(0, 0, tl);
     frame.WritePixel(639, 0, tr);
     frame.WritePixel(0, 479, bl);
@@ -399,7 +405,6 @@ TEST(TitleGlass, SamplesOffTheCanvasRepeatItsEdge) {
     }
 }
 
-
 // The lens reads the canvas only inside lensBox: tracing from that cut of a
 // noisy frame gives the same lens as tracing from the whole frame, wherever
 // the pointer is and however far the distortion map reaches.
@@ -415,8 +420,8 @@ TEST(TitleGlass, LensBoxHoldsEverySampleTheLensTakes) {
             int g = y == 0 ? 0 : y == 49 ? 255 : int(noise.next() & 255);
             distort.WritePixel(x, y, argb(255, r, g, 0));
         }
-    const float points[][2] = {{320.0f, 240.0f}, {0.0f, 0.0f},     {639.0f, 479.0f},
-                               {639.9f, 479.9f}, {24.5f, 455.25f}, {-40.0f, 700.0f},
+    const float points[][2] = {{320.0f, 240.0f},  {0.0f, 0.0f},     {639.0f, 479.0f},
+                               {639.9f, 479.9f},  {24.5f, 455.25f}, {-40.0f, 700.0f},
                                {-1.0e9f, 1.0e9f}, {660.0f, -26.0f}, {250.0f, 8.0f}};
     for (const auto& p : points) {
         SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
@@ -436,7 +441,6 @@ TEST(TitleGlass, LensBoxHoldsEverySampleTheLensTakes) {
         ASSERT_EQ(cut_lens.pixels, whole_lens.pixels);
     }
 }
-
 
 // On OpenGL the glass frame restores only what lies under the lens and the
 // caption: the canvas must still end exactly as it began, pixel for pixel.
@@ -490,7 +494,8 @@ TEST(TitleGlass, FineLensIsTheOneTimesLensWithKTimesTheDetail) {
                     }
                 const uint32_t want = one.ReadPixel(x, y);
                 ++compared;
-                if (std::abs(sum[0] / (k * k) - int(want >> 16 & 255)) > 8 || std::abs(sum[1] / (k * k) - int(want >> 8 & 255)) > 8 ||
+                if (std::abs(sum[0] / (k * k) - int(want >> 16 & 255)) > 8 ||
+                    std::abs(sum[1] / (k * k) - int(want >> 8 & 255)) > 8 ||
                     std::abs(sum[2] / (k * k) - int(want & 255)) > 8)
                     ++off;
             }
@@ -549,7 +554,7 @@ TEST_F(TitleMenu, GlassFrameLeavesTheOpenGLCanvasAsItFoundIt) {
     DrawPixmap(picture, 0, 0);
     ASSERT_EQ(GrabPixmap(0, 0, 640, 480)->pixels, picture.pixels);
 
-    const float points[][2] = {{320.0f, 240.0f}, {3.0f, 2.0f},      {639.0f, 479.0f},
+    const float points[][2] = {{320.0f, 240.0f}, {3.0f, 2.0f},     {639.0f, 479.0f},
                                {262.5f, 12.5f},  {-30.0f, 500.0f}, {645.0f, -20.0f}};
     int ticks = 0;
     for (const auto& p : points) {

@@ -5,8 +5,8 @@
 struct spring;
 
 struct Ball : Record {
-    float x = 0.0f, y = 0.0f;  // centre
-    float size = 1.0f;         // draw and hit-test scale
+    float x = 0.0f, y = 0.0f;    // centre
+    float size = 1.0f;           // draw and hit-test scale
     float ox = 0.0f, oy = 0.0f;  // position before this update's integration
     float dx = 0.0f, dy = 0.0f;  // velocity, pixels per frame
     float newspd = 0.0f;         // scratch of the paddle bounce

@@ -74,8 +74,8 @@ bool Ball::catchOnRope(spring* paddle_node, bool left) {
     for (int i = 0; p && i < game.rope_len + 1; ++i) {
         spring* n = game.springs.After(p);
         if (!n) break;
-        const bool captured = n->x - 15.0f < x && x < n->x + 15.0f &&
-                              n->y - 5.0f < y && y < n->y + below;
+        const bool captured =
+            n->x - 15.0f < x && x < n->x + 15.0f && n->y - 5.0f < y && y < n->y + below;
         if (!captured) {
             p = n;
             continue;

@@ -59,6 +59,6 @@ void emitSpark() {
     // Stored relative to half the paddle position: the spark follows half of
     // the paddle's later movement, so the stream bends as the paddle moves.
     game.particles.AddLast(pixies::Create(game.paddle_x * 0.5f + (100.0f + r) * s,
-                                          game.paddle_y * 0.5f + (100.0f + r) * c - 12.0f,
-                                          -s * k, -c * k));
+                                          game.paddle_y * 0.5f + (100.0f + r) * c - 12.0f, -s * k,
+                                          -c * k));
 }

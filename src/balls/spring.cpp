@@ -112,8 +112,9 @@ void spring::Update() {
 }
 
 void drawSprings() {
-    spring* left_wall =
-        drawRope(game.springs.First(), game.paddle_x - game.paddle_scale * 32.0f, game.paddle_y, true);
+    spring* left_wall = drawRope(game.springs.First(), game.paddle_x - game.paddle_scale * 32.0f,
+                                 game.paddle_y, true);
     if (left_wall)
-        drawRope(game.springs.After(left_wall), game.paddle_x + game.paddle_scale * 32.0f, game.paddle_y, false);
+        drawRope(game.springs.After(left_wall), game.paddle_x + game.paddle_scale * 32.0f,
+                 game.paddle_y, false);
 }

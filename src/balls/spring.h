@@ -5,14 +5,15 @@
 struct spring : Record {
     float x = 0.0f, y = 0.0f;
     float dx = 0.0f, dy = 0.0f;
-    float length = 0.0f;   // set to 100, read by nothing
-    int typ = 0;           // 0 paddle node, 1 free node, 2 wall node
-    spring* anchor = nullptr;  // neighbour toward the paddle
-    spring* child = nullptr;   // neighbour toward the wall
+    float length = 0.0f;                 // set to 100, read by nothing
+    int typ = 0;                         // 0 paddle node, 1 free node, 2 wall node
+    spring* anchor = nullptr;            // neighbour toward the paddle
+    spring* child = nullptr;             // neighbour toward the wall
     float r = 0.0f, g = 0.0f, b = 0.0f;  // glow
 
     // Appends the node to game.springs; child is not used (the caller links it).
-    static spring* Create(float x, float y, float dx, float dy, int typ, spring* anchor, spring* child);
+    static spring* Create(float x, float y, float dx, float dy, int typ, spring* anchor,
+                          spring* child);
     void Update();
 };
 

@@ -8,8 +8,8 @@
 
 struct CollisionMask {
     int w = 0, h = 0;
-    bool all_solid = false;        // no alpha channel: every texel counts
-    std::vector<uint8_t> solid;    // w*h, 1 where alpha >= 128
+    bool all_solid = false;      // no alpha channel: every texel counts
+    std::vector<uint8_t> solid;  // w*h, 1 where alpha >= 128
 };
 
 namespace {
@@ -137,6 +137,7 @@ void ClearCollisionLayers(uint32_t mask) {
         return;
     }
     for (Shape& s : stored) s.layers &= ~mask;
-    stored.erase(std::remove_if(stored.begin(), stored.end(), [](const Shape& s) { return s.layers == 0; }),
-                 stored.end());
+    stored.erase(
+        std::remove_if(stored.begin(), stored.end(), [](const Shape& s) { return s.layers == 0; }),
+        stored.end());
 }

@@ -17,8 +17,8 @@ struct Image {
     float handle_x = 0.0f, handle_y = 0.0f;
     int flags = 0;
     bool has_alpha = false;
-    std::vector<Pixmap> pixmaps;        // one per frame
-    std::vector<uint8_t> stale;         // per frame: texture must be re-uploaded
+    std::vector<Pixmap> pixmaps;  // one per frame
+    std::vector<uint8_t> stale;   // per frame: texture must be re-uploaded
     std::vector<std::shared_ptr<const CollisionMask>> masks;  // per frame, built on demand
     // Per frame, the parts of a large picture that can show: rectangles
     // (x, y, w, h in texels) outside which every texel, and every texel a
@@ -31,7 +31,7 @@ struct Image {
     std::string name;
     int sheet_w = 0, sheet_h = 0;  // the whole picture
     int cell_w = 0, cell_h = 0, first = 0;
-    int detail_asked = 1;  // resolution the picture set was last looked up for
+    int detail_asked = 1;       // resolution the picture set was last looked up for
     int detail_generation = 1;  // ... and with which resolver
 
     // OpenGL: one texture holding every frame, each inside a 1-pixel border.
@@ -71,7 +71,7 @@ struct Font : GlyphSet {
 namespace platform {
 // The glyphs to draw with on a target of resolution k (the font's own at 1).
 const GlyphSet& GlyphsFor(Font& font, int k);
-}
+}  // namespace platform
 
 namespace platform {
 class Renderer;
@@ -85,7 +85,7 @@ inline int DetailOf(const Image& im) {
         if (p.detail != d || !p.HasDetail()) return 1;
     return d;
 }
-}
+}  // namespace platform
 
 struct Graphics {
     DrawState state;

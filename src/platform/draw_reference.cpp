@@ -1,8 +1,8 @@
 #include "platform/draw_reference.h"
 
-#include <SDL.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <map>
@@ -104,7 +104,8 @@ public:
         glGenTextures(1, &white_);
         glBindTexture(GL_TEXTURE_2D, white_);
         params(GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     &white);
         glGenTextures(1, &scratch_);
 
         // Which images live only in the recording: made anew every frame.
@@ -170,8 +171,8 @@ public:
         for (auto& [key, t] : textures_)
             if (t.source) {
                 glBindTexture(GL_TEXTURE_2D, t.id);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.w, t.h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                                pixelsOf(*t.source, t.detail));
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.w, t.h, GL_BGRA,
+                                GL_UNSIGNED_INT_8_8_8_8_REV, pixelsOf(*t.source, t.detail));
             }
         target();
         const GLsizei stride = sizeof(Vertex);
@@ -268,11 +269,21 @@ private:
             UseFont(s.font);
             ImagePtr im = std::const_pointer_cast<Image>(c.keep);
             switch (c.kind) {
-            case DrawCall::Sprite: DrawSprite(im, c.x, c.y, c.frame); break;
-            case DrawCall::Tile: TileFill(im, c.x, c.y, c.frame); break;
-            case DrawCall::Rect: DrawRect(c.x, c.y, c.x2, c.y2); break;
-            case DrawCall::Line: DrawLine(c.x, c.y, c.x2, c.y2); break;
-            case DrawCall::Text: RenderText(c.text, c.x, c.y); break;
+            case DrawCall::Sprite:
+                DrawSprite(im, c.x, c.y, c.frame);
+                break;
+            case DrawCall::Tile:
+                TileFill(im, c.x, c.y, c.frame);
+                break;
+            case DrawCall::Rect:
+                DrawRect(c.x, c.y, c.x2, c.y2);
+                break;
+            case DrawCall::Line:
+                DrawLine(c.x, c.y, c.x2, c.y2);
+                break;
+            case DrawCall::Text:
+                RenderText(c.text, c.x, c.y);
+                break;
             case DrawCall::Pixmap: {
                 Pixmap p;
                 p.width = int(c.x2);
@@ -281,7 +292,9 @@ private:
                 DrawPixmap(p, int(c.x), int(c.y));
                 break;
             }
-            case DrawCall::Flip: Flip(0); break;
+            case DrawCall::Flip:
+                Flip(0);
+                break;
             }
         }
         SetGraphics(saved);
@@ -323,10 +336,18 @@ private:
             glDisable(GL_BLEND);
             glEnable(GL_ALPHA_TEST);
             break;
-        case SOLIDBLEND: glDisable(GL_BLEND); break;
-        case ALPHABLEND: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
-        case LIGHTBLEND: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
-        default: glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
+        case SOLIDBLEND:
+            glDisable(GL_BLEND);
+            break;
+        case ALPHABLEND:
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case LIGHTBLEND:
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            break;
+        default:
+            glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            break;
         }
     }
 

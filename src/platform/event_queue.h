@@ -28,7 +28,7 @@ private:
     const Event& at(int i) const { return ring_[(head_ + i) % kCapacity]; }
 
     std::array<Event, kCapacity> ring_{};
-    int head_ = 0;   // index of the oldest event
+    int head_ = 0;  // index of the oldest event
     int count_ = 0;
 };
 

@@ -2,9 +2,9 @@
 // hidden bootstrap window so images can be loaded before the game window
 // exists.
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <algorithm>
 #include <cstdio>
-#include <SDL_opengl.h>
 
 #include "platform/system_backend.h"
 #include "platform/window_link.h"
@@ -60,8 +60,9 @@ bool startVideo(GLSetup& s) {
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     bool user_choice = chosen && *chosen;
     std::string why;
-    if (user_choice && (SDL_strcasecmp(chosen, "offscreen") == 0 || SDL_strcasecmp(chosen, "dummy") == 0 ||
-                        SDL_strcasecmp(chosen, "evdev") == 0))
+    if (user_choice &&
+        (SDL_strcasecmp(chosen, "offscreen") == 0 || SDL_strcasecmp(chosen, "dummy") == 0 ||
+         SDL_strcasecmp(chosen, "evdev") == 0))
         return fail(s, std::string("cannot open a display: SDL_VIDEODRIVER=") + chosen +
                            " shows no window");
     // Docks group the window with its desktop entry by this class
@@ -100,8 +101,10 @@ bool EnsureGLContext() {
     if (!s.bootstrap) return fail(s, std::string("no usable OpenGL: ") + SDL_GetError());
     s.context = SDL_GL_CreateContext(s.bootstrap);
     if (!s.context)
-        return fail(s, std::string("no usable OpenGL: needs an OpenGL 2.0 context, the driver gave none (") +
-                           SDL_GetError() + ")");
+        return fail(
+            s,
+            std::string("no usable OpenGL: needs an OpenGL 2.0 context, the driver gave none (") +
+                SDL_GetError() + ")");
     if (SDL_GL_MakeCurrent(s.bootstrap, s.context) != 0)
         return fail(s, std::string("no usable OpenGL: ") + SDL_GetError());
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -113,9 +116,10 @@ bool EnsureGLContext() {
                SDL_GL_ExtensionSupported("GL_EXT_framebuffer_object");
     if (!new_enough || !fbo) {
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        return fail(s, std::string("no usable OpenGL: needs OpenGL 2.0 with framebuffer objects, found ") +
-                           version + (fbo ? "" : " without framebuffer objects") + " (" +
-                           (renderer ? renderer : "unknown renderer") + ")");
+        return fail(
+            s, std::string("no usable OpenGL: needs OpenGL 2.0 with framebuffer objects, found ") +
+                   version + (fbo ? "" : " without framebuffer objects") + " (" +
+                   (renderer ? renderer : "unknown renderer") + ")");
     }
     s.state = 1;
     return true;

@@ -23,7 +23,9 @@ Graphics* current = nullptr;
 std::vector<DrawCall>* recorder = nullptr;
 
 Graphics& cur() { return current ? *current : fallback; }
-Renderer& rendererOf(Graphics& g) { return g.renderer ? *g.renderer : platform::HeadlessRenderer(); }
+Renderer& rendererOf(Graphics& g) {
+    return g.renderer ? *g.renderer : platform::HeadlessRenderer();
+}
 
 void record(DrawCall::Kind kind, const ImagePtr& image, int frame, float x, float y, float x2 = 0,
             float y2 = 0, const std::string* text = nullptr) {
@@ -51,8 +53,8 @@ int resolver_generation = 1;
 
 // KELVORIN_CANVAS_SCALE=N forces the resolution for a whole run.
 bool resolution_chosen = false;  // by the environment or a call
-bool forced = false;              // by the environment or SetCanvasResolution
-float followed_scale = 0.0f;      // the shown scale the resolution last followed
+bool forced = false;             // by the environment or SetCanvasResolution
+float followed_scale = 0.0f;     // the shown scale the resolution last followed
 void readResolutionFromEnvironment() {
     if (resolution_chosen) return;
     resolution_chosen = true;
@@ -81,8 +83,7 @@ void followPresentation(Graphics& g) {
 void applyResolution(int k) {
     canvas_k = k;
     for (auto& g : targets)
-        if (g->renderer->Draws() && g->k != k && g->width > 0 &&
-            g->height > 0)
+        if (g->renderer->Draws() && g->k != k && g->width > 0 && g->height > 0)
             g->renderer->Resize(*g, k);
 }
 
@@ -137,8 +138,8 @@ bool whole(double v) { return v == std::floor(v); }
 // with as many texels per unit as the target has pixels, its top-left corner
 // on a pixel corner.
 bool aligned(const Graphics& g, double left, double top, int texels_per_unit = 1) {
-    return texels_per_unit == g.k && g.state.sx == 1.0f && g.state.sy == 1.0f &&
-           g.cos_a == 1.0 && g.sin_a == 0.0 && whole(left * g.k) && whole(top * g.k);
+    return texels_per_unit == g.k && g.state.sx == 1.0f && g.state.sy == 1.0f && g.cos_a == 1.0 &&
+           g.sin_a == 0.0 && whole(left * g.k) && whole(top * g.k);
 }
 
 // Loaded pictures take the picture set for the target's resolution.
@@ -494,8 +495,9 @@ void PreparePictureSet(Image& im, int k) {
     const unsigned char* bytes = nullptr;
     std::size_t size = 0;
     int d = 0;
-    if (!hd.empty() && FindEmbedded(hd, &bytes, &size) && bytes && DecodePNG(bytes, size, pic, alpha) &&
-        im.sheet_w > 0 && im.sheet_h > 0 && pic.width % im.sheet_w == 0) {
+    if (!hd.empty() && FindEmbedded(hd, &bytes, &size) && bytes &&
+        DecodePNG(bytes, size, pic, alpha) && im.sheet_w > 0 && im.sheet_h > 0 &&
+        pic.width % im.sheet_w == 0) {
         d = pic.width / im.sheet_w;
         if (d < 2 || pic.height != im.sheet_h * d) d = 0;
     }
@@ -513,8 +515,8 @@ void PreparePictureSet(Image& im, int k) {
         p.detail = d;
         p.fine.resize(std::size_t(fw) * fh);
         for (int y = 0; y < fh; ++y)
-            std::memcpy(&p.fine[std::size_t(y) * fw], &pic.pixels[std::size_t(y0 + y) * pic.width + x0],
-                        sizeof(uint32_t) * fw);
+            std::memcpy(&p.fine[std::size_t(y) * fw],
+                        &pic.pixels[std::size_t(y0 + y) * pic.width + x0], sizeof(uint32_t) * fw);
         // The same cut-out as the 1x picture: pure black disappears.
         if ((im.flags & MASKEDIMAGE) && !im.has_alpha)
             for (uint32_t& c : p.fine) c = (c & 0xffffffu) == 0 ? 0u : (c | 0xff000000u);

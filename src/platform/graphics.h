@@ -24,8 +24,8 @@ struct Pixmap {
     int detail = 1;
     std::vector<uint32_t> fine;
 
-    uint32_t ReadPixel(int x, int y) const;          // 0 outside
-    void WritePixel(int x, int y, uint32_t argb);    // ignored outside
+    uint32_t ReadPixel(int x, int y) const;        // 0 outside
+    void WritePixel(int x, int y, uint32_t argb);  // ignored outside
     void ClearPixels(uint32_t argb);
     bool HasDetail() const {
         return detail > 1 && fine.size() == std::size_t(width) * height * detail * detail;
@@ -123,14 +123,15 @@ int TextWidth(const std::string& text);  // unscaled pixels in the current font
 // Loading from names registered with RegisterEmbedded. nullptr when missing
 // or undecodable; drawing or colliding a null image does nothing.
 ImagePtr ReadImage(const std::string& name, int flags);
-ImagePtr ReadFramedImage(const std::string& name, int cell_w, int cell_h, int first, int count, int flags);
+ImagePtr ReadFramedImage(const std::string& name, int cell_w, int cell_h, int first, int count,
+                         int flags);
 FontPtr ReadFont(const std::string& name, int size, int style);
 
 ImagePtr NewImage(int width, int height, int frames, int flags);
 // The frame's pixmap. Locking for write marks the frame, so what is written
 // before the image's next draw shows there (lock again for later changes).
 Pixmap* Lock(const ImagePtr& image, int frame, bool read, bool write);
-int ImageWidth(const ImagePtr& image);   // frame size
+int ImageWidth(const ImagePtr& image);  // frame size
 int ImageHeight(const ImagePtr& image);
 int ImageFrames(const ImagePtr& image);
 bool ImageHasAlpha(const ImagePtr& image);  // false for decoded palette/RGB pictures

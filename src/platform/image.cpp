@@ -61,7 +61,8 @@ bool runDecode(PngJob* job) {
     if (png_get_rowbytes(job->png, job->info) != std::size_t(job->w) * 4) return false;
     job->rgba.resize(std::size_t(job->w) * job->h * 4);
     job->rows.resize(job->h);
-    for (png_uint_32 y = 0; y < job->h; ++y) job->rows[y] = job->rgba.data() + std::size_t(y) * job->w * 4;
+    for (png_uint_32 y = 0; y < job->h; ++y)
+        job->rows[y] = job->rgba.data() + std::size_t(y) * job->w * 4;
     png_read_image(job->png, job->rows.data());
     return true;
 }
@@ -174,7 +175,8 @@ ImagePtr ReadFramedImage(const std::string& name, int cell_w, int cell_h, int fi
         Pixmap& p = im->pixmaps[f];
         for (int y = 0; y < cell_h; ++y)
             std::memcpy(&p.pixels[std::size_t(y) * cell_w],
-                        &pic.pixels[std::size_t(y0 + y) * pic.width + x0], sizeof(uint32_t) * cell_w);
+                        &pic.pixels[std::size_t(y0 + y) * pic.width + x0],
+                        sizeof(uint32_t) * cell_w);
     }
     applyMask(*im);
     return im;

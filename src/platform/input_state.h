@@ -7,8 +7,8 @@ namespace platform {
 
 class InputState {
 public:
-    static constexpr int kKeys = 256;    // Windows virtual-key codes
-    static constexpr int kButtons = 8;   // 1 left, 2 right, 3 middle
+    static constexpr int kKeys = 256;   // Windows virtual-key codes
+    static constexpr int kButtons = 8;  // 1 left, 2 right, 3 middle
 
     // A down on a key already held is auto-repeat: held stays, no press counted.
     void KeyDown(int key);

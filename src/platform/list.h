@@ -29,7 +29,10 @@ public:
     ~List() { destroy(); }
     List(const List&) = delete;
     List& operator=(const List&) = delete;
-    List(List&& o) noexcept { head_.prev = head_.next = &head_; take(o); }
+    List(List&& o) noexcept {
+        head_.prev = head_.next = &head_;
+        take(o);
+    }
     List& operator=(List&& o) noexcept {
         if (this != &o) {
             destroy();

@@ -2,16 +2,16 @@
 // is an offscreen framebuffer that is never cleared after it is made; Flip
 // copies it into the window. Quads that share target, texture, blend mode and
 // sampling are collected and drawn together from one vertex array.
-#include <SDL.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <SDL.h>
 
 #include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/draw_internal.h"
 #include "platform/window_link.h"
@@ -436,7 +436,8 @@ private:
         Image& atlas = *font.atlas;
         float su = 1.0f / float(atlas.tex_w), sv = 1.0f / float(atlas.tex_h);
         int width = 0;
-        for (const char* c = s; *c; ++c) width += font.glyphs[static_cast<unsigned char>(*c)].advance;
+        for (const char* c = s; *c; ++c)
+            width += font.glyphs[static_cast<unsigned char>(*c)].advance;
         float pen = x - float(width) * scale * 0.5f;
         batch_texture_ = atlas.texture;
         batch_image_ = &atlas;

@@ -53,7 +53,8 @@ public:
         // game's arithmetic then sees the same numbers on every machine.
         g->w = kClientW;
         g->h = kClientH;
-        if (real_) g->native = platform::CreateNativeWindow(g->title, g->x, g->y, g->w, g->h, g->style);
+        if (real_)
+            g->native = platform::CreateNativeWindow(g->title, g->x, g->y, g->w, g->h, g->style);
     }
 
     void RealClientSize(Gadget* g, int* w, int* h) override {

@@ -40,13 +40,13 @@ bool Installed();
 extern std::function<void()> on_idle;
 // ExitProgram throws ExitRequested when set; otherwise it only counts.
 extern bool throw_on_exit;
-int exit_requests();    // ExitProgram calls since Install
+int exit_requests();  // ExitProgram calls since Install
 // The same three as calls.
 void SetIdleHook(std::function<void()> hook);
 void SetThrowOnExit(bool on);
 inline int ExitRequests() { return exit_requests(); }
-uint64_t now_ms();      // the virtual clock
-bool pointer_visible(); // the last SetMouseVisible
+uint64_t now_ms();              // the virtual clock
+bool pointer_visible();         // the last SetMouseVisible
 void LastWarp(int* x, int* y);  // real client pixels of the last pointer warp
 
 // Input as a player gives it. Each updates the polled state at once and
@@ -56,12 +56,12 @@ void SetPointer(int x, int y);          // canvas pixels
 void SetButton(int button, bool held);  // a down counts a press
 void TapKey(int key);                   // down and up: one press
 void HoldKey(int key, bool held);
-void LoseFocus();                       // every key and button let go; the game pauses
-void GainFocus();                       // a click or key press then resumes
-void Minimise();                        // hidden: no ticks, and paused like LoseFocus
+void LoseFocus();  // every key and button let go; the game pauses
+void GainFocus();  // a click or key press then resumes
+void Minimise();   // hidden: no ticks, and paused like LoseFocus
 void Restore();
-void Tap(int button);                   // down and up at once, as a touchpad gives it
-void ResizeClient(int w, int h);        // the game window's client area
-void CloseWindow();                     // the player closes the game window
+void Tap(int button);             // down and up at once, as a touchpad gives it
+void ResizeClient(int w, int h);  // the game window's client area
+void CloseWindow();               // the player closes the game window
 
 }  // namespace scripted

@@ -14,11 +14,12 @@ bool recording = false;
 std::vector<SoundEvent> recorded;
 
 const char* const kNames[kSoundKinds] = {
-    "paddle_hit",    "wall_hit",     "ceiling_hit",   "tile_plain",   "tile_glass",  "tile_armour",
-    "tile_metal",    "pipe_hit",     "knob_fling",    "tile_break",   "token_catch", "capsule_catch",
-    "curse_shrink",  "curse_gravity", "curse_drag",   "curse_drain",  "extra_ball",  "ball_lost",
-    "life_lost",     "rope_catch",   "rope_drag",     "magnet_hum",   "magnet_spark", "brake_whoosh",
-    "energy_empty",  "level_cleared", "ceiling_open", "level_slide_in", "game_over", "menu_hover",
+    "paddle_hit",    "wall_hit",      "ceiling_hit",    "tile_plain",    "tile_glass",
+    "tile_armour",   "tile_metal",    "pipe_hit",       "knob_fling",    "tile_break",
+    "token_catch",   "capsule_catch", "curse_shrink",   "curse_gravity", "curse_drag",
+    "curse_drain",   "extra_ball",    "ball_lost",      "life_lost",     "rope_catch",
+    "rope_drag",     "magnet_hum",    "magnet_spark",   "brake_whoosh",  "energy_empty",
+    "level_cleared", "ceiling_open",  "level_slide_in", "game_over",     "menu_hover",
     "menu_choice",   "pause",
 };
 

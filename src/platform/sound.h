@@ -6,18 +6,18 @@
 #include <vector>
 
 enum class Sound : int {
-    PaddleHit,      // tone: where on the paddle, -1 left end .. 1 right end
+    PaddleHit,  // tone: where on the paddle, -1 left end .. 1 right end
     WallHit,
     CeilingHit,
     TilePlain,
-    TileGlass,      // the two-hit tile, cracking
-    TileArmour,     // an armoured tile that holds
-    TileMetal,      // power tiles: magnet, brake, multi-ball, growth, skull
+    TileGlass,   // the two-hit tile, cracking
+    TileArmour,  // an armoured tile that holds
+    TileMetal,   // power tiles: magnet, brake, multi-ball, growth, skull
     PipeHit,
     KnobFling,
     TileBreak,
-    TokenCatch,     // strength: the token's pay / 400
-    CapsuleCatch,   // a good capsule; tone: 0 magnet, 1 brake, 2 growth
+    TokenCatch,    // strength: the token's pay / 400
+    CapsuleCatch,  // a good capsule; tone: 0 magnet, 1 brake, 2 growth
     CurseShrink,
     CurseGravity,
     CurseDrag,
@@ -25,11 +25,11 @@ enum class Sound : int {
     ExtraBall,
     BallLost,
     LifeLost,
-    RopeCatch,      // strength: how hard the ball came in
+    RopeCatch,  // strength: how hard the ball came in
     RopeDrag,
-    MagnetHum,      // held: emit every frame; strength: energy left / 100
+    MagnetHum,  // held: emit every frame; strength: energy left / 100
     MagnetSpark,
-    BrakeWhoosh,    // held: emit every frame; strength: energy left / 100
+    BrakeWhoosh,  // held: emit every frame; strength: energy left / 100
     EnergyEmpty,
     LevelCleared,
     CeilingOpen,

@@ -10,15 +10,18 @@ namespace {
 constexpr int kStealFade = 96;      // 2 ms: a stolen voice fades instead of clicking
 constexpr int kHoldSamples = 2400;  // a held sound lasts 50 ms past its last event
 constexpr int kReleaseSamples = 2400;
-constexpr float kLimit = 0.7f;      // the limiter holds the sum's peaks here
-constexpr float kCeiling = 0.95f;   // the soft clip never reaches past this
+constexpr float kLimit = 0.7f;     // the limiter holds the sum's peaks here
+constexpr float kCeiling = 0.95f;  // the soft clip never reaches past this
 
 // How much a sound's pitch moves with its tone, in octaves per unit.
 float toneSpread(Sound kind) {
     switch (kind) {
-    case Sound::PaddleHit: return 0.4f;
-    case Sound::TokenCatch: return 0.333f;
-    default: return 0.0f;
+    case Sound::PaddleHit:
+        return 0.4f;
+    case Sound::TokenCatch:
+        return 0.333f;
+    default:
+        return 0.0f;
     }
 }
 
@@ -33,9 +36,12 @@ float pitchJitter(Sound kind) {
     case Sound::TileMetal:
     case Sound::PipeHit:
     case Sound::TileBreak:
-    case Sound::MagnetSpark: return 0.04f;
-    case Sound::PaddleHit: return 0.01f;
-    default: return 0.0f;
+    case Sound::MagnetSpark:
+        return 0.04f;
+    case Sound::PaddleHit:
+        return 0.01f;
+    default:
+        return 0.0f;
     }
 }
 
@@ -43,11 +49,15 @@ float pitchJitter(Sound kind) {
 // sound at the same place this soon after the last is heard as that one.
 uint64_t retriggerGuard(Sound kind) {
     switch (kind) {
-    case Sound::RopeDrag: return kRate * 3 / 10;
+    case Sound::RopeDrag:
+        return kRate * 3 / 10;
     case Sound::PipeHit:
-    case Sound::CeilingHit: return kRate * 12 / 100;
-    case Sound::MagnetSpark: return 0;
-    default: return kRate * 6 / 100;
+    case Sound::CeilingHit:
+        return kRate * 12 / 100;
+    case Sound::MagnetSpark:
+        return 0;
+    default:
+        return kRate * 6 / 100;
     }
 }
 
@@ -63,11 +73,13 @@ int VoiceLimit(Sound kind) {
     case Sound::TileGlass:
     case Sound::TileMetal:
     case Sound::PipeHit:
-    case Sound::PaddleHit: return 4;
+    case Sound::PaddleHit:
+        return 4;
     case Sound::TileBreak:
     case Sound::TileArmour:
     case Sound::TokenCatch:
-    case Sound::MagnetSpark: return 3;
+    case Sound::MagnetSpark:
+        return 3;
     case Sound::MagnetHum:
     case Sound::BrakeWhoosh:
     case Sound::LevelCleared:
@@ -75,8 +87,10 @@ int VoiceLimit(Sound kind) {
     case Sound::LevelSlideIn:
     case Sound::GameOver:
     case Sound::LifeLost:
-    case Sound::Pause: return 1;
-    default: return 2;
+    case Sound::Pause:
+        return 1;
+    default:
+        return 2;
     }
 }
 
@@ -167,8 +181,10 @@ void Mixer::Play(const SoundEvent& e) {
     const auto& clips = bank->clips[kind];
     if (clips.empty()) return;
     int variant = 0;
-    if (e.kind == Sound::CapsuleCatch) variant = std::clamp(int(tone), 0, int(clips.size()) - 1);
-    else if (clips.size() > 1) variant = int(rng_.next() % clips.size());
+    if (e.kind == Sound::CapsuleCatch)
+        variant = std::clamp(int(tone), 0, int(clips.size()) - 1);
+    else if (clips.size() > 1)
+        variant = int(rng_.next() % clips.size());
 
     Voice* v = voiceFor(e.kind);
     *v = Voice{};
@@ -252,7 +268,8 @@ void Mixer::Render(float* out, int frames) {
 void Mixer::Render(int16_t* out, int frames) {
     scratch_.resize(size_t(frames) * 2);
     Render(scratch_.data(), frames);
-    for (size_t i = 0; i < scratch_.size(); ++i) out[i] = int16_t(std::lrint(scratch_[i] * 32767.0f));
+    for (size_t i = 0; i < scratch_.size(); ++i)
+        out[i] = int16_t(std::lrint(scratch_[i] * 32767.0f));
 }
 
 std::vector<uint8_t> WavHeader(uint32_t data_bytes) {
@@ -272,12 +289,12 @@ std::vector<uint8_t> WavHeader(uint32_t data_bytes) {
     tag("WAVE");
     tag("fmt ");
     put32(16);
-    put16(1);                // PCM
-    put16(2);                // stereo
+    put16(1);  // PCM
+    put16(2);  // stereo
     put32(kRate);
-    put32(kRate * 2 * 2);    // bytes per second
-    put16(4);                // bytes per frame
-    put16(16);               // bits
+    put32(kRate * 2 * 2);  // bytes per second
+    put16(4);              // bytes per frame
+    put16(16);             // bits
     tag("data");
     put32(data_bytes);
     return h;

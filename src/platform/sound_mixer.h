@@ -49,9 +49,9 @@ private:
         uint64_t started = 0;  // trigger order, for stealing
         uint64_t start_sample = 0;
         float x = 0.0f;
-        int fade = 0;          // samples left of a quick fade after being stolen (0: none)
-        int hold = 0;          // held sounds: samples until release without a new event
-        int release = 0;       // held sounds: samples left of the release
+        int fade = 0;     // samples left of a quick fade after being stolen (0: none)
+        int hold = 0;     // held sounds: samples until release without a new event
+        int release = 0;  // held sounds: samples left of the release
         LiveVoice live;
     };
 

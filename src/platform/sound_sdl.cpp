@@ -119,7 +119,7 @@ void StartSoundDevice() {
 
 void StopSoundDevice() {
     if (!device) return;
-    sound::CancelBankRender();  // stops between two clips, so quitting never waits long
+    sound::CancelBankRender();         // stops between two clips, so quitting never waits long
     SDL_CloseAudioDevice(device->id);  // returns once the callback has finished
     delete device;
     device = nullptr;

@@ -103,8 +103,11 @@ void glide(Buf& b, float at, float dur, double f0, double f1, std::initializer_l
 
 // A bell-like note: fundamental with slightly stretched overtones.
 void bell(Buf& b, float at, double f, float amp, float decay) {
-    ring(b, at, {{f, 1.0f, decay}, {f * 2.0, 0.35f, decay * 0.6f}, {f * 3.01, 0.18f, decay * 0.4f},
-                 {f * 4.17, 0.08f, decay * 0.25f}},
+    ring(b, at,
+         {{f, 1.0f, decay},
+          {f * 2.0, 0.35f, decay * 0.6f},
+          {f * 3.01, 0.18f, decay * 0.4f},
+          {f * 4.17, 0.08f, decay * 0.25f}},
          amp);
 }
 
@@ -172,16 +175,24 @@ Buf render(Sound kind, int variant) {
     case Sound::TileGlass: {  // bright glass, a few cracks in it
         Buf b = silence(0.5f);
         const double f = 2093.0;
-        ring(b, 0.0f, {{f, 1.0f, 0.18f}, {f * 2.32, 0.6f, 0.12f}, {f * 4.25, 0.4f, 0.08f}, {f * 6.63, 0.2f, 0.05f}});
+        ring(b, 0.0f,
+             {{f, 1.0f, 0.18f},
+              {f * 2.32, 0.6f, 0.12f},
+              {f * 4.25, 0.4f, 0.08f},
+              {f * 6.63, 0.2f, 0.05f}});
         for (int i = 0; i < 4; ++i)
-            noiseBurst(b, n, 0.004f + 0.008f * float(i) + 0.004f * n.unit(), 0.006f, 5000 + 3000 * n.unit(),
-                       4000, 3.0, 0.7f, 0.0003f, 0.0015f);
+            noiseBurst(b, n, 0.004f + 0.008f * float(i) + 0.004f * n.unit(), 0.006f,
+                       5000 + 3000 * n.unit(), 4000, 3.0, 0.7f, 0.0003f, 0.0015f);
         return finish(std::move(b), 0.32f);
     }
     case Sound::TileArmour: {  // a heavy clank that holds
         Buf b = silence(0.7f);
-        ring(b, 0.0f, {{380, 1.0f, 0.25f}, {1011, 0.8f, 0.18f}, {1604, 0.6f, 0.12f}, {2297, 0.5f, 0.09f},
-                       {3120, 0.3f, 0.06f}});
+        ring(b, 0.0f,
+             {{380, 1.0f, 0.25f},
+              {1011, 0.8f, 0.18f},
+              {1604, 0.6f, 0.12f},
+              {2297, 0.5f, 0.09f},
+              {3120, 0.3f, 0.06f}});
         noiseBurst(b, n, 0.0f, 0.03f, 2000, 1500, 2.0, 1.0f, 0.0005f, 0.006f);
         return finish(std::move(b), 0.4f);
     }
@@ -214,7 +225,8 @@ Buf render(Sound kind, int variant) {
         Buf b = silence(0.4f);
         for (int i = 0; i < 12; ++i) {
             const float at = 0.08f * n.unit();
-            ring(b, at, {{2000.0 + 5000.0 * n.unit(), 0.3f + 0.3f * n.unit(), 0.02f + 0.04f * n.unit()}});
+            ring(b, at,
+                 {{2000.0 + 5000.0 * n.unit(), 0.3f + 0.3f * n.unit(), 0.02f + 0.04f * n.unit()}});
         }
         noiseBurst(b, n, 0.0f, 0.12f, 7000, 3000, 1.0, 0.5f, 0.001f, 0.03f);
         return finish(std::move(b), 0.32f);
@@ -225,7 +237,7 @@ Buf render(Sound kind, int variant) {
         bell(b, 0.06f, 2093.0, 1.0f, 0.18f);
         return finish(std::move(b), 0.34f);
     }
-    case Sound::CapsuleCatch: {  // bright rising arpeggio, one per good capsule
+    case Sound::CapsuleCatch: {                    // bright rising arpeggio, one per good capsule
         static const int roots[3] = {15, 12, 17};  // C6, A5, D6
         static const int thirds[3] = {4, 4, 4};
         Buf b = silence(0.7f);
@@ -251,7 +263,8 @@ Buf render(Sound kind, int variant) {
     }
     case Sound::CurseDrag: {  // a dark electric buzz
         Buf b = silence(0.7f);
-        glide(b, 0.0f, 0.65f, 110, 98, {1.0f, 0.0f, 0.33f, 0.0f, 0.2f, 0.0f, 0.14f}, 1.0f, 0.01f, 0.3f, 6.0f, 0.02f);
+        glide(b, 0.0f, 0.65f, 110, 98, {1.0f, 0.0f, 0.33f, 0.0f, 0.2f, 0.0f, 0.14f}, 1.0f, 0.01f,
+              0.3f, 6.0f, 0.02f);
         for (int i = 0; i < 8; ++i)
             noiseBurst(b, n, 0.5f * n.unit(), 0.01f, 2500, 2500, 2.0, 0.5f, 0.0005f, 0.003f);
         darken(b, 2500);
@@ -275,7 +288,8 @@ Buf render(Sound kind, int variant) {
         Buf b = silence(0.75f);
         const int steps[5] = {3, 5, 7, 10, 12};  // pentatonic from C6
         for (int i = 0; i < 5; ++i) bell(b, 0.045f * float(i), note(12 + steps[i]), 0.8f, 0.18f);
-        for (int i = 0; i < 10; ++i) ring(b, 0.3f * n.unit(), {{6000.0 + 4000.0 * n.unit(), 0.15f, 0.02f}});
+        for (int i = 0; i < 10; ++i)
+            ring(b, 0.3f * n.unit(), {{6000.0 + 4000.0 * n.unit(), 0.15f, 0.02f}});
         return finish(std::move(b), 0.36f);
     }
     case Sound::BallLost: {  // a soft falling glide
@@ -300,7 +314,8 @@ Buf render(Sound kind, int variant) {
             const float t = float(i) / kRate;
             ph += kTwoPi * 140.0 * (1.0 + 0.35 * std::exp(-t / 0.03)) / kRate;
             float s = 0.0f;
-            for (int h = 1; h <= 7; ++h) s += std::exp(-t * (3.0f + 4.0f * float(h))) / float(h) * float(std::sin(ph * h));
+            for (int h = 1; h <= 7; ++h)
+                s += std::exp(-t * (3.0f + 4.0f * float(h))) / float(h) * float(std::sin(ph * h));
             b[i] = s;
         }
         noiseBurst(b, n, 0.0f, 0.01f, 1500, 1500, 2.0, 0.5f, 0.0005f, 0.002f);
@@ -318,8 +333,8 @@ Buf render(Sound kind, int variant) {
         Buf b = silence(0.045f);
         const int clicks = 3 + int(n.unit() * 4.0f);
         for (int i = 0; i < clicks; ++i)
-            noiseBurst(b, n, 0.004f + 0.022f * n.unit(), 0.004f, 5000 + 4000 * n.unit(), 7000, 1.5, 1.0f, 0.0002f,
-                       0.0008f);
+            noiseBurst(b, n, 0.004f + 0.022f * n.unit(), 0.004f, 5000 + 4000 * n.unit(), 7000, 1.5,
+                       1.0f, 0.0002f, 0.0008f);
         return finish(std::move(b), 0.16f);
     }
     case Sound::EnergyEmpty: {  // two low blips, the second lower
@@ -333,7 +348,8 @@ Buf render(Sound kind, int variant) {
         Buf b = silence(1.6f);
         const int steps[5] = {15, 19, 22, 27, 31};  // C6 E6 G6 C7 E7
         for (int i = 0; i < 5; ++i) bell(b, 0.09f * float(i), note(steps[i]), 0.8f, 0.35f);
-        for (int s : {15, 19, 22}) ring(b, 0.45f, {{note(s), 0.4f, 0.5f}, {note(s) * 1.003, 0.3f, 0.5f}});
+        for (int s : {15, 19, 22})
+            ring(b, 0.45f, {{note(s), 0.4f, 0.5f}, {note(s) * 1.003, 0.3f, 0.5f}});
         noiseBurst(b, n, 0.45f, 1.0f, 10000, 8000, 2.0, 0.06f, 0.1f, 0.3f);
         return finish(std::move(b), 0.42f);
     }
@@ -354,7 +370,8 @@ Buf render(Sound kind, int variant) {
         const int steps[4] = {0, -4, -7, -12};  // A4 F4 D4 A3
         for (int e = 0; e < 3; ++e) {
             const float g = e == 0 ? 1.0f : 0.3f / float(e);
-            for (int i = 0; i < 4; ++i) warm(b, 0.35f * float(i) + 0.23f * float(e), 1.2f, note(steps[i]), g, 0.5f);
+            for (int i = 0; i < 4; ++i)
+                warm(b, 0.35f * float(i) + 0.23f * float(e), 1.2f, note(steps[i]), g, 0.5f);
         }
         darken(b, 2000);
         return finish(std::move(b), 0.45f);
@@ -392,11 +409,16 @@ int VariantCount(Sound kind) {
     switch (kind) {
     case Sound::MagnetHum:
     case Sound::BrakeWhoosh:
-    case Sound::Count: return 0;
-    case Sound::TileBreak: return 3;
-    case Sound::CapsuleCatch: return 3;
-    case Sound::MagnetSpark: return 4;
-    default: return 1;
+    case Sound::Count:
+        return 0;
+    case Sound::TileBreak:
+        return 3;
+    case Sound::CapsuleCatch:
+        return 3;
+    case Sound::MagnetSpark:
+        return 4;
+    default:
+        return 1;
     }
 }
 
@@ -406,8 +428,8 @@ namespace {
 
 std::atomic<const Bank*> ready_bank{nullptr};
 std::atomic<bool> cancel_render{false};
-std::mutex render_lock;          // guards the worker and a synchronous render
-std::thread* worker = nullptr;   // not a static std::thread: a joinable one at exit would abort
+std::mutex render_lock;         // guards the worker and a synchronous render
+std::thread* worker = nullptr;  // not a static std::thread: a joinable one at exit would abort
 
 // Null when cancelled between two clips.
 const Bank* renderBank() {
@@ -473,8 +495,8 @@ float LiveVoice::next() {
         phase[2] += kTwoPi * 7.0 * dt;
         for (double& p : phase)
             if (p > kTwoPi * 64) p -= kTwoPi * 64;
-        const float s = float(std::sin(phase[0]) + 0.5 * std::sin(2.0 * phase[0]) + 0.25 * std::sin(3.0 * phase[0]) +
-                              0.12 * std::sin(phase[1]));
+        const float s = float(std::sin(phase[0]) + 0.5 * std::sin(2.0 * phase[0]) +
+                              0.25 * std::sin(3.0 * phase[0]) + 0.12 * std::sin(phase[1]));
         const float buzz = std::tanh(3.0f * float(std::sin(phase[0]))) * 0.15f;
         return 0.16f * (0.85f + 0.15f * float(std::sin(phase[2]))) * (s + buzz);
     }

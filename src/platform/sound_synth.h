@@ -53,9 +53,9 @@ void CancelBankRender();
 struct LiveVoice {
     Sound kind = Sound::MagnetHum;
     float target = 1.0f;
-    float level = 0.0f;   // smoothed target
+    float level = 0.0f;  // smoothed target
     double phase[4] = {0, 0, 0, 0};
-    float held_s = 0.0f;  // seconds since it started
+    float held_s = 0.0f;                  // seconds since it started
     float bp_low = 0.0f, bp_band = 0.0f;  // state-variable filter
     Noise noise{0x51f15eedu};
     float next();

@@ -58,10 +58,14 @@ void ClientSizeChanged(Gadget* window) {
         if (g->kind != GadgetKind::Canvas || g->parent != window) continue;
         // Edges that keep their distance to the client border: both sides
         // stretch the canvas, the far side alone moves it.
-        if (g->keep_left && g->keep_right) g->w = std::max(0, g->w + dw);
-        else if (g->keep_right) g->x += dw;
-        if (g->keep_top && g->keep_bottom) g->h = std::max(0, g->h + dh);
-        else if (g->keep_bottom) g->y += dh;
+        if (g->keep_left && g->keep_right)
+            g->w = std::max(0, g->w + dw);
+        else if (g->keep_right)
+            g->x += dw;
+        if (g->keep_top && g->keep_bottom)
+            g->h = std::max(0, g->h + dh);
+        else if (g->keep_bottom)
+            g->y += dh;
     }
 }
 
@@ -128,8 +132,10 @@ void DeliverKey(int key, bool down, bool repeat) {
         return;
     }
     if (down) pressed();
-    if (down) s.input.KeyDown(key);
-    else s.input.KeyUp(key);
+    if (down)
+        s.input.KeyDown(key);
+    else
+        s.input.KeyUp(key);
     Event e;
     e.id = down ? EVENT_KEYDOWN : EVENT_KEYUP;
     e.source = s.main_window;
@@ -140,8 +146,10 @@ void DeliverKey(int key, bool down, bool repeat) {
 void DeliverButton(int button, bool down) {
     platform::SystemState& s = Sys();
     if (down) pressed();
-    if (down) s.input.ButtonDown(button);
-    else s.input.ButtonUp(button);
+    if (down)
+        s.input.ButtonDown(button);
+    else
+        s.input.ButtonUp(button);
     postInput(down ? EVENT_MOUSEDOWN : EVENT_MOUSEUP, button);
 }
 
@@ -216,7 +224,8 @@ static int gadgetSize(Gadget* g, bool width) {
 int GadgetWidth(Gadget* g) { return gadgetSize(g, true); }
 int GadgetHeight(Gadget* g) { return gadgetSize(g, false); }
 
-Gadget* OpenWindow(const std::string& title, int x, int y, int w, int h, Gadget* parent, int style) {
+Gadget* OpenWindow(const std::string& title, int x, int y, int w, int h, Gadget* parent,
+                   int style) {
     auto& s = Sys();
     auto g = std::make_unique<Gadget>();
     g->kind = GadgetKind::Window;
@@ -252,7 +261,9 @@ Gadget* OpenWindow(const std::string& title, int x, int y, int w, int h, Gadget*
     return s.main_window;
 }
 
-void SetWindowStartScale(int scale) { Sys().start_scale = std::clamp(scale, 0, platform::kMaxScale); }
+void SetWindowStartScale(int scale) {
+    Sys().start_scale = std::clamp(scale, 0, platform::kMaxScale);
+}
 void SetStartFullscreen(bool on) { Sys().start_fullscreen = on; }
 
 void SetWindowIcon(Gadget* window, const unsigned char* png, std::size_t size) {

@@ -60,7 +60,7 @@ void SetStartFullscreen(bool on);
 
 void SetAppTitle(const std::string& title);
 Gadget* DesktopGadget();
-int GadgetWidth(Gadget* g);   // desktop: its size; others: outer size
+int GadgetWidth(Gadget* g);  // desktop: its size; others: outer size
 int GadgetHeight(Gadget* g);
 Gadget* OpenWindow(const std::string& title, int x, int y, int w, int h, Gadget* parent, int style);
 void SetBackdropColor(Gadget* window, int r, int g, int b);
@@ -103,7 +103,7 @@ int PointerY();
 void WaitAnyKey();
 // Does nothing while the window lacks the focus or is hidden: the pointer
 // then belongs to whatever the player turned to.
-void MoveMouse(int x, int y);   // client-area pixels of the active window
+void MoveMouse(int x, int y);  // client-area pixels of the active window
 void SetMouseVisible(bool visible);
 
 // The window lost the focus or was hidden and the player has not pressed a
@@ -117,8 +117,8 @@ void PauseWhileAway();
 bool GamePaused();
 bool GamePausedByFocus();
 
-int RandomInt(int min, int max);           // uniform in [min, max]
-float RandomReal(float min, float max);    // uniform in [min, max)
+int RandomInt(int min, int max);         // uniform in [min, max]
+float RandomReal(float min, float max);  // uniform in [min, max)
 void SeedRandom(uint64_t seed);
 
 // Ends the program with status 0 (the scripted backend counts the request instead).

@@ -79,16 +79,16 @@ struct SystemState {
     Event current;
     std::vector<std::unique_ptr<Gadget>> gadgets;  // never released: the game keeps pointers
     Gadget desktop;
-    Gadget timer;                 // source of every TimerTick
+    Gadget timer;                   // source of every TimerTick
     Gadget* main_window = nullptr;  // the window last opened
     Gadget* main_canvas = nullptr;  // the canvas last added to it
     std::string app_title;
     bool mouse_visible = true;
-    bool focused = true;   // the game window has the keyboard focus
-    bool shown = true;     // the game window is mapped and not minimised
-    bool away = false;     // focus or visibility lost, no press in the window since
-    int paused = 0;        // 0 playing, 1 WaitAnyKey, 2 PauseWhileAway
-    int start_scale = 0;   // window scale at start, 0: the largest that fits
+    bool focused = true;  // the game window has the keyboard focus
+    bool shown = true;    // the game window is mapped and not minimised
+    bool away = false;    // focus or visibility lost, no press in the window since
+    int paused = 0;       // 0 playing, 1 WaitAnyKey, 2 PauseWhileAway
+    int start_scale = 0;  // window scale at start, 0: the largest that fits
     bool start_fullscreen = false;
 };
 

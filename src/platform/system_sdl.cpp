@@ -3,11 +3,11 @@
 // wait at each deadline (no timer thread, no busy waiting).
 #include <SDL.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "platform/sound.h"
 #include "platform/system_backend.h"
@@ -79,12 +79,18 @@ int virtualKey(SDL_Keycode k) {
 
 int gameButton(Uint8 b) {
     switch (b) {
-    case SDL_BUTTON_LEFT: return MOUSE_LEFT;
-    case SDL_BUTTON_RIGHT: return MOUSE_RIGHT;
-    case SDL_BUTTON_MIDDLE: return 3;
-    case SDL_BUTTON_X1: return 4;
-    case SDL_BUTTON_X2: return 5;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+        return MOUSE_LEFT;
+    case SDL_BUTTON_RIGHT:
+        return MOUSE_RIGHT;
+    case SDL_BUTTON_MIDDLE:
+        return 3;
+    case SDL_BUTTON_X1:
+        return 4;
+    case SDL_BUTTON_X2:
+        return 5;
+    default:
+        return 0;
     }
 }
 
@@ -232,8 +238,10 @@ public:
         int64_t until = Sys().shown ? Sys().clock.Until(NowMs()) : -1;
         SDL_Event e;
         int got = until < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, int(until));
-        if (got) handle(e);
-        else if (until < 0) SDL_Delay(10);  // the wait failed: do not spin
+        if (got)
+            handle(e);
+        else if (until < 0)
+            SDL_Delay(10);  // the wait failed: do not spin
         Pump();
     }
 
@@ -339,8 +347,10 @@ private:
         case SDL_WINDOWEVENT:
             if (!fromMain(e.window.windowID)) break;
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE: DeliverClose(Sys().main_window); break;
-                        // Away from the player the game is silent as well as still.
+            case SDL_WINDOWEVENT_CLOSE:
+                DeliverClose(Sys().main_window);
+                break;
+                // Away from the player the game is silent as well as still.
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 SetSoundPaused(true);
                 DeliverFocusLost();
@@ -356,9 +366,14 @@ private:
                 break;
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_MAXIMIZED: DeliverShown(true); break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: ClientSizeChanged(Sys().main_window); break;
-            default: break;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                DeliverShown(true);
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                ClientSizeChanged(Sys().main_window);
+                break;
+            default:
+                break;
             }
             // Paused, nothing else repaints the window.
             if (Sys().paused && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -372,7 +387,8 @@ private:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (!fromMain(e.button.windowID)) break;
-            if (int b = gameButton(e.button.button)) DeliverButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+            if (int b = gameButton(e.button.button))
+                DeliverButton(b, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

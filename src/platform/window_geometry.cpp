@@ -20,9 +20,7 @@ ClientView WindowedView(int real_w, int real_h) {
     return v;
 }
 
-int WholeScale(int real_w, int real_h) {
-    return std::max(1, std::min(real_w / 640, real_h / 480));
-}
+int WholeScale(int real_w, int real_h) { return std::max(1, std::min(real_w / 640, real_h / 480)); }
 
 ClientView ScaledView(int real_w, int real_h) {
     int k = WholeScale(real_w, real_h);

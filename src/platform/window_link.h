@@ -16,8 +16,8 @@ void MakeContextCurrent();
 // Where the canvas goes this frame, in drawable pixels of the game window.
 struct PresentRect {
     bool has_window = false;
-    int drawable_w = 0, drawable_h = 0;  // whole drawable
-    int x = 0, y = 0, w = 0, h = 0;      // canvas placement, y from the top
+    int drawable_w = 0, drawable_h = 0;                  // whole drawable
+    int x = 0, y = 0, w = 0, h = 0;                      // canvas placement, y from the top
     int backdrop_r = 0, backdrop_g = 0, backdrop_b = 0;  // colour around the canvas
 };
 PresentRect CanvasPresentRect();
@@ -26,7 +26,7 @@ bool PauseOverlayText(const char** title, const char** hint);
 // Shows the canvas again as it is (with the pause overlay when paused):
 // while paused nothing else presents, yet the window may need repainting.
 void PresentCanvasAgain();
-void SwapWindow();  // shows the presented picture
+void SwapWindow();      // shows the presented picture
 void FramePresented();  // a frame has ended (Flip)
 
 // The scale at which the canvas is shown in the game window now (1 when

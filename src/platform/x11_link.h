@@ -12,7 +12,7 @@ namespace platform {
 // the server); an error naming the game window marks it gone; any other
 // error prints one line and ends with status 1.
 void InstallX11Handlers();
-void KeepX11Handlers();  // installs them again should something have replaced them
+void KeepX11Handlers();                   // installs them again should something have replaced them
 void WatchX11Window(SDL_Window* window);  // the game window, for the gone test
 bool X11WindowGone();
 

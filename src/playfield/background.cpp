@@ -17,5 +17,6 @@ void drawBackMap(float scroll) {
     SetDrawScale(1.0f, 1.0f);
     for (int r = 0; r <= 5; ++r)
         for (int c = 0; c <= 5; ++c)
-            DrawSprite(game.backs[game.back_map[r][c]], float(128 * c), float(128 * r) + f - 128.0f, 0);
+            DrawSprite(game.backs[game.back_map[r][c]], float(128 * c), float(128 * r) + f - 128.0f,
+                       0);
 }

@@ -53,17 +53,21 @@ void deflectAbout(Ball* b, float cx, float cy) {
 Sound hitSound(int typ) {
     switch (typ) {
     case kTileDouble:
-    case kTileCracked: return Sound::TileGlass;
+    case kTileCracked:
+        return Sound::TileGlass;
     case kTileArmoured:
     case kTileArmouredCracked:
     case kTileArmouredCrackedTwice:
-    case kTileArmouredGlowing: return Sound::TileArmour;
+    case kTileArmouredGlowing:
+        return Sound::TileArmour;
     case kTileMagnet:
     case kTileMultiBall:
     case kTileBrake:
     case kTileGrowth:
-    case kTileSkull: return Sound::TileMetal;
-    default: return Sound::TilePlain;
+    case kTileSkull:
+        return Sound::TileMetal;
+    default:
+        return Sound::TilePlain;
     }
 }
 
@@ -79,7 +83,8 @@ void extraLifeTest() {
 void Tile::Update() {
     if (state == 0) {
         const bool pipe = isPipePiece(typ);
-        const ImagePtr& mask = pipe ? game.img_collide_tiles[typ - kTileFirstPipe] : game.img_tiles_collide;
+        const ImagePtr& mask =
+            pipe ? game.img_collide_tiles[typ - kTileFirstPipe] : game.img_tiles_collide;
         const float mask_sy = pipe ? 1.2f : 1.0f;  // pipes are drawn taller so they join
         alp = 1.0f;
         if (game.field_speed > 1.0f) return;  // a moving field is not solid
@@ -191,7 +196,8 @@ void Tile::Update() {
                 game.tiles.Remove(this);
                 break;
             case kTileMultiBall:
-                game.balls.AddLast(Ball::Create(int(tmpx), int(tmpy), RandomReal(-0.5f, 0.5f), -6.0f));
+                game.balls.AddLast(
+                    Ball::Create(int(tmpx), int(tmpy), RandomReal(-0.5f, 0.5f), -6.0f));
                 break;
             default:
                 break;
@@ -208,16 +214,35 @@ void Tile::Update() {
 
 void Tile::catchSound() const {
     switch (typ) {
-    case kTileToken: EmitSound(Sound::TokenCatch, tmpx, 1.0f, pay >= 400 ? 1.0f : 0.0f); break;
-    case kTileMagnet: EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 0.0f); break;
-    case kTileBrake: EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 1.0f); break;
-    case kTileGrowth: EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 2.0f); break;
-    case kTileMultiBall: EmitSound(Sound::ExtraBall, tmpx, 1.0f); break;
-    case kTileShrinkCapsule: EmitSound(Sound::CurseShrink, tmpx, 1.0f); break;
-    case kTileGravityCapsule: EmitSound(Sound::CurseGravity, tmpx, 1.0f); break;
-    case kTileSparkCapsule: EmitSound(Sound::CurseDrag, tmpx, 1.0f); break;
-    case kTileDrainCapsule: EmitSound(Sound::CurseDrain, tmpx, 1.0f); break;
-    default: break;
+    case kTileToken:
+        EmitSound(Sound::TokenCatch, tmpx, 1.0f, pay >= 400 ? 1.0f : 0.0f);
+        break;
+    case kTileMagnet:
+        EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 0.0f);
+        break;
+    case kTileBrake:
+        EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 1.0f);
+        break;
+    case kTileGrowth:
+        EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 2.0f);
+        break;
+    case kTileMultiBall:
+        EmitSound(Sound::ExtraBall, tmpx, 1.0f);
+        break;
+    case kTileShrinkCapsule:
+        EmitSound(Sound::CurseShrink, tmpx, 1.0f);
+        break;
+    case kTileGravityCapsule:
+        EmitSound(Sound::CurseGravity, tmpx, 1.0f);
+        break;
+    case kTileSparkCapsule:
+        EmitSound(Sound::CurseDrag, tmpx, 1.0f);
+        break;
+    case kTileDrainCapsule:
+        EmitSound(Sound::CurseDrain, tmpx, 1.0f);
+        break;
+    default:
+        break;
     }
 }
 
@@ -305,7 +330,8 @@ void Tile::onHit(Ball* b) {
         case kTileMultiBall:
             game.paddle_size_timer = 1000.0f;
             for (int i = 0; i < 2; ++i)
-                game.balls.AddLast(Ball::Create(int(b->x), int(b->y), RandomReal(-2.0f, 2.0f), -4.0f));
+                game.balls.AddLast(
+                    Ball::Create(int(b->x), int(b->y), RandomReal(-2.0f, 2.0f), -4.0f));
             state = 1;
             size = 1.0f;
             break;

@@ -47,7 +47,9 @@ void Tile::Draw(int off_x, int off_y, int shadow) {
     const float s = size;
     const float sinT = fsin(T), cosT = fcos(T);
     auto wobble = [&](float w) { SetDrawScale(s + w * cosT, s + w * sinT); };
-    auto bob = [&](const ImagePtr& img, int frame, float a) { DrawSprite(img, tmpx, tmpy + a * sinT, frame); };
+    auto bob = [&](const ImagePtr& img, int frame, float a) {
+        DrawSprite(img, tmpx, tmpy + a * sinT, frame);
+    };
     const ImagePtr& tiles = game.img_tiles;
 
     switch (typ) {

@@ -31,9 +31,12 @@ struct Flag {
 };
 
 const Flag kFlags[] = {
-    {"--help", &GameOptions::help, true},         {"-h", &GameOptions::help, true},
-    {"--version", &GameOptions::version, true},   {"--fullscreen", &GameOptions::fullscreen, true},
-    {"--windowed", &GameOptions::fullscreen, false}, {"--mute", &GameOptions::mute, true},
+    {"--help", &GameOptions::help, true},
+    {"-h", &GameOptions::help, true},
+    {"--version", &GameOptions::version, true},
+    {"--fullscreen", &GameOptions::fullscreen, true},
+    {"--windowed", &GameOptions::fullscreen, false},
+    {"--mute", &GameOptions::mute, true},
 };
 
 struct Number {

@@ -10,9 +10,9 @@ void bootGame(bool seed_from_clock = true);
 // The last start-up steps: the game window, its canvas and the 60 Hz timer.
 void openGameWindow();
 [[noreturn]] void eventLoop();
-void handleEvent();     // acts on the current event
-void runFrame();        // frame prologue, then frameBody
-void frameBody();       // paddle, tiles, balls or game over, playfield, powers, tail
+void handleEvent();  // acts on the current event
+void runFrame();     // frame prologue, then frameBody
+void frameBody();    // paddle, tiles, balls or game over, playfield, powers, tail
 // The game-over screen's part of a frame; it also narrows the paddle to nothing
 // and speeds the background upward.
 void gameOverFrame();

@@ -27,12 +27,12 @@ struct GameMedia {
 
 struct GameState : GameMedia {
     // Game, difficulty and score
-    int start_level = 1;          // level a new game begins at
-    int level = 1;                // current level, 1..14
-    float energy_rate = 0.1f;     // magnet drain per frame; gravity drifts toward it
-    int ball_speed = 10;          // top ball speed of the difficulty
-    int lifes = 3;                // balls left, counting the one in play
-    int next_life_score = 100000; // score that gives the next extra ball
+    int start_level = 1;           // level a new game begins at
+    int level = 1;                 // current level, 1..14
+    float energy_rate = 0.1f;      // magnet drain per frame; gravity drifts toward it
+    int ball_speed = 10;           // top ball speed of the difficulty
+    int lifes = 3;                 // balls left, counting the one in play
+    int next_life_score = 100000;  // score that gives the next extra ball
     int score = 0;
 
     // Paddle and powers
@@ -45,7 +45,7 @@ struct GameState : GameMedia {
     float magnet = 0.0f;                               // magnet energy
     float brake = 0.0f;                                // brake energy
     float gravity = 0.05f;
-    float gravity_target = 0.0f;                       // undisturbed gravity
+    float gravity_target = 0.0f;  // undisturbed gravity
 
     // Ropes and side gauges
     List<spring> springs;

@@ -13,7 +13,8 @@ void registerMedia() {
         RegisterEmbedded(embedded_media[i].name, embedded_media[i].bytes, embedded_media[i].size);
     // Only registered here; a set is decoded when a canvas at its k first draws it.
     for (std::size_t i = 0; i < embedded_media_hd_count; ++i)
-        RegisterEmbedded(embedded_media_hd[i].name, embedded_media_hd[i].bytes, embedded_media_hd[i].size);
+        RegisterEmbedded(embedded_media_hd[i].name, embedded_media_hd[i].bytes,
+                         embedded_media_hd[i].size);
     SetPictureSetResolver(pictureSetFor);
 }
 

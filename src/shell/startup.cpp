@@ -36,9 +36,9 @@ void openGameWindow() {
     int x = GadgetWidth(desktop) / 2 - 320;
     int y = GadgetHeight(desktop) / 2 - 240;
     // The version and its date come from the build, where the version is kept.
-    game.window = OpenWindow("Kelvorin - alpha " KELVORIN_VERSION " (" KELVORIN_RELEASE_DATE ")", x, y,
-                             680, 520, nullptr,
-                             WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
+    game.window = OpenWindow(
+        "Kelvorin - alpha " KELVORIN_VERSION " (" KELVORIN_RELEASE_DATE ")", x, y, 680, 520,
+        nullptr, WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
     SetWindowIcon(game.window, embedded_icon[0].bytes, embedded_icon[0].size);
     SetBackdropColor(game.window, 0, 0, 0);
     game.canvas = AddCanvas(20, 20, 640, 480, game.window, 0);

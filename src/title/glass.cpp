@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int S = 51;      // lens image size
-constexpr int H = S / 2;   // lens pixel (H, H) sits over the pointer
+constexpr int S = 51;     // lens image size
+constexpr int H = S / 2;  // lens pixel (H, H) sits over the pointer
 
 int chR(uint32_t c) { return int((c >> 16) & 0xFF); }
 int chG(uint32_t c) { return int((c >> 8) & 0xFF); }
@@ -106,7 +106,8 @@ float shineOf(int ticks) { return float(0.4f + 0.3f * sind(1.02f * float(ticks))
 
 // Channel ch (bit shift) of map at (u, v) in pixel units, between its pixels.
 float between(const Pixmap& map, float u, float v, int ch) {
-    const float mu = clampf(u, 0.0f, float(map.width - 1)), mv = clampf(v, 0.0f, float(map.height - 1));
+    const float mu = clampf(u, 0.0f, float(map.width - 1)),
+                mv = clampf(v, 0.0f, float(map.height - 1));
     const int x0 = int(mu), y0 = int(mv);
     const int x1 = std::min(x0 + 1, map.width - 1), y1 = std::min(y0 + 1, map.height - 1);
     const float fx = mu - float(x0), fy = mv - float(y0);
@@ -159,8 +160,10 @@ void traceLensFine(const Pixmap& frame, int frame_x, int frame_y, const Pixmap& 
             const float v = (float(j) + 0.5f) / float(k) - 0.5f;
             const int a = int(between(normals, u, v, 24) + 0.5f);
             if (a == 0) continue;
-            const float sx = clampf(px - float(H) + between(distort, u, v, 16) / 255.0f * float(S), 0.0f, 639.0f);
-            const float sy = clampf(py - float(H) + between(distort, u, v, 8) / 255.0f * float(S), 0.0f, 479.0f);
+            const float sx = clampf(px - float(H) + between(distort, u, v, 16) / 255.0f * float(S),
+                                    0.0f, 639.0f);
+            const float sy =
+                clampf(py - float(H) + between(distort, u, v, 8) / 255.0f * float(S), 0.0f, 479.0f);
             uint32_t c;
             if (fine_frame) {
                 // The fine pixel under the sample's centre (a whole lens pixel
@@ -173,9 +176,9 @@ void traceLensFine(const Pixmap& frame, int frame_x, int frame_y, const Pixmap& 
             }
             const float X = u + px;
             const float Y = 480.0f - (py + v);
-            lens.fine[std::size_t(j) * side + i] =
-                lightPixel(a, int(between(normals, u, v, 16) + 0.5f), int(between(normals, u, v, 8) + 0.5f),
-                           int(between(normals, u, v, 0) + 0.5f), c, X, Y, shine);
+            lens.fine[std::size_t(j) * side + i] = lightPixel(
+                a, int(between(normals, u, v, 16) + 0.5f), int(between(normals, u, v, 8) + 0.5f),
+                int(between(normals, u, v, 0) + 0.5f), c, X, Y, shine);
         }
     }
 }

@@ -15,11 +15,7 @@ struct Difficulty {
 
 // Menu order: Easy, Medium, quab mode, Hard, Expert.
 const Difficulty difficulties[5] = {
-    {0.05f, 10, 1},
-    {0.1f, 12, 1},
-    {0.001f, 7, 10},
-    {0.2f, 14, 1},
-    {0.3f, 20, 1},
+    {0.05f, 10, 1}, {0.1f, 12, 1}, {0.001f, 7, 10}, {0.2f, 14, 1}, {0.3f, 20, 1},
 };
 
 // A rope from the paddle point to the wall point (wall_x, 350), free nodes

@@ -10,11 +10,8 @@
 #include "shell/game_state.h"
 
 const MenuItem menu_items[5] = {
-    {"Easy", 190, 290, 32},
-    {"Medium", 252, 290, 48},
-    {"quab mode", 270, 260, 84},
-    {"Hard", 335, 290, 32},
-    {"Expert", 392, 290, 48},
+    {"Easy", 190, 290, 32}, {"Medium", 252, 290, 48}, {"quab mode", 270, 260, 84},
+    {"Hard", 335, 290, 32}, {"Expert", 392, 290, 48},
 };
 
 namespace {
@@ -49,7 +46,8 @@ bool titleFrame() {
 
     SetDrawScale(float(0.8f + 0.05f * sind(game.ticks / 4)), 1.0f);
     SetColor(200, 180, 190);
-    DrawSprite(game.img_title, float(290.0f - 2.0f * sind(game.ticks / 4) + 0.1f * float(PointerX())),
+    DrawSprite(game.img_title,
+               float(290.0f - 2.0f * sind(game.ticks / 4) + 0.1f * float(PointerX())),
                float(200.0f + 2.0f * sind(game.ticks / 5) + 0.1f * float(PointerY())), 0);
     SetDrawScale(1.0f, 1.0f);
 
@@ -91,7 +89,8 @@ bool titleFrame() {
     // The ropes hang from the pointer, where the lens shows the paddle.
     const float px = float(PointerX()), py = float(PointerY());
     spring* left_wall = drawRope(game.springs.First(), px - 32.0f * game.paddle_scale, py, true);
-    if (left_wall) drawRope(game.springs.After(left_wall), px + 32.0f * game.paddle_scale, py, false);
+    if (left_wall)
+        drawRope(game.springs.After(left_wall), px + 32.0f * game.paddle_scale, py, false);
 
     game.paddle_x = float(PointerX());
     game.paddle_y = float(PointerY());

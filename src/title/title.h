@@ -23,9 +23,9 @@ void traceLens(const Pixmap& frame, int frame_x, int frame_y, const Pixmap& norm
 // ones when it has none).
 void traceLensFine(const Pixmap& frame, int frame_x, int frame_y, const Pixmap& normals,
                    const Pixmap& distort, float px, float py, int ticks, int k, Pixmap& lens);
-void newGameEntry();            // entry half: clears the last game, builds the ropes
-void newGameStart();            // start half: first level and first ball
-void applyDifficulty(int item); // 0 Easy, 1 Medium, 2 quab mode, 3 Hard, 4 Expert (menu order)
+void newGameEntry();             // entry half: clears the last game, builds the ropes
+void newGameStart();             // start half: first level and first ball
+void applyDifficulty(int item);  // 0 Easy, 1 Medium, 2 quab mode, 3 Hard, 4 Expert (menu order)
 
 // The menu, in drawing order; item i applies difficulty row i.
 struct MenuItem {

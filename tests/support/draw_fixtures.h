@@ -46,8 +46,7 @@ inline std::vector<unsigned char> encodePng(int w, int h, const std::vector<uint
                 : type == Png::Rgba ? PNG_COLOR_TYPE_RGBA
                 : type == Png::Gray ? PNG_COLOR_TYPE_GRAY
                                     : PNG_COLOR_TYPE_PALETTE;
-    png_set_IHDR(png, info, w, h, 8, ctype, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, w, h, 8, ctype, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<uint32_t> palette;
     std::vector<unsigned char> rows;
     for (uint32_t c : px) {
@@ -59,11 +58,18 @@ inline std::vector<unsigned char> encodePng(int w, int h, const std::vector<uint
         }
         switch (type) {
         case Png::Palette:
-        case Png::PaletteTrns: rows.push_back((unsigned char)i); break;
-        case Png::Gray: rows.push_back((unsigned char)R(c)); break;
-        case Png::Rgb: rows.insert(rows.end(), {(unsigned char)R(c), (unsigned char)G(c), (unsigned char)B(c)}); break;
+        case Png::PaletteTrns:
+            rows.push_back((unsigned char)i);
+            break;
+        case Png::Gray:
+            rows.push_back((unsigned char)R(c));
+            break;
+        case Png::Rgb:
+            rows.insert(rows.end(), {(unsigned char)R(c), (unsigned char)G(c), (unsigned char)B(c)});
+            break;
         case Png::Rgba:
-            rows.insert(rows.end(), {(unsigned char)R(c), (unsigned char)G(c), (unsigned char)B(c), (unsigned char)A(c)});
+            rows.insert(rows.end(),
+                        {(unsigned char)R(c), (unsigned char)G(c), (unsigned char)B(c), (unsigned char)A(c)});
             break;
         }
     }
@@ -90,8 +96,7 @@ inline void registerBytes(const std::string& name, std::vector<unsigned char> by
     RegisterEmbedded(name, keep.back().data(), keep.back().size());
 }
 
-inline std::string registerPng(const std::string& name, int w, int h, const std::vector<uint32_t>& px,
-                               Png type) {
+inline std::string registerPng(const std::string& name, int w, int h, const std::vector<uint32_t>& px, Png type) {
     registerBytes(name, encodePng(w, h, px, type));
     return name;
 }
@@ -107,12 +112,11 @@ inline ImagePtr solidImage(int w, int h, uint32_t c) {
 // The game's font when the media are there, otherwise a system face.
 inline FontPtr testFont(int size = 14) {
     static const std::string name = [] {
-        for (const char* path : {KELVORIN_SOURCE_DIR "/media/font.ttf",
-                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+        for (const char* path :
+             {KELVORIN_SOURCE_DIR "/media/font.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
             std::ifstream in(path, std::ios::binary);
             if (!in) continue;
-            registerBytes("test\\draw\\font.ttf",
-                          std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {}));
+            registerBytes("test\\draw\\font.ttf", std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {}));
             return std::string("test\\draw\\font.ttf");
         }
         return std::string();

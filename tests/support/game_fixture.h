@@ -8,14 +8,13 @@
 
 #include "balls/ball.h"
 
+#include "headless_game.h"
 #include "platform/graphics.h"
 #include "platform/scripted.h"
 #include "platform/system.h"
 #include "playfield/tile.h"
 #include "shell/game_state.h"
 #include "shell/media.h"
-#include "headless_game.h"
-
 
 class GameFixture : public ::testing::Test {
 protected:

@@ -27,14 +27,13 @@ inline bool namedAsGL() {
 
 }  // namespace gltest
 
-#define NEED_OPENGL()                                                                          \
-    do {                                                                                       \
-        if (!gltest::namedAsGL())                                                              \
-            GTEST_FAIL() << "a test that needs OpenGL has \"GL\" in its name (its CTest label)"; \
-        if (!platform::EnsureGLContext() || !platform::OpenGLRenderer()) {                     \
-            if (gltest::required())                                                            \
-                GTEST_FAIL() << "KELVORIN_REQUIRE_GL is set, but there is no display with "    \
-                                "a usable OpenGL";                                             \
-            GTEST_SKIP() << "no display or no usable OpenGL";                                  \
-        }                                                                                      \
+#define NEED_OPENGL()                                                                                                  \
+    do {                                                                                                               \
+        if (!gltest::namedAsGL()) GTEST_FAIL() << "a test that needs OpenGL has \"GL\" in its name (its CTest label)"; \
+        if (!platform::EnsureGLContext() || !platform::OpenGLRenderer()) {                                             \
+            if (gltest::required())                                                                                    \
+                GTEST_FAIL() << "KELVORIN_REQUIRE_GL is set, but there is no display with "                            \
+                                "a usable OpenGL";                                                                     \
+            GTEST_SKIP() << "no display or no usable OpenGL";                                                          \
+        }                                                                                                              \
     } while (0)

@@ -5,9 +5,9 @@
 // input, no exit requests), the canvas current with the game font.
 #include <functional>
 
-#include "shell/frame.h"
 #include "game_fixture.h"
 #include "playfield/level.h"
+#include "shell/frame.h"
 #include "title/title.h"
 
 class PlayFixture : public GameFixture {
@@ -45,8 +45,10 @@ protected:
     int runTitle(const std::function<void(int)>& each, int max_frames = 10) {
         int frames = 0;
         scripted::SetIdleHook([&] {
-            if (frames == max_frames) scripted::HoldKey(KEY_ESCAPE, true);
-            else each(frames);
+            if (frames == max_frames)
+                scripted::HoldKey(KEY_ESCAPE, true);
+            else
+                each(frames);
             ++frames;
         });
         titleScreen();

@@ -12,7 +12,7 @@ Col glassTube(float nx, float ny, float nz, Col tint);
 void paintTubes(Canvas& c, const TubeField& f, const std::function<Col(float, float, float, float, float)>& look);
 
 // Pipe piece geometry shared by the drawn pipe tiles and their collision shapes.
-constexpr float kPipeTileRadius = 4.5f;  // half the thickness of a pipe tile's tube
+constexpr float kPipeTileRadius = 4.5f;                // half the thickness of a pipe tile's tube
 void pipeTileShape(TubeField& f, int kind, float oy);  // kind 20..28, cell at vertical offset oy
 
 // Playfield.

@@ -80,18 +80,20 @@ Canvas makePaddle(int k) {
 
 Canvas makeBall(int k) {
     Canvas c(16, 16, k);
-    fillShape(c, [](float x, float y) { return sdCircle(x, y, 8, 8, 7.6f); }, [](float x, float y) {
-        float nx = (x - 8) / 7.6f, ny = (y - 8) / 7.6f;
-        float rr = std::min(0.99f, nx * nx + ny * ny);
-        float nz = std::sqrt(1 - rr);
-        float lit = shadeNormal(nx, ny, nz, 12.0f, 0.0f);
-        // A seam around the ball shows it spinning.
-        float seam = std::fabs(std::sin((nx * 0.8f + ny * 0.6f) * 2.2f + nz * 1.3f));
-        float mark = smooth(0.18f, 0.05f, seam) * 0.35f;
-        float k = std::min(1.0f, 0.25f + 0.75f * lit) * (1 - mark);
-        float rim = std::pow(1 - nz, 3.0f) * 0.25f;
-        return rgb(k * 0.95f + rim, k * 0.95f + rim, k + rim);
-    });
+    fillShape(
+        c, [](float x, float y) { return sdCircle(x, y, 8, 8, 7.6f); },
+        [](float x, float y) {
+            float nx = (x - 8) / 7.6f, ny = (y - 8) / 7.6f;
+            float rr = std::min(0.99f, nx * nx + ny * ny);
+            float nz = std::sqrt(1 - rr);
+            float lit = shadeNormal(nx, ny, nz, 12.0f, 0.0f);
+            // A seam around the ball shows it spinning.
+            float seam = std::fabs(std::sin((nx * 0.8f + ny * 0.6f) * 2.2f + nz * 1.3f));
+            float mark = smooth(0.18f, 0.05f, seam) * 0.35f;
+            float k = std::min(1.0f, 0.25f + 0.75f * lit) * (1 - mark);
+            float rim = std::pow(1 - nz, 3.0f) * 0.25f;
+            return rgb(k * 0.95f + rim, k * 0.95f + rim, k + rim);
+        });
     return c;
 }
 

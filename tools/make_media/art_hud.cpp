@@ -43,19 +43,21 @@ Canvas makeEnergyCase(int k) {
     Canvas c(110, 20, k);
     auto outer = [](float x, float y) { return sdRoundRect(x, y, 0.5f, 0.5f, 109.5f, 19.5f, 6); };
     auto window = [](float x, float y) { return sdRoundRect(x, y, 4, 2.5f, 106, 17.5f, 4); };
-    fillShape(c, [&](float x, float y) { return std::max(outer(x, y), -window(x, y)); }, [&](float x, float y) {
-        // Rim: a rounded frame between the outer and inner edge.
-        float a = -outer(x, y), b = window(x, y);
-        float t = a / (a + b + 1e-3f);
-        float ny = (y < 10 ? -1.0f : 1.0f) * (1 - 2 * t) * 0.0f;
-        float across = (t - 0.5f) * 1.7f;
-        float nx = 0;
-        float gy = y < 10 ? -1.0f : 1.0f;
-        float gx = x < 8 ? -1.0f : (x > 102 ? 1.0f : 0.0f);
-        nx = gx * -across, ny = gy * -across;
-        float nz = std::sqrt(std::max(0.05f, 1 - nx * nx - ny * ny));
-        return metal(nx, ny, nz, rgb255(140, 150, 170));
-    });
+    fillShape(
+        c, [&](float x, float y) { return std::max(outer(x, y), -window(x, y)); },
+        [&](float x, float y) {
+            // Rim: a rounded frame between the outer and inner edge.
+            float a = -outer(x, y), b = window(x, y);
+            float t = a / (a + b + 1e-3f);
+            float ny = (y < 10 ? -1.0f : 1.0f) * (1 - 2 * t) * 0.0f;
+            float across = (t - 0.5f) * 1.7f;
+            float nx = 0;
+            float gy = y < 10 ? -1.0f : 1.0f;
+            float gx = x < 8 ? -1.0f : (x > 102 ? 1.0f : 0.0f);
+            nx = gx * -across, ny = gy * -across;
+            float nz = std::sqrt(std::max(0.05f, 1 - nx * nx - ny * ny));
+            return metal(nx, ny, nz, rgb255(140, 150, 170));
+        });
     fillShape(c, window, [&](float x, float y) {
         float v = (y - 2.5f) / 15.0f;
         float a = 0.55f - 0.2f * v;
@@ -149,7 +151,8 @@ void sideVine(VineLayer& back, VineLayer& mid, VineLayer& front, uint32_t seed, 
     float ph = rng.range(0, 6.28f);
     Stroke trunk;
     for (float y = -12; y <= 336; y += 3) {
-        float x = 13 + 5 * std::sin(y / 47 + ph) + 3 * std::sin(y / 17 + ph * 2) + 4 * (fbm(y / 40, 0.5f, 64, 1, seed, 2) - 0.5f);
+        float x = 13 + 5 * std::sin(y / 47 + ph) + 3 * std::sin(y / 17 + ph * 2) +
+                  4 * (fbm(y / 40, 0.5f, 64, 1, seed, 2) - 0.5f);
         trunk.pts.push_back(X(x)), trunk.pts.push_back(y);
     }
     stem(mid, rng, trunk, 6.5f, 4.0f, 0.22f);
@@ -158,7 +161,8 @@ void sideVine(VineLayer& back, VineLayer& mid, VineLayer& front, uint32_t seed, 
     bool in_front = true;
     auto flush = [&](bool f) {
         if (part.pts.size() >= 4) stem(f ? front : back, rng, part, 2.2f, 1.8f, 0.12f);
-        float lx = part.pts.size() >= 2 ? part.pts[part.pts.size() - 2] : 0, ly = part.pts.empty() ? 0 : part.pts.back();
+        float lx = part.pts.size() >= 2 ? part.pts[part.pts.size() - 2] : 0,
+              ly = part.pts.empty() ? 0 : part.pts.back();
         part.pts = {lx, ly};
     };
     part.pts.clear();
@@ -229,7 +233,8 @@ Col barkLook(float nx, float ny, float nz, float x, float y) {
     float lit = shadeNormal(nx, ny, nz, 14.0f, 0.35f);
     // A cool rim where the screen's glow catches the bark.
     float rim = std::pow(1 - nz, 3.0f) * 0.25f;
-    return Col{clamp01(base.r * lit + rim * 0.35f), clamp01(base.g * lit + rim * 0.45f), clamp01(base.b * lit + rim * 0.7f), 1};
+    return Col{clamp01(base.r * lit + rim * 0.35f), clamp01(base.g * lit + rim * 0.45f),
+               clamp01(base.b * lit + rim * 0.7f), 1};
 }
 
 Col leafLook(float nx, float ny, float nz, float x, float y) {
@@ -255,10 +260,12 @@ void paintLayer(Canvas& c, const VineLayer& v) {
     for (size_t i = 0; i < v.pods.size(); i += 3) {
         float px = v.pods[i], py = v.pods[i + 1], pr = v.pods[i + 2];
         // A glowing seed pod: a soft halo and a bright glassy bead.
-        paintOver(c, [=](float x, float y) {
-            float d = std::hypot(x - px, y - py);
-            return rgb(0.45f, 0.85f, 1.0f, 0.5f * std::exp(-d * d / (pr * pr * 5)));
-        }, {int(px - 16), int(py - 16), int(px + 17), int(py + 17)});
+        paintOver(c,
+                  [=](float x, float y) {
+                      float d = std::hypot(x - px, y - py);
+                      return rgb(0.45f, 0.85f, 1.0f, 0.5f * std::exp(-d * d / (pr * pr * 5)));
+                  },
+                  {int(px - 16), int(py - 16), int(px + 17), int(py + 17)});
         bead.clear();
         bead.disc(px, py, pr);
         paintTubes(c, bead, [](float nx, float ny, float nz, float, float) {
@@ -273,10 +280,12 @@ void tubeStand(Canvas& c, float cx, bool front) {
     const float top = 340, bottom = 472, r = 10;
     if (!front) {
         // The dark inside of the tube, which the gauge lights up.
-        fillShape(c, [=](float x, float y) { return sdRoundRect(x, y, cx - r, top - 2, cx + r, bottom + 2, 2); }, [=](float x, float) {
-            float u = (x - cx) / r;
-            return rgb(0.02f, 0.04f, 0.07f, 0.6f + 0.3f * u * u);
-        });
+        fillShape(
+            c, [=](float x, float y) { return sdRoundRect(x, y, cx - r, top - 2, cx + r, bottom + 2, 2); },
+            [=](float x, float) {
+                float u = (x - cx) / r;
+                return rgb(0.02f, 0.04f, 0.07f, 0.6f + 0.3f * u * u);
+            });
         // A brass socket at the bottom and a crown at the top.
         struct Ring {
             float y0, y1, grow;
@@ -296,21 +305,24 @@ void tubeStand(Canvas& c, float cx, bool front) {
         // The finial on top of the crown.
         TubeField knob(c);
         knob.disc(cx, top - 13, 3.2f);
-        paintTubes(c, knob, [](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, rgb255(215, 175, 105)); });
+        paintTubes(c, knob,
+                   [](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, rgb255(215, 175, 105)); });
         return;
     }
     // Front: glass highlights only, semi-transparent.
-    paintOver(c, [=](float x, float y) {
-        if (y < top + 2 || y > bottom - 2) return rgb(0, 0, 0, 0);
-        float u = (x - cx) / r;
-        if (std::fabs(u) > 1) return rgb(0, 0, 0, 0);
-        float streak = std::exp(-(u + 0.45f) * (u + 0.45f) / 0.012f) * 0.55f;
-        float streak2 = std::exp(-(u - 0.55f) * (u - 0.55f) / 0.004f) * 0.3f;
-        float rim = std::pow(std::fabs(u), 6.0f) * 0.45f;
-        float ends = smooth(top + 8, top + 2, y) * 0.3f + smooth(bottom - 8, bottom - 2, y) * 0.3f;
-        float edge = smooth(1.0f, 0.92f, std::fabs(u));
-        return rgb(0.85f, 0.95f, 1.0f, clamp01(streak + streak2 + rim + ends) * edge);
-    }, {int(cx - r - 1), int(top), int(cx + r + 2), int(bottom) + 1});
+    paintOver(c,
+              [=](float x, float y) {
+                  if (y < top + 2 || y > bottom - 2) return rgb(0, 0, 0, 0);
+                  float u = (x - cx) / r;
+                  if (std::fabs(u) > 1) return rgb(0, 0, 0, 0);
+                  float streak = std::exp(-(u + 0.45f) * (u + 0.45f) / 0.012f) * 0.55f;
+                  float streak2 = std::exp(-(u - 0.55f) * (u - 0.55f) / 0.004f) * 0.3f;
+                  float rim = std::pow(std::fabs(u), 6.0f) * 0.45f;
+                  float ends = smooth(top + 8, top + 2, y) * 0.3f + smooth(bottom - 8, bottom - 2, y) * 0.3f;
+                  float edge = smooth(1.0f, 0.92f, std::fabs(u));
+                  return rgb(0.85f, 0.95f, 1.0f, clamp01(streak + streak2 + rim + ends) * edge);
+              },
+              {int(cx - r - 1), int(top), int(cx + r + 2), int(bottom) + 1});
 }
 
 }  // namespace

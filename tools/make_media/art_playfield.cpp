@@ -204,13 +204,15 @@ Canvas makePipes(int k) {
         else
             pipes.capsule(ox - 2, 16, ceil_r, ox + 16, 16, ceil_r);
         Canvas part = c.blank();
-        paintTubes(part, pipes, [&](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, kFrameSteel); });
+        paintTubes(part, pipes,
+                   [&](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, kFrameSteel); });
         // The collar: a bevelled block with four bolts.
         auto block = [=](float x, float y) { return sdRoundRect(x, y, ox + 3, 3, ox + 29, 29, 5); };
         fillShape(part, block, [=](float x, float y) {
             float d = -block(x, y);
             float e = 0.6f;
-            float gx = (block(x + e, y) - block(x - e, y)) / (2 * e), gy = (block(x, y + e) - block(x, y - e)) / (2 * e);
+            float gx = (block(x + e, y) - block(x - e, y)) / (2 * e),
+                  gy = (block(x, y + e) - block(x, y - e)) / (2 * e);
             float bevel = smooth(3.0f, 0.0f, d);
             Col m = metal(gx * bevel * 0.9f, gy * bevel * 0.9f, 1.0f, rgb255(120, 130, 150));
             float tex = fbm(x / 4, y / 4, 64, 8, 71, 2);
@@ -235,7 +237,8 @@ Canvas makePipes(int k) {
             Col glass = glassTube(nx, ny, nz, rgb255(90, 200, 170));
             float core = std::exp(-(ny * ny) / 0.12f);
             Col hot = mix(rgb255(20, 90, 70), rgb255(200, 255, 230), core);
-            return Col{clamp01(glass.r + hot.r * 0.7f), clamp01(glass.g + hot.g * 0.7f), clamp01(glass.b + hot.b * 0.7f), 1};
+            return Col{clamp01(glass.r + hot.r * 0.7f), clamp01(glass.g + hot.g * 0.7f),
+                       clamp01(glass.b + hot.b * 0.7f), 1};
         });
         copyCell(c, part, 160);
     }
@@ -248,7 +251,8 @@ Canvas makePipes(int k) {
             pipe.capsule(ox - 4, 16, ceil_r, ox + 14, 16, ceil_r);
         else
             pipe.capsule(ox + 18, 16, ceil_r, ox + 36, 16, ceil_r);
-        paintTubes(part, pipe, [&](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, kFrameSteel); });
+        paintTubes(part, pipe,
+                   [&](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, kFrameSteel); });
         auto flange = [=](float x, float y) { return sdRoundRect(x, y, ox + 11, 1, ox + 21, 31, 3); };
         fillShape(part, flange, [=](float x, float y) {
             float d = -flange(x, y);
@@ -262,11 +266,13 @@ Canvas makePipes(int k) {
         copyCell(c, part, int(ox));
     }
     // 7: the glow over a growing capsule, uniform along x.
-    paintAdd(c, [&](float, float y) {
-        float d = (y - 16) / 11.0f;
-        float g = std::exp(-d * d * 1.6f);
-        return Col{kCapsuleGlow.r, kCapsuleGlow.g, kCapsuleGlow.b, g};
-    }, {224, 0, 256, 32});
+    paintAdd(c,
+             [&](float, float y) {
+                 float d = (y - 16) / 11.0f;
+                 float g = std::exp(-d * d * 1.6f);
+                 return Col{kCapsuleGlow.r, kCapsuleGlow.g, kCapsuleGlow.b, g};
+             },
+             {224, 0, 256, 32});
     return c;
 }
 
@@ -280,15 +286,31 @@ void pipeTileShape(TubeField& f, int kind, float oy) {
         f.stroke(s, r, r);
     };
     switch (kind) {
-        case 20: bend(32, 20, 180, 270); break;  // bottom edge to right edge
-        case 22: bend(32, 0, 90, 180); break;    // top edge to right edge
-        case 23: bend(0, 20, 270, 360); break;   // left edge to bottom edge
-        case 25: bend(0, 0, 0, 90); break;       // top edge to left edge
+        case 20:
+            bend(32, 20, 180, 270);
+            break;  // bottom edge to right edge
+        case 22:
+            bend(32, 0, 90, 180);
+            break;  // top edge to right edge
+        case 23:
+            bend(0, 20, 270, 360);
+            break;  // left edge to bottom edge
+        case 25:
+            bend(0, 0, 0, 90);
+            break;  // top edge to left edge
         case 21:
-        case 24: f.capsule(16, oy - 8, r, 16, oy + 28, r); break;
-        case 26: f.capsule(-8, oy + 16, r, 40, oy + 16, r); break;
-        case 27: f.capsule(-8, oy + 4, r, 40, oy + 4, r); break;
-        case 28: f.disc(16, oy + 10, 7.5f); break;
+        case 24:
+            f.capsule(16, oy - 8, r, 16, oy + 28, r);
+            break;
+        case 26:
+            f.capsule(-8, oy + 16, r, 40, oy + 16, r);
+            break;
+        case 27:
+            f.capsule(-8, oy + 4, r, 40, oy + 4, r);
+            break;
+        case 28:
+            f.disc(16, oy + 10, 7.5f);
+            break;
     }
 }
 
@@ -307,10 +329,18 @@ static void pipeTileBends(TubeField& f, int kind, float oy) {
     const float r = kPipeTileRadius;
     pipeTileShape(f, kind, oy);
     switch (kind) {
-        case 20: f.capsule(16, oy + 20, r, 16, oy + 24, r), f.capsule(32, oy + 4, r, 36, oy + 4, r); break;
-        case 22: f.capsule(16, oy, r, 16, oy - 4, r), f.capsule(32, oy + 16, r, 36, oy + 16, r); break;
-        case 23: f.capsule(16, oy + 20, r, 16, oy + 24, r), f.capsule(0, oy + 4, r, -4, oy + 4, r); break;
-        case 25: f.capsule(16, oy, r, 16, oy - 4, r), f.capsule(0, oy + 16, r, -4, oy + 16, r); break;
+        case 20:
+            f.capsule(16, oy + 20, r, 16, oy + 24, r), f.capsule(32, oy + 4, r, 36, oy + 4, r);
+            break;
+        case 22:
+            f.capsule(16, oy, r, 16, oy - 4, r), f.capsule(32, oy + 16, r, 36, oy + 16, r);
+            break;
+        case 23:
+            f.capsule(16, oy + 20, r, 16, oy + 24, r), f.capsule(0, oy + 4, r, -4, oy + 4, r);
+            break;
+        case 25:
+            f.capsule(16, oy, r, 16, oy - 4, r), f.capsule(0, oy + 16, r, -4, oy + 16, r);
+            break;
     }
     clipToCell(f, oy);
 }
@@ -349,9 +379,9 @@ Canvas makePipeCollide(int kind) {
 
 Canvas makeTilesCollide(int k) {
     Canvas c(32, 20, k);
-    fillShape(c, [](float x, float y) { return sdRoundRect(x, y, 0, 0, 32, 20, 2.5f); }, [](float, float) {
-        return rgb(1, 1, 1);
-    });
+    fillShape(
+        c, [](float x, float y) { return sdRoundRect(x, y, 0, 0, 32, 20, 2.5f); },
+        [](float, float) { return rgb(1, 1, 1); });
     return c;
 }
 

@@ -31,23 +31,26 @@ struct FaceStyle {
 
 // A raised, bevelled face lit from the upper left.
 void face(Canvas& c, float oy, const Sdf& shape, const FaceStyle& st) {
-    fillShape(c, shape, [&](float x, float y) {
-        float d = -shape(x, y);
-        float gx, gy;
-        gradient(shape, x, y, gx, gy);
-        float tilt = smooth(st.bevel, 0.0f, d) * 0.85f;
-        float nx = gx * tilt, ny = gy * tilt, nz = std::sqrt(std::max(0.05f, 1 - nx * nx - ny * ny));
-        float v = (y - oy) / kTileH;
-        Col base = mix(st.top, st.bottom, v);
-        float n = fbm(x / 6, y / 6, 64, 64, st.seed, 3) - 0.5f;
-        base = scaled(base, 1 + st.grain * 2 * n);
-        Col lit = st.metal > 0 ? mix(scaled(base, shadeNormal(nx, ny, nz)), metal(nx, ny, nz, base), st.metal)
-                               : scaled(base, shadeNormal(nx, ny, nz, 30.0f, 0.35f));
-        // Gloss: a soft reflection band on the upper part of the flat top.
-        float inner = smooth(st.bevel * 0.6f, st.bevel * 1.6f, d);
-        float g = st.gloss * inner * smooth(0.55f, 0.05f, v) * (0.7f + 0.3f * smooth(0, 1, 1 - v));
-        return Col{clamp01(lit.r + g), clamp01(lit.g + g), clamp01(lit.b + g), 1};
-    }, 4, cellBox(oy));
+    fillShape(
+        c, shape,
+        [&](float x, float y) {
+            float d = -shape(x, y);
+            float gx, gy;
+            gradient(shape, x, y, gx, gy);
+            float tilt = smooth(st.bevel, 0.0f, d) * 0.85f;
+            float nx = gx * tilt, ny = gy * tilt, nz = std::sqrt(std::max(0.05f, 1 - nx * nx - ny * ny));
+            float v = (y - oy) / kTileH;
+            Col base = mix(st.top, st.bottom, v);
+            float n = fbm(x / 6, y / 6, 64, 64, st.seed, 3) - 0.5f;
+            base = scaled(base, 1 + st.grain * 2 * n);
+            Col lit = st.metal > 0 ? mix(scaled(base, shadeNormal(nx, ny, nz)), metal(nx, ny, nz, base), st.metal)
+                                   : scaled(base, shadeNormal(nx, ny, nz, 30.0f, 0.35f));
+            // Gloss: a soft reflection band on the upper part of the flat top.
+            float inner = smooth(st.bevel * 0.6f, st.bevel * 1.6f, d);
+            float g = st.gloss * inner * smooth(0.55f, 0.05f, v) * (0.7f + 0.3f * smooth(0, 1, 1 - v));
+            return Col{clamp01(lit.r + g), clamp01(lit.g + g), clamp01(lit.b + g), 1};
+        },
+        4, cellBox(oy));
 }
 
 // A small lit sphere (balls on the multi-ball tile, the growth orb).
@@ -108,7 +111,9 @@ void rivets(Canvas& c, float oy) {
         for (float y : {4.5f, 15.5f}) {
             TubeField f(c);
             f.disc(x, oy + y, 1.7f);
-            paintTubes(c, f, [](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, rgb255(190, 195, 205)); });
+            paintTubes(c, f, [](float nx, float ny, float nz, float, float) {
+                return metal(nx, ny, nz, rgb255(190, 195, 205));
+            });
         }
 }
 
@@ -127,11 +132,14 @@ void flattenLight(Canvas& c, Box b) {
 
 // A soft light blob.
 void glow(Canvas& c, float cx, float cy, float rx, float ry, Col col, float power, Box b) {
-    paintAdd(c, [=](float x, float y) {
-        float dx = (x - cx) / rx, dy = (y - cy) / ry;
-        float g = std::exp(-(dx * dx + dy * dy) * 2.2f) * power;
-        return Col{col.r, col.g, col.b, g};
-    }, b);
+    paintAdd(
+        c,
+        [=](float x, float y) {
+            float dx = (x - cx) / rx, dy = (y - cy) / ry;
+            float g = std::exp(-(dx * dx + dy * dy) * 2.2f) * power;
+            return Col{col.r, col.g, col.b, g};
+        },
+        b);
 }
 
 // ---- the tile faces -------------------------------------------------------------
@@ -146,13 +154,16 @@ void tileMagnetFace(Canvas& c, float oy) {
     face(c, oy, [=](float x, float y) { return tileShape(x, y, oy); },
          {rgb255(235, 235, 235), rgb255(170, 170, 170), 2.4f, 0.15f, 0.05f, 0.6f, 102});
     auto inset = [=](float x, float y) { return sdRoundRect(x, y, 5, oy + 4.5f, 27, oy + 15.5f, 2.5f); };
-    fillShape(c, inset, [=](float x, float y) {
-        float d = -inset(x, y);
-        float v = (y - oy - 4.5f) / 11.0f;
-        float shade = 0.12f + 0.1f * v + 0.15f * smooth(1.5f, 0.0f, d) * (y - oy < 10 ? 0.3f : 1.0f);
-        float lines = 0.04f * (0.5f + 0.5f * std::cos((x - 5) * kPi / 2));
-        return rgb(shade + lines, shade + lines, shade + lines);
-    }, 4, cellBox(oy));
+    fillShape(
+        c, inset,
+        [=](float x, float y) {
+            float d = -inset(x, y);
+            float v = (y - oy - 4.5f) / 11.0f;
+            float shade = 0.12f + 0.1f * v + 0.15f * smooth(1.5f, 0.0f, d) * (y - oy < 10 ? 0.3f : 1.0f);
+            float lines = 0.04f * (0.5f + 0.5f * std::cos((x - 5) * kPi / 2));
+            return rgb(shade + lines, shade + lines, shade + lines);
+        },
+        4, cellBox(oy));
     // A glassy coil in the inset hints at the power inside.
     Stroke coil;
     for (int i = 0; i <= 48; ++i) {
@@ -162,7 +173,8 @@ void tileMagnetFace(Canvas& c, float oy) {
     }
     TubeField f(c);
     f.stroke(coil, 0.9f, 0.9f);
-    paintTubes(c, f, [](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, rgb255(200, 200, 200)); });
+    paintTubes(c, f,
+               [](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, rgb255(200, 200, 200)); });
 }
 
 void tileDouble(Canvas& c, float oy) {
@@ -194,24 +206,30 @@ void tileGlowCapsule(Canvas& c, float oy) {
     // The armoured capsule, white-hot: drawn as light when it falls.
     Box b = cellBox(oy);
     glow(c, 16, oy + 10, 17, 11, rgb(0.55f, 0.7f, 1.0f), 0.55f, b);
-    addShape(c, [=](float x, float y) { return pillShape(x, y, oy); }, [=](float x, float y) {
-        float d = -pillShape(x, y, oy);
-        float k = 0.45f + 0.55f * smooth(0, 6, d);
-        return rgb(0.75f * k, 0.85f * k, 1.0f * k, 1);
-    }, 4, b);
+    addShape(
+        c, [=](float x, float y) { return pillShape(x, y, oy); },
+        [=](float x, float y) {
+            float d = -pillShape(x, y, oy);
+            float k = 0.45f + 0.55f * smooth(0, 6, d);
+            return rgb(0.75f * k, 0.85f * k, 1.0f * k, 1);
+        },
+        4, b);
     glow(c, 13, oy + 8, 8, 3, rgb(1, 1, 1), 0.6f, b);
     flattenLight(c, b);
 }
 
 void tileWhiteGlow(Canvas& c, float oy) {
     Box b = cellBox(oy);
-    paintAdd(c, [=](float x, float y) {
-        // Brightest in the middle, fading out to the tile's rim.
-        float d = tileShape(x, y, oy);
-        float dx = (x - 16) / 16, dy = (y - oy - 10) / 10;
-        float g = smooth(1.5f, -3.0f, d) * (0.25f + 0.75f * std::exp(-(dx * dx + dy * dy) * 1.6f));
-        return rgb(1, 1, 1, g);
-    }, b);
+    paintAdd(
+        c,
+        [=](float x, float y) {
+            // Brightest in the middle, fading out to the tile's rim.
+            float d = tileShape(x, y, oy);
+            float dx = (x - 16) / 16, dy = (y - oy - 10) / 10;
+            float g = smooth(1.5f, -3.0f, d) * (0.25f + 0.75f * std::exp(-(dx * dx + dy * dy) * 1.6f));
+            return rgb(1, 1, 1, g);
+        },
+        b);
     flattenLight(c, b);
 }
 
@@ -220,10 +238,13 @@ void tileLooseBalls(Canvas& c, float oy) {
     const float pos[3][2] = {{9, 12.5f}, {16, 6.5f}, {23, 12.5f}};
     for (auto& p : pos) {
         glow(c, p[0], oy + p[1], 7, 7, rgb(0.6f, 0.75f, 1.0f), 0.5f, b);
-        addShape(c, [=](float x, float y) { return sdCircle(x, y, p[0], oy + p[1], 3.2f); }, [=](float x, float y) {
-            float d = std::hypot(x - p[0] + 1, y - oy - p[1] + 1) / 3.2f;
-            return rgb(1, 1, 1, 1 - 0.4f * d);
-        }, 4, b);
+        addShape(
+            c, [=](float x, float y) { return sdCircle(x, y, p[0], oy + p[1], 3.2f); },
+            [=](float x, float y) {
+                float d = std::hypot(x - p[0] + 1, y - oy - p[1] + 1) / 3.2f;
+                return rgb(1, 1, 1, 1 - 0.4f * d);
+            },
+            4, b);
     }
     flattenLight(c, b);
 }
@@ -245,10 +266,13 @@ void tileGrowth(Canvas& c, float oy) {
 void tileLooseGrowth(Canvas& c, float oy) {
     Box b = cellBox(oy);
     glow(c, 16, oy + 10, 15, 11, rgb(0.4f, 1.0f, 0.45f), 0.6f, b);
-    addShape(c, [=](float x, float y) { return sdCircle(x, y, 16, oy + 10, 6); }, [=](float x, float y) {
-        float d = std::hypot(x - 14.5f, y - oy - 8.5f) / 7.5f;
-        return rgb(0.6f + 0.4f * (1 - d), 1.0f, 0.6f + 0.4f * (1 - d), 1.0f - 0.5f * d);
-    }, 4, b);
+    addShape(
+        c, [=](float x, float y) { return sdCircle(x, y, 16, oy + 10, 6); },
+        [=](float x, float y) {
+            float d = std::hypot(x - 14.5f, y - oy - 8.5f) / 7.5f;
+            return rgb(0.6f + 0.4f * (1 - d), 1.0f, 0.6f + 0.4f * (1 - d), 1.0f - 0.5f * d);
+        },
+        4, b);
     flattenLight(c, b);
 }
 
@@ -261,20 +285,24 @@ void tileSkull(Canvas& c, float oy) {
         float jaw = sdRoundRect(x, y, 11.2f, oy + 10, 18.8f, oy + 17, 1.6f);
         return std::min(head, jaw);
     };
-    fillShape(c, skull, [=](float x, float y) {
-        float d = -skull(x, y);
-        float gx, gy;
-        gradient(skull, x, y, gx, gy);
-        float t = smooth(2.5f, 0, d) * 0.8f;
-        return scaled(rgb255(235, 225, 200), shadeNormal(gx * t, gy * t, 1.0f, 16.0f, 0.3f));
-    }, 4, cellBox(oy));
+    fillShape(
+        c, skull,
+        [=](float x, float y) {
+            float d = -skull(x, y);
+            float gx, gy;
+            gradient(skull, x, y, gx, gy);
+            float t = smooth(2.5f, 0, d) * 0.8f;
+            return scaled(rgb255(235, 225, 200), shadeNormal(gx * t, gy * t, 1.0f, 16.0f, 0.3f));
+        },
+        4, cellBox(oy));
     auto holes = [=](float x, float y) {
         float e1 = sdEllipse(x, y, 12.6f, oy + 8.2f, 2.0f, 1.8f);
         float e2 = sdEllipse(x, y, 17.4f, oy + 8.2f, 2.0f, 1.8f);
         float nose = sdEllipse(x, y, 15, oy + 11.6f, 0.8f, 1.2f);
         return std::min({e1, e2, nose});
     };
-    fillShape(c, holes, [](float, float) { return rgb255(25, 5, 8); }, 4, cellBox(oy));
+    fillShape(
+        c, holes, [](float, float) { return rgb255(25, 5, 8); }, 4, cellBox(oy));
     for (float x : {13.0f, 15.0f, 17.0f}) groove(c, Stroke{{x, oy + 14, x, oy + 16.5f}}, 0.45f, 0.6f);
 }
 
@@ -311,24 +339,59 @@ Canvas makeTiles(int k) {
     for (int f = 0; f < 18; ++f) {
         float oy = 20.0f * f;
         switch (f) {
-            case 0: tilePlain(c, oy); break;
-            case 1: tileMagnetFace(c, oy); break;
-            case 2: tileDouble(c, oy); break;
-            case 3: tileArmour(c, oy, 0); break;
-            case 4: tileArmour(c, oy, 1); break;
-            case 5: tileMultiBall(c, oy); break;
-            case 6: tileGlowCapsule(c, oy); break;
-            case 7: tileWhiteGlow(c, oy); break;
-            case 8: tileDouble(c, oy), crack(c, oy, 200, 12, 6, 60, 7), crack(c, oy, 201, 24, 15, 220, 5); break;
-            case 9: tileArmour(c, oy, 2); break;
-            case 10: break;  // empty
-            case 11: tileLooseBalls(c, oy); break;
-            case 12: tileGrowth(c, oy); break;
-            case 13: tileLooseGrowth(c, oy); break;
-            case 14: tileSkull(c, oy); break;
-            case 15: tileShrink(c, oy); break;
-            case 16: tileGravity(c, oy); break;
-            case 17: tileSpark(c, oy); break;
+            case 0:
+                tilePlain(c, oy);
+                break;
+            case 1:
+                tileMagnetFace(c, oy);
+                break;
+            case 2:
+                tileDouble(c, oy);
+                break;
+            case 3:
+                tileArmour(c, oy, 0);
+                break;
+            case 4:
+                tileArmour(c, oy, 1);
+                break;
+            case 5:
+                tileMultiBall(c, oy);
+                break;
+            case 6:
+                tileGlowCapsule(c, oy);
+                break;
+            case 7:
+                tileWhiteGlow(c, oy);
+                break;
+            case 8:
+                tileDouble(c, oy), crack(c, oy, 200, 12, 6, 60, 7), crack(c, oy, 201, 24, 15, 220, 5);
+                break;
+            case 9:
+                tileArmour(c, oy, 2);
+                break;
+            case 10:
+                break;  // empty
+            case 11:
+                tileLooseBalls(c, oy);
+                break;
+            case 12:
+                tileGrowth(c, oy);
+                break;
+            case 13:
+                tileLooseGrowth(c, oy);
+                break;
+            case 14:
+                tileSkull(c, oy);
+                break;
+            case 15:
+                tileShrink(c, oy);
+                break;
+            case 16:
+                tileGravity(c, oy);
+                break;
+            case 17:
+                tileSpark(c, oy);
+                break;
         }
     }
     return c;
@@ -409,15 +472,18 @@ Canvas makeTileDrainPower(int k) {
     Canvas c(32, 60, k);
     for (int f = 0; f < 3; ++f) {
         float oy = 20.0f * f;
-        paintAdd(c, [=](float x, float y) {
-            float dx = x - 16, dy = (y - oy - 10) * 1.5f;
-            float r = std::hypot(dx, dy);
-            float a = std::atan2(dy, dx);
-            float arms = 0.5f + 0.5f * std::cos(3 * a - r * 0.45f - f * 2 * kPi / 9);
-            float fall = std::exp(-r * r / 110.0f);
-            float k = std::pow(arms, 3.0f) * fall;
-            return rgb(0.45f + 0.3f * fall, 0.4f, 1.0f, k);
-        }, cellBox(oy));
+        paintAdd(
+            c,
+            [=](float x, float y) {
+                float dx = x - 16, dy = (y - oy - 10) * 1.5f;
+                float r = std::hypot(dx, dy);
+                float a = std::atan2(dy, dx);
+                float arms = 0.5f + 0.5f * std::cos(3 * a - r * 0.45f - f * 2 * kPi / 9);
+                float fall = std::exp(-r * r / 110.0f);
+                float k = std::pow(arms, 3.0f) * fall;
+                return rgb(0.45f + 0.3f * fall, 0.4f, 1.0f, k);
+            },
+            cellBox(oy));
     }
     fadeToEdges(c, 1.5f, 32, 20);
     return c;

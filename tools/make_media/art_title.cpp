@@ -81,7 +81,8 @@ void wordStrokes(TubeField& f, const char* word, float x, float y, float h, floa
     for (const char* p = word; *p; ++p) {
         Glyph g = glyphFor(*p);
         for (Stroke s : g.strokes) {
-            for (size_t i = 0; i < s.pts.size(); i += 2) s.pts[i] = x + s.pts[i] * h * sx, s.pts[i + 1] = y + s.pts[i + 1] * h;
+            for (size_t i = 0; i < s.pts.size(); i += 2)
+                s.pts[i] = x + s.pts[i] * h * sx, s.pts[i + 1] = y + s.pts[i + 1] * h;
             f.stroke(s, r, r);
         }
         x += (g.advance + kGap) * h * sx;
@@ -106,7 +107,8 @@ void neon(Canvas& c, const TubeField& f, float r, Col glowc, float dim = 1) {
     c.blit(tubes, 0, 0);
 }
 
-void neonWord(Canvas& c, const char* word, float cx, float top, float h, float r, Col glowc, float sx = 1, float dim = 1) {
+void neonWord(Canvas& c, const char* word, float cx, float top, float h, float r, Col glowc, float sx = 1,
+              float dim = 1) {
     float w = wordWidth(word) * h * sx;
     TubeField f(c);
     wordStrokes(f, word, cx - w / 2, top, h, r, sx);
@@ -141,28 +143,32 @@ Canvas makeLogo(int k) {
         neon(c, f, 3.5f, rgb(0.75f, 0.4f, 1.0f), dim);
     };
     ring(180, 360, 0.55f);  // the back half, behind the orb
-    fillShape(c, [=](float x, float y) { return sdCircle(x, y, cx, cy, 66); }, [=](float x, float y) {
-        float nx = (x - cx) / 66, ny = (y - cy) / 66;
-        float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
-        Col g = glassTube(nx, ny, nz, rgb(0.45f, 0.55f, 1.0f));
-        // Light gathers in the lower part of the orb, as in real glass.
-        float inner = std::exp(-((x - cx - 10) * (x - cx - 10) + (y - cy - 18) * (y - cy - 18)) / 1000.0f);
-        return Col{clamp01(g.r + inner * 0.35f), clamp01(g.g + inner * 0.3f), clamp01(g.b + inner * 0.6f),
-                   clamp01(0.6f + 0.4f * (1 - nz) + inner * 0.3f)};
-    });
+    fillShape(
+        c, [=](float x, float y) { return sdCircle(x, y, cx, cy, 66); },
+        [=](float x, float y) {
+            float nx = (x - cx) / 66, ny = (y - cy) / 66;
+            float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+            Col g = glassTube(nx, ny, nz, rgb(0.45f, 0.55f, 1.0f));
+            // Light gathers in the lower part of the orb, as in real glass.
+            float inner = std::exp(-((x - cx - 10) * (x - cx - 10) + (y - cy - 18) * (y - cy - 18)) / 1000.0f);
+            return Col{clamp01(g.r + inner * 0.35f), clamp01(g.g + inner * 0.3f), clamp01(g.b + inner * 0.6f),
+                       clamp01(0.6f + 0.4f * (1 - nz) + inner * 0.3f)};
+        });
     ring(0, 180, 1.0f);
     Rng rng(5150);
     for (int i = 0; i < 16; ++i) {
         float a = rng.range(0, 2 * kPi), r = rng.range(80, 200);
         float sx = cx + r * std::cos(a), sy = cy + r * std::sin(a) * 0.5f;
         float size = rng.range(2, 5);
-        paintOver(c, [=](float x, float y) {
-            float dx = x - sx, dy = y - sy;
-            float star = std::exp(-(dx * dx + dy * dy) / (size * 0.6f)) +
-                         0.6f * std::exp(-dy * dy / 0.4f - std::fabs(dx) / size) +
-                         0.6f * std::exp(-dx * dx / 0.4f - std::fabs(dy) / size);
-            return rgb(0.9f, 0.85f, 1.0f, clamp01(star));
-        }, {int(sx - 16), int(sy - 16), int(sx + 17), int(sy + 17)});
+        paintOver(c,
+                  [=](float x, float y) {
+                      float dx = x - sx, dy = y - sy;
+                      float star = std::exp(-(dx * dx + dy * dy) / (size * 0.6f)) +
+                                   0.6f * std::exp(-dy * dy / 0.4f - std::fabs(dx) / size) +
+                                   0.6f * std::exp(-dx * dx / 0.4f - std::fabs(dy) / size);
+                      return rgb(0.9f, 0.85f, 1.0f, clamp01(star));
+                  },
+                  {int(sx - 16), int(sy - 16), int(sx + 17), int(sy + 17)});
     }
     neonWord(c, "Kelvorin", cx, 100, 70, 5.0f, rgb(0.6f, 0.45f, 1.0f), 0.82f, 0.6f);
     fadeToEdges(c, 12.0f, 421, 304);
@@ -180,7 +186,9 @@ Canvas makeGlassNormals(int k) {
             int in = 0;
             for (int j = 0; j < 4; ++j)
                 for (int i = 0; i < 4; ++i)
-                    if (std::hypot((x + (i + 0.5f) / 4) / s - kLensX - 0.5f, (y + (j + 0.5f) / 4) / s - kLensY - 0.5f) < kLensR) ++in;
+                    if (std::hypot((x + (i + 0.5f) / 4) / s - kLensX - 0.5f, (y + (j + 0.5f) / 4) / s - kLensY - 0.5f) <
+                        kLensR)
+                        ++in;
             float a = in / 16.0f;
             if (a <= 0) continue;
             float u = (c.grid(x) - kLensX) / kLensR, v = (c.grid(y) - kLensY) / kLensR;
@@ -215,15 +223,17 @@ Canvas makeGlassAlter(int k) {
     // clear of the bottom edge and sits where the computed lens would.
     Canvas c(51, 50, k);
     const float cx = kLensX + 0.5f, cy = kLensY;
-    fillShape(c, [=](float x, float y) { return sdCircle(x, y, cx, cy, kLensR); }, [=](float x, float y) {
-        float u = (x - cx) / kLensR, v = (y - cy) / kLensR;
-        float rr = std::min(1.0f, u * u + v * v);
-        float nz = std::sqrt(1 - rr * 0.72f);
-        Col g = glassTube(u * 0.85f, v * 0.85f, nz, rgb(0.55f, 0.75f, 1.0f));
-        float caustic = std::exp(-((u - 0.25f) * (u - 0.25f) + (v - 0.35f) * (v - 0.35f)) / 0.05f) * 0.4f;
-        return Col{clamp01(g.r + caustic), clamp01(g.g + caustic), clamp01(g.b + caustic * 0.6f),
-                   clamp01(0.25f + 0.6f * std::pow(rr, 2.0f) + caustic)};
-    });
+    fillShape(
+        c, [=](float x, float y) { return sdCircle(x, y, cx, cy, kLensR); },
+        [=](float x, float y) {
+            float u = (x - cx) / kLensR, v = (y - cy) / kLensR;
+            float rr = std::min(1.0f, u * u + v * v);
+            float nz = std::sqrt(1 - rr * 0.72f);
+            Col g = glassTube(u * 0.85f, v * 0.85f, nz, rgb(0.55f, 0.75f, 1.0f));
+            float caustic = std::exp(-((u - 0.25f) * (u - 0.25f) + (v - 0.35f) * (v - 0.35f)) / 0.05f) * 0.4f;
+            return Col{clamp01(g.r + caustic), clamp01(g.g + caustic), clamp01(g.b + caustic * 0.6f),
+                       clamp01(0.25f + 0.6f * std::pow(rr, 2.0f) + caustic)};
+        });
     return c;
 }
 
@@ -232,33 +242,42 @@ Canvas makeIcon(int n) {
     Canvas c(n, n);
     float s = n / 64.0f;
     int ss = n < 48 ? 8 : 4;
-    fillShape(c, [=](float x, float y) { return sdRoundRect(x, y, 1 * s, 1 * s, 63 * s, 63 * s, 12 * s); },
-              [=](float, float y) { return mix(rgb255(40, 24, 70), rgb255(8, 6, 18), y / n); }, ss);
+    fillShape(
+        c, [=](float x, float y) { return sdRoundRect(x, y, 1 * s, 1 * s, 63 * s, 63 * s, 12 * s); },
+        [=](float, float y) { return mix(rgb255(40, 24, 70), rgb255(8, 6, 18), y / n); }, ss);
     // A row of bricks to break.
     if (n >= 32) {
         const Col brick[3] = {rgb255(70, 140, 235), rgb255(250, 190, 80), rgb255(70, 140, 235)};
         for (int i = 0; i < 3; ++i) {
             float x0 = (9 + 16 * i) * s, x1 = x0 + 14 * s;
-            fillShape(c, [=](float x, float y) { return sdRoundRect(x, y, x0, 7 * s, x1, 13 * s, 1.5f * s); },
-                      [=](float, float y) { return scaled(brick[i], 1.2f - 0.5f * (y / s - 7) / 6); }, ss);
+            fillShape(
+                c, [=](float x, float y) { return sdRoundRect(x, y, x0, 7 * s, x1, 13 * s, 1.5f * s); },
+                [=](float, float y) { return scaled(brick[i], 1.2f - 0.5f * (y / s - 7) / 6); }, ss);
         }
     }
     Canvas glowc(n, n);
-    fillShape(glowc, [=](float x, float y) { return sdCircle(x, y, 32 * s, 30 * s, 12 * s); },
-              [](float, float) { return rgb(0.8f, 0.4f, 1.0f); }, ss);
+    fillShape(
+        glowc, [=](float x, float y) { return sdCircle(x, y, 32 * s, 30 * s, 12 * s); },
+        [](float, float) { return rgb(0.8f, 0.4f, 1.0f); }, ss);
     Canvas gl = blurred(glowc, 5 * s);
     for (size_t i = 0; i < c.p.size(); ++i) c.p[i] = std::min(1.0f, c.p[i] + gl.p[i] * 0.9f * (i % 4 == 3 ? 0 : 1));
-    fillShape(c, [=](float x, float y) { return sdCircle(x, y, 32 * s, 30 * s, 10 * s); }, [=](float x, float y) {
-        float nx = (x - 32 * s) / (10 * s), ny = (y - 30 * s) / (10 * s);
-        float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
-        float k = shadeNormal(nx, ny, nz, 20.0f, 0.9f);
-        return rgb(clamp01(0.95f * k), clamp01(0.9f * k), clamp01(1.0f * k));
-    }, ss);
-    fillShape(c, [=](float x, float y) { return sdRoundRect(x, y, 12 * s, 46 * s, 52 * s, 54 * s, 4 * s); }, [=](float, float y) {
-        float ny = (y - 50 * s) / (4 * s);
-        float nz = std::sqrt(std::max(0.0f, 1 - ny * ny));
-        return metal(0, ny, nz, rgb255(150, 220, 255));
-    }, ss);
+    fillShape(
+        c, [=](float x, float y) { return sdCircle(x, y, 32 * s, 30 * s, 10 * s); },
+        [=](float x, float y) {
+            float nx = (x - 32 * s) / (10 * s), ny = (y - 30 * s) / (10 * s);
+            float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+            float k = shadeNormal(nx, ny, nz, 20.0f, 0.9f);
+            return rgb(clamp01(0.95f * k), clamp01(0.9f * k), clamp01(1.0f * k));
+        },
+        ss);
+    fillShape(
+        c, [=](float x, float y) { return sdRoundRect(x, y, 12 * s, 46 * s, 52 * s, 54 * s, 4 * s); },
+        [=](float, float y) {
+            float ny = (y - 50 * s) / (4 * s);
+            float nz = std::sqrt(std::max(0.0f, 1 - ny * ny));
+            return metal(0, ny, nz, rgb255(150, 220, 255));
+        },
+        ss);
     return c;
 }
 

@@ -4,9 +4,7 @@
 
 namespace mm {
 
-Col mix(Col x, Col y, float t) {
-    return {lerp(x.r, y.r, t), lerp(x.g, y.g, t), lerp(x.b, y.b, t), lerp(x.a, y.a, t)};
-}
+Col mix(Col x, Col y, float t) { return {lerp(x.r, y.r, t), lerp(x.g, y.g, t), lerp(x.b, y.b, t), lerp(x.a, y.a, t)}; }
 
 Col scaled(Col c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
@@ -297,7 +295,8 @@ void TubeField::capsule(float ax, float ay, float ra, float bx, float by, float 
         if (touched.x1 <= touched.x0)
             touched = {x0, y0, x1, y1};
         else
-            touched = {std::min(touched.x0, x0), std::min(touched.y0, y0), std::max(touched.x1, x1), std::max(touched.y1, y1)};
+            touched = {std::min(touched.x0, x0), std::min(touched.y0, y0), std::max(touched.x1, x1),
+                       std::max(touched.y1, y1)};
     }
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {

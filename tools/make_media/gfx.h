@@ -34,8 +34,8 @@ inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 // Pixels are stored premultiplied so light can be added and layers stacked.
 struct Canvas {
-    int w = 0, h = 0;  // in pixels
-    int k = 1;         // pixels per unit
+    int w = 0, h = 0;      // in pixels
+    int k = 1;             // pixels per unit
     std::vector<float> p;  // r, g, b, a premultiplied
     // A picture of w x h units at scale k.
     Canvas(int w_, int h_, int k_ = 1) : w(w_ * k_), h(h_ * k_), k(k_), p(size_t(w) * h * 4, 0.0f) {}
@@ -51,7 +51,7 @@ struct Canvas {
     void over(int x, int y, Col c, float cover);
     void add(int x, int y, Col c, float amount);  // adds light: rgb and alpha grow
     void fillAll(Col c);
-    void blit(const Canvas& src, int dx, int dy);  // src over this, offset in units
+    void blit(const Canvas& src, int dx, int dy);                     // src over this, offset in units
     void multiplyAlpha(const std::function<float(float, float)>& f);  // f at pixel centres, in units
 };
 

@@ -129,7 +129,8 @@ std::vector<unsigned char> straightRgba(const Canvas& c) {
             Col s = c.get(x, y);
             out[i * 4 + 3] = (unsigned char)a;
             if (a == 0) continue;
-            out[i * 4] = (unsigned char)to8(s.r), out[i * 4 + 1] = (unsigned char)to8(s.g), out[i * 4 + 2] = (unsigned char)to8(s.b);
+            out[i * 4] = (unsigned char)to8(s.r), out[i * 4 + 1] = (unsigned char)to8(s.g),
+                    out[i * 4 + 2] = (unsigned char)to8(s.b);
             known[i] = 1;
         }
     for (int pass = 0; pass < 2; ++pass) {

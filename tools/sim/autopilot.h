@@ -5,8 +5,8 @@
 
 struct AutopilotInput {
     bool set_pointer = false;
-    int x = 0, y = 0;       // canvas pixels
-    bool left = false;      // left button held
+    int x = 0, y = 0;   // canvas pixels
+    bool left = false;  // left button held
 };
 
 class Autopilot {
@@ -17,10 +17,10 @@ public:
     AutopilotInput titleFrame(int difficulty) const;
 
 private:
-    int strikes_ = 0;        // paddle strikes so far; rotates the target brick
-    bool striking_ = false;  // the previous frame lifted the paddle into a ball
-    long long frames_ = 0;      // game frames played
-    long long last_gain_ = 0;   // the frame the score last changed
+    int strikes_ = 0;          // paddle strikes so far; rotates the target brick
+    bool striking_ = false;    // the previous frame lifted the paddle into a ball
+    long long frames_ = 0;     // game frames played
+    long long last_gain_ = 0;  // the frame the score last changed
     int last_score_ = 0;
 };
 

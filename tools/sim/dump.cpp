@@ -1,9 +1,9 @@
 #include "dump.h"
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
-#include <unistd.h>
 
 #include "shell/game_state.h"
 
@@ -242,14 +242,13 @@ std::string checkState() {
     auto checkList = [&](auto& list, const char* name, std::size_t bound, auto visit) {
         if (!failure.empty()) return;
         if (list.Count() > bound) {
-            failure = std::string(name) + " holds " + std::to_string(list.Count()) +
-                      " records, more than " + std::to_string(bound);
+            failure = std::string(name) + " holds " + std::to_string(list.Count()) + " records, more than " +
+                      std::to_string(bound);
             return;
         }
         int i = 0;
         list.Each([&](auto* rec) {
-            if (failure.empty())
-                visit(*rec, Checker{std::string(name) + "[" + std::to_string(i) + "].", &failure});
+            if (failure.empty()) visit(*rec, Checker{std::string(name) + "[" + std::to_string(i) + "].", &failure});
             ++i;
         });
     };

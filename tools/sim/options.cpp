@@ -72,24 +72,29 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
             }
         }
         // Options without a value.
-        if (arg == "--autopilot" || arg == "--dump" || arg == "--check" || arg == "--help" ||
-            arg == "-h" || arg == "--sounds" || arg == "--mute") {
+        if (arg == "--autopilot" || arg == "--dump" || arg == "--check" || arg == "--help" || arg == "-h" ||
+            arg == "--sounds" || arg == "--mute") {
             if (has_inline) {
                 error = "option " + arg + " takes no value";
                 return false;
             }
-            if (arg == "--autopilot") opts.autopilot = true;
-            else if (arg == "--dump") opts.dump = true;
-            else if (arg == "--check") opts.check = true;
-            else if (arg == "--sounds") opts.sounds = true;
-            else if (arg == "--mute") opts.mute = true;
-            else opts.help = true;
+            if (arg == "--autopilot")
+                opts.autopilot = true;
+            else if (arg == "--dump")
+                opts.dump = true;
+            else if (arg == "--check")
+                opts.check = true;
+            else if (arg == "--sounds")
+                opts.sounds = true;
+            else if (arg == "--mute")
+                opts.mute = true;
+            else
+                opts.help = true;
             continue;
         }
-        static const char* const valued[] = {"--seed",  "--difficulty", "--level",   "--frames",
-                                             "--script", "--trace",     "--backend", "--storm",
-                                             "--rss",    "--hold",      "--audio-out", "--balls",
-                                             "--canvas-scale"};
+        static const char* const valued[] = {"--seed",      "--difficulty", "--level",       "--frames", "--script",
+                                             "--trace",     "--backend",    "--storm",       "--rss",    "--hold",
+                                             "--audio-out", "--balls",      "--canvas-scale"};
         bool known = false;
         for (const char* v : valued) known = known || arg == v;
         if (!known) {
@@ -114,8 +119,10 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
             for (int k = 0; k < 5; ++k)
                 if (value == kDifficultyNames[k]) found = k;
             if (found < 0) {
-                error = "--difficulty must be one of \"Easy\", \"Medium\", \"quab mode\", \"Hard\", "
-                        "\"Expert\", not " + quoteInput(value);
+                error =
+                    "--difficulty must be one of \"Easy\", \"Medium\", \"quab mode\", \"Hard\", "
+                    "\"Expert\", not " +
+                    quoteInput(value);
                 return false;
             }
             opts.difficulty = found;
@@ -144,8 +151,10 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
             }
             opts.trace = n;
         } else if (arg == "--backend") {
-            if (value == "headless") opts.gl = false;
-            else if (value == "gl") opts.gl = true;
+            if (value == "headless")
+                opts.gl = false;
+            else if (value == "gl")
+                opts.gl = true;
             else {
                 error = "--backend must be headless or gl, not " + quoteInput(value);
                 return false;

@@ -34,8 +34,7 @@ constexpr long long kTitleFrameLimit = 10000;
 
 }  // namespace
 
-bool parseScript(const std::string& text, const std::string& name, std::vector<ScriptEvent>& out,
-                 std::string& error) {
+bool parseScript(const std::string& text, const std::string& name, std::vector<ScriptEvent>& out, std::string& error) {
     std::istringstream in(text);
     std::string raw;
     int line_no = 0;
@@ -55,8 +54,7 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
         ScriptEvent e;
         e.line = line_no;
         long long n = 0;
-        if (!toInt(w[0], -kFrameLimit, kFrameLimit, n))
-            return fail(quoteInput(w[0]) + " is not a frame number");
+        if (!toInt(w[0], -kFrameLimit, kFrameLimit, n)) return fail(quoteInput(w[0]) + " is not a frame number");
         if (n < -kTitleFrameLimit)
             return fail("frame " + w[0] + " is more than " + std::to_string(kTitleFrameLimit) +
                         " title frames before the game");
@@ -86,8 +84,8 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
             return fail("unknown event " + quoteInput(ev));
         }
         if (w.size() != want + 2)
-            return fail(quoteInput(ev) + " takes " + std::to_string(want) + " argument" +
-                        (want == 1 ? "" : "s") + ", found " + std::to_string(w.size() - 2));
+            return fail(quoteInput(ev) + " takes " + std::to_string(want) + " argument" + (want == 1 ? "" : "s") +
+                        ", found " + std::to_string(w.size() - 2));
         switch (e.kind) {
             case ScriptEvent::Pointer:
                 for (int k = 0; k < 2; ++k) {
@@ -100,21 +98,24 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
             case ScriptEvent::Down:
             case ScriptEvent::Up:
             case ScriptEvent::Tap:
-                if (w[2] == "left") e.a = MOUSE_LEFT;
-                else if (w[2] == "right") e.a = MOUSE_RIGHT;
-                else return fail("button must be left or right, not " + quoteInput(w[2]));
+                if (w[2] == "left")
+                    e.a = MOUSE_LEFT;
+                else if (w[2] == "right")
+                    e.a = MOUSE_RIGHT;
+                else
+                    return fail("button must be left or right, not " + quoteInput(w[2]));
                 break;
             case ScriptEvent::Key: {
-                static const struct { const char* name; int code; } keys[] = {
-                    {"escape", KEY_ESCAPE}, {"space", KEY_SPACE}, {"p", KEY_P},   {"r", KEY_R},
-                    {"f", KEY_F},           {"m", KEY_M},         {"a", 'A'},     {"comma", 188},
-                    {"capslock", 20}};
+                static const struct {
+                    const char* name;
+                    int code;
+                } keys[] = {{"escape", KEY_ESCAPE}, {"space", KEY_SPACE}, {"p", KEY_P},   {"r", KEY_R},    {"f", KEY_F},
+                            {"m", KEY_M},           {"a", 'A'},           {"comma", 188}, {"capslock", 20}};
                 e.a = 0;
                 for (const auto& k : keys)
                     if (w[2] == k.name) e.a = k.code;
                 if (e.a == 0)
-                    return fail("key must be escape, space, p, r, f, m, a, comma or capslock, not " +
-                                quoteInput(w[2]));
+                    return fail("key must be escape, space, p, r, f, m, a, comma or capslock, not " + quoteInput(w[2]));
                 break;
             }
             case ScriptEvent::Resize:

@@ -8,8 +8,8 @@
 
 #include "dump.h"
 #include "platform/graphics.h"
-#include "platform/sound.h"
 #include "platform/scripted.h"
+#include "platform/sound.h"
 #include "platform/system.h"
 #include "playfield/level.h"
 #include "shell/frame.h"
@@ -53,21 +53,39 @@ void Simulator::applyScript(long long frame) {
     for (; next_event_ < events_.size() && events_[next_event_].frame == frame; ++next_event_) {
         const ScriptEvent& e = events_[next_event_];
         switch (e.kind) {
-            case ScriptEvent::Pointer: scripted::SetPointer(e.a, e.b); break;
-            case ScriptEvent::Down: scripted::SetButton(e.a, true); break;
-            case ScriptEvent::Up: scripted::SetButton(e.a, false); break;
-            case ScriptEvent::Tap: scripted::Tap(e.a); break;
+            case ScriptEvent::Pointer:
+                scripted::SetPointer(e.a, e.b);
+                break;
+            case ScriptEvent::Down:
+                scripted::SetButton(e.a, true);
+                break;
+            case ScriptEvent::Up:
+                scripted::SetButton(e.a, false);
+                break;
+            case ScriptEvent::Tap:
+                scripted::Tap(e.a);
+                break;
             case ScriptEvent::Key:
                 // Held through this frame and let go before the next, as a
                 // player's key press is: the game polls some keys as held.
                 scripted::HoldKey(e.a, true);
                 tapped_.push_back(e.a);
                 break;
-            case ScriptEvent::FocusLost: scripted::LoseFocus(); break;
-            case ScriptEvent::FocusGained: scripted::GainFocus(); break;
-            case ScriptEvent::Minimise: scripted::Minimise(); break;
-            case ScriptEvent::Restore: scripted::Restore(); break;
-            case ScriptEvent::Resize: scripted::ResizeClient(e.a, e.b); break;
+            case ScriptEvent::FocusLost:
+                scripted::LoseFocus();
+                break;
+            case ScriptEvent::FocusGained:
+                scripted::GainFocus();
+                break;
+            case ScriptEvent::Minimise:
+                scripted::Minimise();
+                break;
+            case ScriptEvent::Restore:
+                scripted::Restore();
+                break;
+            case ScriptEvent::Resize:
+                scripted::ResizeClient(e.a, e.b);
+                break;
         }
     }
 }
@@ -186,9 +204,10 @@ void Simulator::finish() {
         double median = ms.empty() ? 0.0 : ms[ms.size() / 2];
         double worst = ms.empty() ? 0.0 : ms.back();
         double fps = total > 0.0 ? 1000.0 * double(ms.size()) / total : 0.0;
-        std::printf("{\"backend\":\"gl\",\"frames\":%zu,\"fps\":%.1f,\"median_ms\":%.3f,\"worst_ms\":%.3f,"
-                    "\"startup_ms\":%.1f}\n",
-                    ms.size(), fps, median, worst, startup_ms_);
+        std::printf(
+            "{\"backend\":\"gl\",\"frames\":%zu,\"fps\":%.1f,\"median_ms\":%.3f,\"worst_ms\":%.3f,"
+            "\"startup_ms\":%.1f}\n",
+            ms.size(), fps, median, worst, startup_ms_);
     }
     std::fflush(stdout);
 }

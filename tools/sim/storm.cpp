@@ -34,9 +34,12 @@ void Storm::frame() {
     }
     if (chance(0.003)) scripted::LoseFocus();
     if (chance(0.004)) {
-        if (chance(0.3)) scripted::ResizeClient(680, 520);
-        else if (chance(0.2)) scripted::ResizeClient(uniform(1, 3), uniform(1, 3));
-        else scripted::ResizeClient(uniform(1, 4000), uniform(1, 3000));
+        if (chance(0.3))
+            scripted::ResizeClient(680, 520);
+        else if (chance(0.2))
+            scripted::ResizeClient(uniform(1, 3), uniform(1, 3));
+        else
+            scripted::ResizeClient(uniform(1, 4000), uniform(1, 3000));
     }
     // The focus and the window come back, taps and minimising happen.
     if (chance(0.05)) scripted::GainFocus();
