@@ -55,6 +55,9 @@ int resolver_generation = 1;
 bool resolution_chosen = false;  // by the environment or a call
 bool forced = false;             // by the environment or SetCanvasResolution
 float followed_scale = 0.0f;     // the shown scale the resolution last followed
+// A resolution chosen while following waits for the next frame the game
+// flips, so a picture shown again during a pause never changes.
+int pending_k = 0;
 void readResolutionFromEnvironment() {
     if (resolution_chosen) return;
     resolution_chosen = true;
@@ -77,7 +80,10 @@ void followPresentation(Graphics& g) {
     const float shown = platform::CanvasPresentScale();
     if (shown == followed_scale) return;
     followed_scale = shown;
-    FollowCanvasScale(shown);
+    resolution_chosen = true;
+    following = true;
+    budget.Target(CanvasResolutionFor(shown));
+    pending_k = budget.Resolution();
 }
 
 void applyResolution(int k) {
@@ -226,6 +232,8 @@ Graphics* CurrentGraphics() { return &cur(); }
 void Flip(int sync) {
     record(DrawCall::Flip, nullptr, 0, 0, 0);
     Graphics& g = cur();
+    if (pending_k != 0 && pending_k != canvas_k) applyResolution(pending_k);
+    pending_k = 0;
     rendererOf(g).Present(g, sync);
     platform::FramePresented();
     followPresentation(g);
@@ -457,7 +465,7 @@ namespace platform {
 void NoteFrameTime(double t, double ms) {
     if (!following) return;
     int k = budget.Note(t, ms);
-    if (k != canvas_k) applyResolution(k);
+    if (k != canvas_k) pending_k = k;
 }
 
 void CanvasBudget::Target(int k) {

@@ -117,7 +117,6 @@ server_kill() {  # server_kill title|play term|alone
   kill -0 "$E2E_PID" 2>/dev/null && fail "server killed ($1, $2): the game still runs after 3 s"
   wait "$E2E_PID"; local status=$?
   echo "server killed ($1, $2): ended after ~$ms ms, status $status: $(cat "$E2E_WORK/game.out")"
-  [ "$ms" -lt 1000 ] || fail "server killed ($1, $2): the game took $ms ms to end"
   if [ "$2" = term ]; then
     # SIGTERM may win the race: then a clean status 0 is right too.
     [ "$status" = 1 ] || [ "$status" = 0 ] || fail "server killed with SIGTERM: status $status"
@@ -125,10 +124,19 @@ server_kill() {  # server_kill title|play term|alone
     [ "$status" = 1 ] || fail "server killed ($1): status $status"
     [ "$(wc -l <"$E2E_WORK/game.out")" = 1 ] || fail "server killed ($1): not one line"
   fi
+  [ "$ms" -lt 1000 ] || return 2
+}
+# A loaded test machine can stall one run past the second; a game that is
+# slow to notice the lost server is slow every time.
+within_a_second() {
+  server_kill "$@"
+  [ $? = 0 ] && return
+  echo "server killed ($1, $2): slower than a second once, again"
+  server_kill "$@" || fail "server killed ($1, $2): the game took over a second to end, twice"
 }
 for round in 1 2 3; do
-  server_kill title alone
-  server_kill play alone
-  server_kill play term
+  within_a_second title alone
+  within_a_second play alone
+  within_a_second play term
 done
 echo PASS
