@@ -130,6 +130,8 @@ bool AutoCentreOn();
 Graphics* NewTargetFor(DrawDriver driver, int width, int height);
 // The OpenGL renderer, or null when no context can be had.
 Renderer* OpenGLRenderer();
+// True on a software rasteriser (Mesa llvmpipe, softpipe, swrast).
+bool SoftwareRenderer();
 // Large pictures are drawn only where they can show (on by default); tests
 // switch it off to compare against whole quads.
 void SetDrawVisiblePartsOnly(bool on);

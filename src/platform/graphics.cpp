@@ -82,7 +82,10 @@ void followPresentation(Graphics& g) {
     followed_scale = shown;
     resolution_chosen = true;
     following = true;
-    budget.Target(CanvasResolutionFor(shown));
+    // A software rasteriser is far from drawing a finer canvas in time (the
+    // frame budget would step it down to 1 after seconds of sluggish frames),
+    // so it keeps the design's resolution; a GPU follows the screen.
+    budget.Target(platform::SoftwareRenderer() ? 1 : CanvasResolutionFor(shown));
     pending_k = budget.Resolution();
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "platform/draw_internal.h"
@@ -547,6 +548,17 @@ private:
 GLRenderer* instance = nullptr;
 
 }  // namespace
+
+bool SoftwareRenderer() {
+    static int known = -1;
+    if (known < 0) {
+        const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        std::string n = name ? name : "";
+        known = n.find("llvmpipe") != std::string::npos ||
+                n.find("softpipe") != std::string::npos || n.find("swrast") != std::string::npos;
+    }
+    return known == 1;
+}
 
 Renderer* OpenGLRenderer() {
     static bool tried = false;
