@@ -7,15 +7,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "balls/ball.h"
 #include "platform/draw_internal.h"
 #include "platform/draw_reference.h"
-#include "platform/scripted.h"
-#include "platform/system.h"
 #include "platform/window_link.h"
-#include "playfield/level.h"
-#include "shell/frame.h"
-#include "shell/game_state.h"
+#include "play_scene.h"
 #include "title/title.h"
 
 namespace {
@@ -29,37 +24,9 @@ void finishCanvas() { benchmark::DoNotOptimize(GrabPixmap(320, 240, 1, 1)); }
 
 bool startGameGL(int k) {
     if (!platform::EnsureGLContext() || !platform::OpenGLRenderer()) return false;
-    scripted::Install(true);
-    PinDrawDriver(OpenGLDrawDriver());
     SetCanvasResolution(k);
-    scripted::SetIdleHook([] {
-        scripted::SetPointer(276, 295);
-        scripted::SetButton(MOUSE_LEFT, true);
-    });
-    SeedRandom(1);
-    startup(false);
-    scripted::SetIdleHook(nullptr);
-    scripted::SetButton(MOUSE_LEFT, false);
+    startGame(OpenGLDrawDriver());
     return true;
-}
-
-void setScene(int level, int n) {
-    game.tiles = List<Tile>();
-    game.balls = List<Ball>();
-    game.active_balls = 0;
-    game.level = level;
-    game.field_top = 44.0f;
-    game.field_speed = 0.0f;
-    game.field_exiting = 0;
-    game.opening_left = 640;
-    game.opening_right = 0;
-    game.lifes = 1000;
-    placeLevel(level, 0);
-    for (int i = 0; i < n; ++i) {
-        float dx = float(i % 7) - 3.0f;
-        game.balls.AddLast(Ball::Create(60 + (i * 97) % 520, 300 + (i * 37) % 120, dx, -8.0f));
-    }
-    scripted::SetPointer(300, 410);
 }
 
 double median(std::vector<double> v) {

@@ -16,14 +16,6 @@
 
 namespace {
 
-std::vector<DrawCall> record(const std::function<void()>& draw) {
-    std::vector<DrawCall> calls;
-    SetDrawRecorder(&calls);
-    draw();
-    SetDrawRecorder(nullptr);
-    return calls;
-}
-
 std::vector<DrawCall> only(const std::vector<DrawCall>& calls, DrawCall::Kind kind, const Image* image = nullptr) {
     std::vector<DrawCall> out;
     for (const DrawCall& d : calls)

@@ -15,14 +15,6 @@ namespace {
 
 using Powers = PlayFixture;
 
-std::vector<DrawCall> record(const std::function<void()>& draw) {
-    std::vector<DrawCall> calls;
-    SetDrawRecorder(&calls);
-    draw();
-    SetDrawRecorder(nullptr);
-    return calls;
-}
-
 TEST_F(Powers, GrownBallShrinksBackToItsSizeAndIsDrawnAtIt) {
     struct Row {
         float start;

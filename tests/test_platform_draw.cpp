@@ -2,6 +2,7 @@
 // decoding, fonts, the recorder and pixel collision.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -223,6 +224,48 @@ TEST_F(DrawImage, UndecodableMediaGiveNullAndNullImagesAreHarmless) {
     EXPECT_FALSE(ImageHasAlpha(none));
     EXPECT_TRUE(PixelCollide(none, 10, 10, 0, 0, 1, 3).empty());
     EXPECT_TRUE(PixelCollide(solidImage(40, 40, 0xffffffff), 0, 0, 0, 1, 0, 0).empty());
+}
+
+// Decoding ahead on a second thread must hand out exactly what decoding on
+// demand gives, never bytes registered since, and leave the finer sets lazy.
+TEST_F(DrawImage, PicturesDecodedAheadAreThoseDecodedOnDemand) {
+    const std::vector<uint32_t> a = {0xff102030, 0x80405060, 0x00000000, 0xff7f8f9f, 0x40ffffff, 0xff000001};
+    const std::vector<uint32_t> b = {0xffff0000, 0xff00ff00, 0xff0000ff, 0xffff0000};
+    const std::vector<uint32_t> b2(4, 0xff336699);
+    std::vector<unsigned char> good = encodePng(2, 2, b, Png::Rgb);
+    registerPng("test\\ahead\\a.png", 3, 2, a, Png::Rgba);
+    registerPng("test\\ahead\\b.png", 2, 2, b, Png::Palette);
+    registerPng("test\\ahead\\c.png", 2, 2, b, Png::Gray);
+    registerPng("test\\ahead\\hd2\\a.png", 6, 4, std::vector<uint32_t>(24, 0xffffffff), Png::Rgba);
+    registerBytes("test\\ahead\\half.png", std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2));
+    registerBytes("test\\ahead\\garbage.png", std::vector<unsigned char>(64, 0x5a));
+    SetPictureSetResolver([](const std::string& name, int k) -> std::string {
+        return name == "test\\ahead\\a.png" && k == 2 ? "test\\ahead\\hd2\\a.png" : "";
+    });
+    auto pixelsOf = [](const ImagePtr& im) {
+        Pixmap* p = im ? Lock(im, 0, true, false) : nullptr;
+        return p ? p->pixels : std::vector<uint32_t>();
+    };
+    for (int round = 0; round < 2; ++round) {
+        platform::DecodeAhead();
+        std::vector<std::string> names = platform::DecodeAheadNames();
+        auto has = [&](const char* n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+        EXPECT_TRUE(has("test\\ahead\\a.png") && has("test\\ahead\\b.png") && has("test\\ahead\\half.png"));
+        EXPECT_FALSE(has("test\\ahead\\hd2\\a.png")) << "a finer set stays lazy";
+        EXPECT_FALSE(has("test\\ahead\\garbage.png")) << "not a PNG";
+        if (round == 0) platform::FinishDecodingAhead();  // then the second round races it
+        // Registered anew after the batch began: the new bytes count.
+        registerPng("test\\ahead\\b.png", 2, 2, round == 0 ? b2 : b, Png::Palette);
+        EXPECT_EQ(pixelsOf(ReadImage("test\\ahead\\b.png", 0)), round == 0 ? b2 : b);
+        EXPECT_EQ(pixelsOf(ReadImage("test\\ahead\\a.png", 0)), a);
+        EXPECT_EQ(pixelsOf(ReadImage("test\\ahead\\a.png", 0)), a) << "taken twice";
+        ImagePtr gray = ReadFramedImage("test\\ahead\\c.png", 1, 2, 1, 1, 0);
+        ASSERT_NE(gray, nullptr);
+        EXPECT_EQ(pixelsOf(gray), (std::vector<uint32_t>{0xff000000, 0xffffffff}));
+        EXPECT_EQ(ReadImage("test\\ahead\\half.png", 0), nullptr);
+        platform::ForgetDecodedAhead();
+    }
+    SetPictureSetResolver(nullptr);
 }
 
 TEST_F(DrawImage, NewImagePixelsAreWrittenThroughLock) {

@@ -234,19 +234,7 @@ TEST_F(DrawGL, TileFillRepeatsFromItsOffsetIgnoringScaleAndAngle) {
 }
 
 TEST_F(DrawGL, LinesRunThroughPixelCentresIncludingBothEnds) {
-    struct Case {
-        const char* what;
-        float x1, y1, x2, y2, width;
-        int lit_x0, lit_y0, lit_x1, lit_y1;  // the lit rectangle, inclusive
-    };
-    const Case cases[] = {
-        {"across", 2, 3, 9, 3, 1, 2, 3, 9, 3},
-        {"backwards", 9, 30, 2, 30, 1, 2, 30, 9, 30},
-        {"down", 30, 5, 30, 12, 1, 30, 5, 30, 12},
-        {"three wide", 2, 20, 9, 20, 3, 2, 19, 9, 21},
-        {"a single point", 40, 40, 40, 40, 1, 40, 40, 40, 40},
-    };
-    for (const Case& c : cases) {
+    for (const LineCase& c : kLineCases) {
         fill(0, 0, 0);
         SetBlend(ALPHABLEND);
         SetLineWidth(c.width);

@@ -167,5 +167,22 @@ private:
 
 // Decodes a PNG into ARGB pixels; false when the bytes are not a usable PNG.
 bool DecodePNG(const unsigned char* bytes, std::size_t size, Pixmap& out, bool& has_alpha);
+// The name of a picture's set for resolution k ("" when it has none).
+std::string PictureSetName(const std::string& name, int k);
+// Starts decoding every registered PNG on a second thread, except the finer
+// picture sets (names PictureSetName gives), which stay lazy. Replaces the
+// batch of an earlier call.
+void DecodeAhead();
+// The picture decoded ahead from exactly these bytes, waiting for it if
+// needed: true with ok telling whether it decoded; false when the caller
+// must decode itself (not in the batch, registered anew, or taken before).
+bool TakeDecodedAhead(const std::string& name, const unsigned char* bytes, std::size_t size,
+                      Pixmap& pic, bool& alpha, bool& ok);
+// The names in the current batch, in registration order (tests).
+std::vector<std::string> DecodeAheadNames();
+// Returns once the second thread has been through the batch (tests).
+void FinishDecodingAhead();
+// Stops the batch and drops what nobody took.
+void ForgetDecodedAhead();
 
 }  // namespace platform

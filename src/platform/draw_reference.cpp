@@ -16,7 +16,7 @@ namespace {
 
 // What the drawing layer hands its renderer, kept instead of drawn.
 struct Op {
-    enum Kind { Quads, Blit, Present } kind;
+    enum Kind { Quads, Blit, Present } kind = Quads;
     Image* image = nullptr;
     int frame = 0, blend = 0;
     bool aligned = false;
@@ -36,14 +36,19 @@ public:
     }
     void Grab(Graphics&, int, int, Pixmap&) override {}
     void Blit(Graphics&, const Pixmap& p, int x, int y) override {
-        Op op{Op::Blit};
+        Op op;
+        op.kind = Op::Blit;
         op.x = x;
         op.y = y;
         op.w = p.width;
         op.h = p.height;
         ops.push_back(std::move(op));
     }
-    void Present(Graphics&, int) override { ops.push_back(Op{Op::Present}); }
+    void Present(Graphics&, int) override {
+        Op op;
+        op.kind = Op::Present;
+        ops.push_back(std::move(op));
+    }
     void Resize(Graphics&, int) override {}
 };
 

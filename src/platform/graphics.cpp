@@ -498,9 +498,13 @@ int CanvasBudget::Note(double t, double ms) {
     return k_;
 }
 
+std::string PictureSetName(const std::string& name, int k) {
+    return resolver && k > 1 && !name.empty() ? resolver(name, k) : std::string();
+}
+
 void PreparePictureSet(Image& im, int k) {
     im.detail_asked = k;
-    std::string hd = resolver && k > 1 && !im.name.empty() ? resolver(im.name, k) : std::string();
+    std::string hd = PictureSetName(im.name, k);
     Pixmap pic;
     bool alpha = false;
     const unsigned char* bytes = nullptr;

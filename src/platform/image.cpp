@@ -102,6 +102,8 @@ bool loadPicture(const std::string& name, Pixmap& pic, bool& alpha) {
     const unsigned char* bytes = nullptr;
     std::size_t size = 0;
     if (!FindEmbedded(name, &bytes, &size) || !bytes) return false;
+    bool ok = false;
+    if (platform::TakeDecodedAhead(name, bytes, size, pic, alpha, ok)) return ok;
     return platform::DecodePNG(bytes, size, pic, alpha);
 }
 

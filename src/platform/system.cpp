@@ -188,7 +188,14 @@ void DeliverClose(Gadget* window) {
 
 using platform::Sys;
 
-void StartPlatform() { Sys().backend->Start(); }
+void StartPlatform() {
+    // Once per process: the pictures decode while the display and the
+    // OpenGL driver come up, most of start-up.
+    static bool decoding = false;
+    if (!decoding) platform::DecodeAhead();
+    decoding = true;
+    Sys().backend->Start();
+}
 
 void SetAppTitle(const std::string& title) {
     Sys().app_title = title;

@@ -89,6 +89,20 @@ inline std::vector<unsigned char> encodePng(int w, int h, const std::vector<uint
     return out;
 }
 
+// Lines and the canvas pixels they light, for every canvas resolution.
+struct LineCase {
+    const char* what;
+    float x1, y1, x2, y2, width;
+    int lit_x0, lit_y0, lit_x1, lit_y1;  // the lit rectangle in canvas units, inclusive
+};
+inline constexpr LineCase kLineCases[] = {
+    {"across", 2, 3, 9, 3, 1, 2, 3, 9, 3},
+    {"backwards", 9, 30, 2, 30, 1, 2, 30, 9, 30},
+    {"down", 30, 5, 30, 12, 1, 30, 5, 30, 12},
+    {"three wide", 2, 20, 9, 20, 3, 2, 19, 9, 21},
+    {"a single point", 40, 40, 40, 40, 1, 40, 40, 40, 40},
+};
+
 // Registers bytes under a name; they stay alive for the whole test binary.
 inline void registerBytes(const std::string& name, std::vector<unsigned char> bytes) {
     static std::deque<std::vector<unsigned char>> keep;

@@ -4,11 +4,21 @@
 // 60 Hz timer on a freshly installed scripted platform (empty queue, no
 // input, no exit requests), the canvas current with the game font.
 #include <functional>
+#include <vector>
 
 #include "game_fixture.h"
 #include "playfield/level.h"
 #include "shell/frame.h"
 #include "title/title.h"
+
+// The draw calls draw() makes.
+inline std::vector<DrawCall> record(const std::function<void()>& draw) {
+    std::vector<DrawCall> calls;
+    SetDrawRecorder(&calls);
+    draw();
+    SetDrawRecorder(nullptr);
+    return calls;
+}
 
 class PlayFixture : public GameFixture {
 protected:
