@@ -25,10 +25,11 @@ fi
 
 W=${DESK_SIZE%x*} H=${DESK_SIZE#*x}
 e2e_workdir "$build/window-desktop-$DESK_SIZE-$DESK_WM"
-WM_PID= OTHER_PID=
+OTHER_PID=
 cleanup() {
   e2e_stop
-  for p in $OTHER_PID $WM_PID; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+  if [ -n "$OTHER_PID" ]; then kill "$OTHER_PID" 2>/dev/null; wait "$OTHER_PID" 2>/dev/null; fi
+  e2e_stop_openbox
 }
 trap cleanup EXIT
 
@@ -40,10 +41,7 @@ poll() {
 }
 
 if [ "$DESK_WM" = openbox ]; then
-  openbox --sm-disable >"$E2E_WORK/openbox.out" 2>&1 &
-  WM_PID=$!
-  poll 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    fail "openbox did not start"
+  e2e_openbox || fail "openbox did not start"
 fi
 
 case $DESK_SIZE in 1920x1080) k=1 ;; 2560x1440) k=2 ;; 3840x2160) k=3 ;; esac

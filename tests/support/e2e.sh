@@ -12,6 +12,9 @@ E2E_DESKTOP_H=768
 # The 680 x 520 client area is centred on the desktop and the canvas sits at (20, 20) in it.
 E2E_CANVAS_X=$(( (E2E_DESKTOP_W - 680) / 2 + 20 ))
 E2E_CANVAS_Y=$(( (E2E_DESKTOP_H - 520) / 2 + 20 ))
+# Screen pixels per canvas unit; a caller that shows the canvas larger sets it
+# together with E2E_CANVAS_X and E2E_CANVAS_Y.
+E2E_SCALE=1
 
 # Re-runs the calling script under its own virtual display.
 e2e_own_display() {
@@ -46,9 +49,10 @@ e2e_build_send_close() {
 }
 
 E2E_PID=
-# Starts the game in the background; E2E_PID holds its process id.
+# Starts the game in the background: e2e_start GAME [ARGUMENTS...]; E2E_PID
+# holds its process id.
 e2e_start() {
-  "$1" >"$E2E_WORK/game.out" 2>&1 &
+  "$@" >"$E2E_WORK/game.out" 2>&1 &
   E2E_PID=$!
 }
 
@@ -72,6 +76,22 @@ e2e_wait_for() {
     fi
     sleep 0.1
   done
+}
+
+E2E_WM_PID=
+# Starts openbox and waits until it manages the screen (fails after 10 s).
+e2e_openbox() {
+  openbox --sm-disable >"$E2E_WORK/openbox.out" 2>&1 &
+  E2E_WM_PID=$!
+  e2e_wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+}
+
+e2e_stop_openbox() {
+  if [ -n "${E2E_WM_PID:-}" ]; then
+    kill "$E2E_WM_PID" 2>/dev/null
+    wait "$E2E_WM_PID" 2>/dev/null
+    E2E_WM_PID=
+  fi
 }
 
 e2e_game_ended() { ! kill -0 "$E2E_PID" 2>/dev/null; }
@@ -105,7 +125,7 @@ e2e_mean() {
 e2e_canvas_mean() { e2e_mean 640 480 "$E2E_CANVAS_X" "$E2E_CANVAS_Y"; }
 
 # Moves the pointer to a canvas position.
-e2e_pointer() { xdotool mousemove $((E2E_CANVAS_X + $1)) $((E2E_CANVAS_Y + $2)); }
+e2e_pointer() { xdotool mousemove $((E2E_CANVAS_X + $1 * E2E_SCALE)) $((E2E_CANVAS_Y + $2 * E2E_SCALE)); }
 
 # The title is drawn: the canvas is not black.
 e2e_canvas_lit() { [ "$(e2e_canvas_mean)" -gt 1000 ]; }
@@ -113,7 +133,7 @@ e2e_canvas_lit() { [ "$(e2e_canvas_mean)" -gt 1000 ]; }
 # Prints the pointer's canvas position as "x y".
 e2e_pointer_pos() {
   eval "$(xdotool getmouselocation --shell)"
-  echo "$((X - E2E_CANVAS_X)) $((Y - E2E_CANVAS_Y))"
+  echo "$(((X - E2E_CANVAS_X) / E2E_SCALE)) $(((Y - E2E_CANVAS_Y) / E2E_SCALE))"
 }
 
 # The pointer is at a canvas position: e2e_pointer_at X Y.
