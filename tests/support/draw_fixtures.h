@@ -103,11 +103,13 @@ inline constexpr LineCase kLineCases[] = {
     {"a single point", 40, 40, 40, 40, 1, 40, 40, 40, 40},
 };
 
-// Registers bytes under a name; they stay alive for the whole test binary.
+// Registers bytes under a name. Registered bytes must outlive the program
+// (the platform may still be decoding them ahead while statics go away), so
+// they are never freed.
 inline void registerBytes(const std::string& name, std::vector<unsigned char> bytes) {
-    static std::deque<std::vector<unsigned char>> keep;
-    keep.push_back(std::move(bytes));
-    RegisterEmbedded(name, keep.back().data(), keep.back().size());
+    static auto* keep = new std::deque<std::vector<unsigned char>>;
+    keep->push_back(std::move(bytes));
+    RegisterEmbedded(name, keep->back().data(), keep->back().size());
 }
 
 inline std::string registerPng(const std::string& name, int w, int h, const std::vector<uint32_t>& px, Png type) {
