@@ -1,6 +1,7 @@
 // The registered pictures decoded on a second thread, so that decoding
 // overlaps bringing up the display and the OpenGL driver.
-#include <algorithm>
+#include <png.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -109,11 +110,6 @@ std::unique_ptr<Batch>& batch() {
     return b;
 }
 
-bool isPNG(const unsigned char* bytes, std::size_t size) {
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    return bytes && size >= 8 && std::equal(signature, signature + 8, bytes);
-}
-
 }  // namespace
 
 namespace platform {
@@ -128,8 +124,8 @@ void DecodeAhead() {
     for (const std::string& name : names) {
         Batch::Item item;
         item.name = name;
-        if (finer.count(name) || !FindEmbedded(name, &item.bytes, &item.size) ||
-            !isPNG(item.bytes, item.size))
+        if (finer.count(name) || !FindEmbedded(name, &item.bytes, &item.size) || !item.bytes ||
+            item.size < 8 || png_sig_cmp(item.bytes, 0, 8) != 0)
             continue;
         items.push_back(std::move(item));
     }
