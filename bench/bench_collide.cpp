@@ -2,9 +2,10 @@
 // tile pass, and how the cost follows the overlap rather than the scale.
 #include <benchmark/benchmark.h>
 
+#include "core/media.h"
 #include "platform/graphics.h"
+#include "platform/media_registry.h"
 #include "platform/system.h"
-#include "shell/media.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // frames so the measurement stays on it. Skipped without a display.
 #include <benchmark/benchmark.h>
 
-#include "platform/draw_internal.h"
-#include "platform/window_link.h"
+#include "draw/draw_internal.h"
 #include "play_scene.h"
+#include "window/window_link.h"
 
 namespace {
 

@@ -3,13 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include "balls/ball.h"
+#include "core/game_state.h"
+#include "core/media.h"
 #include "platform/graphics.h"
 #include "platform/scripted.h"
 #include "platform/system.h"
 #include "playfield/level.h"
 #include "playfield/playfield.h"
-#include "shell/game_state.h"
-#include "shell/media.h"
+#include "playfield/tile.h"
 #include "support/headless_game.h"
 
 namespace {

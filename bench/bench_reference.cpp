@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/draw_internal.h"
-#include "platform/draw_reference.h"
-#include "platform/window_link.h"
+#include "draw/draw_internal.h"
 #include "play_scene.h"
+#include "reference/draw_reference.h"
 #include "title/title.h"
+#include "window/window_link.h"
 
 namespace {
 

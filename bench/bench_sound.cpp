@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "balls/ball.h"
+#include "core/game_state.h"
+#include "platform/random.h"
 #include "platform/scripted.h"
-#include "platform/sound.h"
-#include "platform/sound_mixer.h"
 #include "platform/system.h"
 #include "playfield/level.h"
+#include "playfield/tile.h"
 #include "shell/frame.h"
-#include "shell/game_state.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
 #include "title/title.h"
 
 namespace {

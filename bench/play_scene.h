@@ -3,12 +3,15 @@
 // title frame, and play scenes laid out on it: for the benchmarks that run
 // the game's own frames. Done per benchmark, since each installs its platform.
 #include "balls/ball.h"
+#include "core/game_state.h"
 #include "platform/graphics.h"
+#include "platform/random.h"
 #include "platform/scripted.h"
 #include "platform/system.h"
 #include "playfield/level.h"
+#include "playfield/tile.h"
 #include "shell/frame.h"
-#include "shell/game_state.h"
+#include "shell/startup.h"
 
 // driver: headless, or OpenGL in a real window.
 inline void startGame(DrawDriver driver) {

@@ -3,10 +3,11 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "platform/sound.h"
 #include "platform/system.h"
 #include "shell/command_line.h"
 #include "shell/frame.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
 
 int main(int argc, char** argv) {
     GameOptions opts;

@@ -82,7 +82,7 @@ std::vector<Picture> catalogue() {
 #define MEDIA_IMAGE(file, slot, cell_w, cell_h, frames, colour, field, maker) \
     c.push_back({file, 0, 0, cell_w, cell_h, frames, colour});
 #define MEDIA_FONT(file, slot, size, style, field)
-#include "shell/media_catalogue.def"
+#include "core/media_catalogue.def"
 #undef MEDIA_IMAGE
 #undef MEDIA_FONT
     return c;

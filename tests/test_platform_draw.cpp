@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/draw_internal.h"
+#include "draw/draw_internal.h"
 #include "support/draw_fixtures.h"
 
 using namespace drawtest;

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "platform/draw_internal.h"
-#include "platform/window_link.h"
+#include "draw/draw_internal.h"
 #include "support/draw_fixtures.h"
 #include "support/need_gl.h"
+#include "window/window_link.h"
 
 using namespace drawtest;
 

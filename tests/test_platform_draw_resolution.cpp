@@ -7,12 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/draw_internal.h"
+#include "core/media.h"
+#include "draw/draw_internal.h"
+#include "platform/media_registry.h"
 #include "platform/system.h"
-#include "platform/window_link.h"
-#include "shell/media.h"
 #include "support/draw_fixtures.h"
 #include "support/need_gl.h"
+#include "window/window_link.h"
 
 using namespace drawtest;
 

@@ -7,17 +7,18 @@
 #include <utility>
 #include <vector>
 
-#include "platform/draw_internal.h"
-#include "platform/event_queue.h"
+#include "draw/draw_internal.h"
 #include "platform/graphics.h"
-#include "platform/input_state.h"
+#include "platform/media_registry.h"
 #include "platform/scripted.h"
 #include "platform/system.h"
-#include "platform/system_backend.h"
-#include "platform/tick_clock.h"
-#include "platform/window_geometry.h"
-#include "platform/window_link.h"
 #include "support/need_gl.h"
+#include "window/event_queue.h"
+#include "window/input_state.h"
+#include "window/system_backend.h"
+#include "window/tick_clock.h"
+#include "window/window_geometry.h"
+#include "window/window_link.h"
 
 namespace {
 

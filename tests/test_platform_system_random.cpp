@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/random.h"
 #include "platform/system.h"
 
 TEST(Random, SameSeedSameGame) {

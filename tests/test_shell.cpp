@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/media_registry.h"
 #include "support/play_fixture.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::vector<MediaRow> catalogue() {
 #define MEDIA_IMAGE(file, slot, cell_w, cell_h, frames, colour, field, maker) \
     rows.push_back({mediaName(file), &game.field, cell_w, cell_h, frames});
 #define MEDIA_FONT(file, slot, size, style, field)
-#include "shell/media_catalogue.def"
+#include "core/media_catalogue.def"
 #undef MEDIA_IMAGE
 #undef MEDIA_FONT
     return rows;
@@ -112,7 +113,7 @@ TEST_F(ShellMedia, FinerCanvasesGetTheSetForTheirResolutionOrTheNextLarger) {
 #define MEDIA_IMAGE(file, slot, cell_w, cell_h, frames, colour, field, maker) \
     drawn += std::string(#colour) != "PaletteTrns";
 #define MEDIA_FONT(file, slot, size, style, field)
-#include "shell/media_catalogue.def"
+#include "core/media_catalogue.def"
 #undef MEDIA_IMAGE
 #undef MEDIA_FONT
     EXPECT_EQ(drawn, 30u);

@@ -11,9 +11,8 @@
 
 #include "balls/ball.h"
 #include "balls/spring.h"
-#include "platform/sound.h"
-#include "platform/sound_mixer.h"
-#include "platform/sound_synth.h"
+#include "platform/random.h"
+#include "sound/sound.h"
 #include "support/play_fixture.h"
 
 namespace {

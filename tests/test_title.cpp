@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/draw_internal.h"
-#include "platform/window_link.h"
+#include "draw/draw_internal.h"
 #include "support/need_gl.h"
 #include "support/play_fixture.h"
 #include "title/title.h"
+#include "window/window_link.h"
 
 namespace {
 

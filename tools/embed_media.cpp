@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         table += "    {\"" + quoted(name, false) + "\", " + blob + ", " + std::to_string(size) + "},\n";
     }
     table += "};\nconst std::size_t " + symbol + "_count = " + std::to_string(argc - 2) + ";\n";
-    std::string out = "#include \"shell/media.h\"\n\n";
+    std::string out = "#include \"core/media.h\"\n\n";
     if (argc > 2) out += "__asm__(\n    \".pushsection .rodata\\n\"\n" + blobs + "    \".popsection\\n\");\n\n";
     out += decls + "\n" + table;
     std::ofstream o(argv[1], std::ios::binary);

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "core/game_state.h"
 #include "platform/graphics.h"
-#include "platform/sound.h"
+#include "platform/random.h"
 #include "platform/system.h"
-#include "shell/game_state.h"
+#include "playfield/tile.h"
+#include "sound/sound.h"
 
 Ball* Ball::Create(int x, int y, float dx, float dy) {
     Ball* b = new Ball;

@@ -3,9 +3,9 @@
 
 #include "balls/ball.h"
 #include "balls/spring.h"
+#include "core/game_state.h"
 #include "platform/graphics.h"
-#include "platform/sound.h"
-#include "shell/game_state.h"
+#include "sound/sound.h"
 
 namespace {
 

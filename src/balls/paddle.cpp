@@ -1,7 +1,7 @@
 // The paddle: its width animation, glow decay and drawing.
 #include "balls/ball.h"
+#include "core/game_state.h"
 #include "platform/graphics.h"
-#include "shell/game_state.h"
 
 void drawPaddle(int ox, int oy, int frame) {
     SetAlpha(1.0f);

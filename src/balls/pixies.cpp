@@ -1,10 +1,11 @@
 #include "balls/pixies.h"
 
+#include "core/game_state.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
-#include "platform/sound.h"
+#include "platform/random.h"
 #include "platform/system.h"
-#include "shell/game_state.h"
+#include "sound/sound.h"
 
 pixies* pixies::Create(float x, float y, float dx, float dy) {
     pixies* p = new pixies;

@@ -1,8 +1,8 @@
 #include <cmath>
 
+#include "core/game_state.h"
 #include "platform/graphics.h"
 #include "playfield/playfield.h"
-#include "shell/game_state.h"
 
 void drawBackMap(float scroll) {
     // Remainder with the sign of the scroll, so a negative scroll draws higher.

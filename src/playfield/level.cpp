@@ -1,8 +1,10 @@
 #include "playfield/level.h"
 
-#include "platform/sound.h"
+#include "core/game_state.h"
+#include "platform/random.h"
 #include "platform/system.h"
-#include "shell/game_state.h"
+#include "playfield/tile.h"
+#include "sound/sound.h"
 
 const int back_pattern[14] = {0, 0, 0, 0, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3};
 

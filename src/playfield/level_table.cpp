@@ -1,6 +1,6 @@
 #include "playfield/level.h"
 
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 namespace {
 

@@ -3,10 +3,11 @@
 #include <string>
 
 #include "balls/ball.h"
+#include "core/game_state.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
 #include "playfield/level.h"
-#include "shell/game_state.h"
+#include "playfield/tile.h"
 
 void drawPlayfield() {
     // The background only moves while the field does.

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "balls/ball.h"
+#include "core/game_state.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
-#include "platform/sound.h"
+#include "platform/random.h"
 #include "platform/system.h"
-#include "shell/game_state.h"
+#include "sound/sound.h"
 
 Tile* Tile::Create(int x, int y, int anim, int typ) {
     Tile* t = new Tile;

@@ -1,8 +1,9 @@
+#include "core/game_state.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
+#include "platform/random.h"
 #include "platform/system.h"
 #include "playfield/tile.h"
-#include "shell/game_state.h"
 
 namespace {
 

@@ -1,41 +1,36 @@
 #include "shell/frame.h"
 
+#include "shell/game_over.h"
+#include "shell/hud.h"
+
 #include "balls/ball.h"
 #include "balls/pixies.h"
 #include "balls/spring.h"
+#include "core/canvas.h"
+#include "core/game_state.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
-#include "platform/sound.h"
+#include "platform/random.h"
 #include "platform/system.h"
 #include "playfield/playfield.h"
 #include "playfield/tile.h"
-#include "shell/game_state.h"
+#include "sound/sound.h"
 
 namespace {
 
-// Canvas offset in the client area, set by the prologue; the pointer
-// correction turns canvas positions into client positions with it.
-int cx = 20, cy = 20;
-
 float minf(float a, float b) { return a >= b ? b : a; }
 float maxf(float a, float b) { return a <= b ? b : a; }
-
-// The canvas centred in the client area as it is now.
-void placeCanvas() {
-    const CanvasOrigin o = centreCanvas();
-    cx = o.x;
-    cy = o.y;
-}
 
 // Play stops while the player is elsewhere; the window may change meanwhile.
 void pauseWhileAway() {
     if (game.lifes < 1 || !WindowAway()) return;
     PauseWhileAway();
-    placeCanvas();
+    centreCanvas();
 }
 
 // Keeps the pointer where the next frame's paddle lands exactly on the limit.
 void correctPointer(float mx, float my, float lo, float hi) {
+    const int cx = canvasOrigin().x, cy = canvasOrigin().y;
     if (mx > hi) MoveMouse(int(float(cx) + hi - 20.0f), PointerY() + cy);
     if (mx < lo) MoveMouse(int(float(cx) + lo - 20.0f), PointerY() + cy);
     if (my > 450.0f) MoveMouse(int(float(cx) + mx - 20.0f), cy + 430);
@@ -85,24 +80,8 @@ void playStep(float mx, float my, float lo, float hi) {
 
 }  // namespace
 
-CanvasOrigin centreCanvas() {
-    SetGraphics(CanvasGraphics(game.canvas));
-    UseFont(game.font);
-    const CanvasOrigin o{ClientWidth(game.window) / 2 - 320, ClientHeight(game.window) / 2 - 240};
-    SetShape(game.canvas, o.x, o.y, 640, 480);
-    return o;
-}
-
-void toggleFullscreen() {
-    SetFullscreen(game.window, !IsFullscreen(game.window));
-    // The frame goes on in the new client area, so its pointer arithmetic fits it.
-    placeCanvas();
-}
-
 void runFrame() {
-    const CanvasOrigin origin = centreCanvas();
-    cx = origin.x;
-    cy = origin.y;
+    centreCanvas();
     if (KeyPresses(KEY_ESCAPE) != 0) ExitProgram();
     // The key that ends the pause is used up by the wait, so Escape resumes.
     if (KeyPresses(KEY_P) != 0) {

@@ -1,9 +1,10 @@
 #include <string>
 
+#include "core/canvas.h"
+#include "core/game_state.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
-#include "shell/frame.h"
-#include "shell/game_state.h"
+#include "shell/hud.h"
 
 namespace {
 
@@ -19,16 +20,6 @@ void drawGauge(float& charge, int drag, float x, float w, float w3) {
 }
 
 }  // namespace
-
-void drawOverlays() {
-    // The half-size vignette stretched over the canvas, faintly.
-    SetAlpha(0.15f);
-    SetDrawScale(2.0f, 2.0f);
-    DrawSprite(game.img_vignette, 320, 240, 0);
-    SetDrawScale(1.0f, 1.0f);
-    SetAlpha(1.0f);
-    DrawSprite(game.img_crazycrap, 320, 240, 0);
-}
 
 void drawHud() {
     SetColor(255, 255, 255);

@@ -1,16 +1,25 @@
 #include <chrono>
 
+#include "balls/ball.h"
+#include "balls/pixies.h"
+#include "balls/spring.h"
+#include "core/canvas.h"
+#include "core/game_state.h"
+#include "core/media.h"
 #include "platform/graphics.h"
+#include "platform/random.h"
 #include "platform/system.h"
 #include "playfield/level.h"
+#include "playfield/tile.h"
 #include "shell/frame.h"
-#include "shell/game_state.h"
-#include "shell/media.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
 #include "title/title.h"
 
 void bootGame(bool seed_from_clock) {
     registerMedia();
     StartPlatform();
+    startSound();
     if (seed_from_clock)
         SeedRandom(uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
     game.springs = List<spring>();
@@ -36,12 +45,14 @@ void openGameWindow() {
     int x = GadgetWidth(desktop) / 2 - 320;
     int y = GadgetHeight(desktop) / 2 - 240;
     // The version and its date come from the build, where the version is kept.
-    game.window = OpenWindow(
-        "Kelvorin - alpha " KELVORIN_VERSION " (" KELVORIN_RELEASE_DATE ")", x, y, 680, 520,
-        nullptr, WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
+    game.window =
+        OpenWindow("Kelvorin - alpha " KELVORIN_VERSION " (" KELVORIN_RELEASE_DATE ")", x, y,
+                   kClientWidth, kClientHeight, nullptr,
+                   WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
     SetWindowIcon(game.window, embedded_icon[0].bytes, embedded_icon[0].size);
     SetBackdropColor(game.window, 0, 0, 0);
-    game.canvas = AddCanvas(20, 20, 640, 480, game.window, 0);
+    game.canvas =
+        AddCanvas(kCanvasMargin, kCanvasMargin, kCanvasWidth, kCanvasHeight, game.window, 0);
     SetLayout(game.canvas, 1, 1, 1, 1);
     StartTimer(60.0);
 }

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/game_state.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
-#include "shell/game_state.h"
 #include "title/title.h"
 
 namespace {

@@ -1,8 +1,10 @@
 #include "balls/ball.h"
+#include "balls/pixies.h"
 #include "balls/spring.h"
+#include "core/game_state.h"
 #include "platform/system.h"
 #include "playfield/level.h"
-#include "shell/game_state.h"
+#include "playfield/tile.h"
 #include "title/title.h"
 
 namespace {

@@ -1,13 +1,13 @@
 #include "title/title.h"
 
 #include "balls/spring.h"
+#include "core/canvas.h"
+#include "core/game_state.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
-#include "platform/sound.h"
 #include "platform/system.h"
 #include "playfield/playfield.h"
-#include "shell/frame.h"
-#include "shell/game_state.h"
+#include "sound/sound.h"
 
 const MenuItem menu_items[5] = {
     {"Easy", 190, 290, 32}, {"Medium", 252, 290, 48}, {"quab mode", 270, 260, 84},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/media_registry.h"
 #include "platform/system.h"
 
 namespace drawtest {

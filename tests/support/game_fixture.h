@@ -7,14 +7,17 @@
 #include <cmath>
 
 #include "balls/ball.h"
+#include "balls/pixies.h"
+#include "balls/spring.h"
 
+#include "core/game_state.h"
+#include "core/media.h"
 #include "headless_game.h"
 #include "platform/graphics.h"
+#include "platform/random.h"
 #include "platform/scripted.h"
 #include "platform/system.h"
 #include "playfield/tile.h"
-#include "shell/game_state.h"
-#include "shell/media.h"
 
 class GameFixture : public ::testing::Test {
 protected:

@@ -2,10 +2,10 @@
 // The real game on the scripted platform and the headless drawing layer,
 // with every medium loaded: brought up once per process, for tests and
 // benchmarks alike.
+#include "core/media.h"
 #include "platform/graphics.h"
 #include "platform/scripted.h"
 #include "platform/system.h"
-#include "shell/media.h"
 
 inline void bringUpHeadlessGame() {
     static const bool up = [] {

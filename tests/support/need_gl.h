@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/draw_internal.h"
-#include "platform/window_link.h"
+#include "draw/draw_internal.h"
+#include "window/window_link.h"
 
 namespace gltest {
 

@@ -9,6 +9,10 @@
 #include "game_fixture.h"
 #include "playfield/level.h"
 #include "shell/frame.h"
+#include "shell/game_over.h"
+#include "shell/hud.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
 #include "title/title.h"
 
 // The draw calls draw() makes.
@@ -26,6 +30,7 @@ protected:
         GameFixture::SetUp();
         buildLevelTable();
         scripted::Install(false);
+        bindSound();
         openGameWindow();
         SetGraphics(CanvasGraphics(game.canvas));
         UseFont(game.font);

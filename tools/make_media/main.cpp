@@ -35,7 +35,7 @@ Canvas pipeCollide(int) {
 const Picture kPictures[] = {
 #define MEDIA_IMAGE(file, slot, cell_w, cell_h, frames, colour, field, maker) {file, maker, Format::colour},
 #define MEDIA_FONT(file, slot, size, style, field)
-#include "../../src/shell/media_catalogue.def"
+#include "../../src/core/media_catalogue.def"
 #undef MEDIA_IMAGE
 #undef MEDIA_FONT
 };

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "shell/game_state.h"
+#include "balls/ball.h"
+#include "core/game_state.h"
+#include "playfield/tile.h"
 #include "title/title.h"
 
 namespace {

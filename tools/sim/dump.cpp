@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "shell/game_state.h"
+#include "balls/ball.h"
+#include "balls/pixies.h"
+#include "balls/spring.h"
+#include "core/game_state.h"
+#include "playfield/tile.h"
 
 namespace {
 

@@ -6,14 +6,18 @@
 #include <string>
 #include <thread>
 
+#include "balls/ball.h"
+#include "core/game_state.h"
 #include "dump.h"
 #include "platform/graphics.h"
+#include "platform/random.h"
 #include "platform/scripted.h"
-#include "platform/sound.h"
 #include "platform/system.h"
 #include "playfield/level.h"
+#include "playfield/tile.h"
 #include "shell/frame.h"
-#include "shell/game_state.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
 
 namespace {
 

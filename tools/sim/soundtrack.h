@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sound_mixer.h"
+#include "sound/sound.h"
 
 class Soundtrack {
 public:

@@ -1,0 +1,586 @@
+// The OpenGL renderer (fixed function, GL 2.1 compatibility). Every target
+// is an offscreen framebuffer that is never cleared after it is made; Flip
+// copies it into the window. Quads that share target, texture, blend mode and
+// sampling are collected and drawn together from one vertex array.
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "draw/draw_internal.h"
+#include "window/window_link.h"
+
+namespace platform {
+namespace {
+
+PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
+PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+
+template <class F>
+bool load(F& fn, const char* name, const char* ext_name) {
+    fn = reinterpret_cast<F>(GLProcAddress(name));
+    if (!fn) fn = reinterpret_cast<F>(GLProcAddress(ext_name));
+    return fn != nullptr;
+}
+
+// Cleared at exit, before the game's images are destroyed with the context
+// already gone.
+bool context_alive = true;
+
+constexpr int border = 1;  // pixels around each frame in its texture
+
+// The software renderer builds and frees megabytes of scene memory every
+// frame; handing those pages back to the system and faulting them in again
+// cost more than drawing. Keep the heap instead.
+void keepHeap() {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+}
+
+class GLRenderer final : public Renderer {
+public:
+    bool Start() {
+        if (!(load(genFramebuffers, "glGenFramebuffers", "glGenFramebuffersEXT") &&
+              load(deleteFramebuffers, "glDeleteFramebuffers", "glDeleteFramebuffersEXT") &&
+              load(bindFramebuffer, "glBindFramebuffer", "glBindFramebufferEXT") &&
+              load(framebufferTexture2D, "glFramebufferTexture2D", "glFramebufferTexture2DEXT") &&
+              load(checkFramebufferStatus, "glCheckFramebufferStatus",
+                   "glCheckFramebufferStatusEXT")))
+            return false;
+        std::atexit([] { context_alive = false; });
+        keepHeap();
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_);
+        if (max_texture_ <= 0) max_texture_ = 2048;
+        resetState();
+        const uint32_t white = 0xffffffffu;
+        glGenTextures(1, &white_);
+        glBindTexture(GL_TEXTURE_2D, white_);
+        setTextureParams(false);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     &white);
+        glGenTextures(1, &scratch_);
+        bound_texture_ = 0;
+        return true;
+    }
+
+    bool Draws() const override { return true; }
+
+    void InitTarget(Graphics& g) override {
+        flush();
+        glGenTextures(1, &g.color_tex);
+        glBindTexture(GL_TEXTURE_2D, g.color_tex);
+        bound_texture_ = g.color_tex;
+        setTextureParams(false);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width * g.k, g.height * g.k, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        genFramebuffers(1, &g.fbo);
+        bindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+        framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.color_tex, 0);
+        if (checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            bindFramebuffer(GL_FRAMEBUFFER, 0);
+            deleteFramebuffers(1, &g.fbo);
+            glDeleteTextures(1, &g.color_tex);
+            g.fbo = g.color_tex = 0;
+            bound_ = nullptr;
+            return;
+        }
+        glViewport(0, 0, g.width * g.k, g.height * g.k);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        bound_ = nullptr;  // projection still to be set
+        bindTarget(g);
+    }
+
+    void Resize(Graphics& g, int k) override {
+        flush();
+        if (!g.fbo) {
+            g.k = k;
+            return;
+        }
+        GLuint old_fbo = g.fbo, old_tex = g.color_tex;
+        const int old_k = g.k;
+        g.k = k;
+        InitTarget(g);
+        if (!g.fbo) {
+            deleteFramebuffers(1, &old_fbo);
+            glDeleteTextures(1, &old_tex);
+            return;
+        }
+        // The old picture, scaled into the new one (both hold the canvas
+        // bottom-up): pixel blocks when it grows by a whole factor, smoothed
+        // otherwise.
+        bindTexture(old_tex);
+        const GLint f = k % old_k == 0 ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        drawNow(old_tex, SOLIDBLEND, 0.0f, 0.0f, float(g.width), float(g.height), 0.0f, 1.0f, 1.0f,
+                0.0f);
+        if (bound_texture_ == old_tex) bound_texture_ = 0;
+        deleteFramebuffers(1, &old_fbo);
+        glDeleteTextures(1, &old_tex);
+    }
+
+    void Quads(Graphics& g, Image* image, int frame, int blend, bool aligned, const Vertex* v,
+               int quads) override {
+        if (!g.fbo || quads <= 0) return;
+        GLuint tex = white_;
+        // Texels landing exactly on pixels look the same either way, and
+        // nearest sampling costs a software rasteriser far less.
+        GLint filter = image && (image->flags & FILTEREDIMAGE) && !aligned ? GL_LINEAR : GL_NEAREST;
+        float su = 0, sv = 0, ou = 0, ov = 0;  // texel to texture coordinates
+        float d = 1.0f;
+        if (image) {
+            if (!prepareTexture(*image)) return;
+            tex = image->texture;
+            d = float(image->tex_detail);
+            su = 1.0f / float(image->tex_w);
+            sv = 1.0f / float(image->tex_h);
+            int col = frame / image->per_column, row = frame % image->per_column;
+            ou = float(col * (image->width * image->tex_detail + 2 * border) + border);
+            ov = float(row * (image->height * image->tex_detail + 2 * border) + border);
+        }
+        noteDrawing();
+        bindTarget(g);
+        if (tex != batch_texture_ || blend != batch_blend_ || filter != batch_filter_) {
+            flush();
+            batch_texture_ = tex;
+            batch_image_ = image;
+            batch_blend_ = blend;
+            batch_filter_ = filter;
+        }
+        std::size_t at = batch_.size();
+        batch_.insert(batch_.end(), v, v + 4 * quads);
+        for (std::size_t i = at; i < batch_.size(); ++i) {
+            Vertex& q = batch_[i];
+            if (image) {
+                q.u = (q.u * d + ou) * su;
+                q.v = (q.v * d + ov) * sv;
+            } else {
+                q.u = q.v = 0.5f;
+            }
+        }
+    }
+
+    void Grab(Graphics& g, int x, int y, Pixmap& out) override {
+        if (!g.fbo) return;
+        int x0 = std::max(x, 0), y0 = std::max(y, 0);
+        int x1 = std::min(x + out.width, g.width), y1 = std::min(y + out.height, g.height);
+        if (x0 >= x1 || y0 >= y1) return;
+        bindTarget(g);
+        flush();
+        noteDrawing();
+        const int k = g.k;
+        int w = (x1 - x0) * k, h = (y1 - y0) * k;
+        readback_.resize(std::size_t(w) * h);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(x0 * k, (g.height - y1) * k, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     readback_.data());
+        // GL rows run bottom-up; the canvas is opaque whatever alpha was written.
+        if (k == 1) {
+            for (int r = 0; r < h; ++r) {
+                const uint32_t* src = &readback_[std::size_t(h - 1 - r) * w];
+                uint32_t* dst = &out.pixels[std::size_t(y0 - y + r) * out.width + (x0 - x)];
+                for (int c = 0; c < w; ++c) dst[c] = src[c] | 0xff000000u;
+            }
+            return;
+        }
+        // Finer canvas: keep its pixels, and give each unit the mean of its block.
+        const int fw = out.width * k;
+        out.detail = k;
+        out.fine.assign(std::size_t(fw) * out.height * k, 0xff000000u);
+        for (int r = 0; r < h; ++r) {
+            const uint32_t* src = &readback_[std::size_t(h - 1 - r) * w];
+            uint32_t* dst = &out.fine[std::size_t((y0 - y) * k + r) * fw + (x0 - x) * k];
+            for (int c = 0; c < w; ++c) dst[c] = src[c] | 0xff000000u;
+        }
+        const uint32_t n = uint32_t(k * k), half = n / 2;
+        for (int uy = y0 - y; uy < y1 - y; ++uy)
+            for (int ux = x0 - x; ux < x1 - x; ++ux) {
+                uint32_t sr = 0, sg = 0, sb = 0;
+                for (int j = 0; j < k; ++j) {
+                    const uint32_t* row = &out.fine[std::size_t(uy * k + j) * fw + ux * k];
+                    for (int i = 0; i < k; ++i) {
+                        sr += row[i] >> 16 & 255;
+                        sg += row[i] >> 8 & 255;
+                        sb += row[i] & 255;
+                    }
+                }
+                out.pixels[std::size_t(uy) * out.width + ux] =
+                    0xff000000u | (sr + half) / n << 16 | (sg + half) / n << 8 | (sb + half) / n;
+            }
+    }
+
+    void Blit(Graphics& g, const Pixmap& p, int x, int y) override {
+        if (!g.fbo) return;
+        bindTarget(g);
+        flush();
+        noteDrawing();
+        // Fine pixels made at this resolution go back as they were; anything
+        // else covers k x k pixels per unit.
+        const bool fine = g.k > 1 && p.detail == g.k && p.HasDetail();
+        const int w = fine ? p.width * g.k : p.width, h = fine ? p.height * g.k : p.height;
+        const uint32_t* px = fine ? p.fine.data() : p.pixels.data();
+        bindTexture(scratch_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        if (w != scratch_w_ || h != scratch_h_) {
+            if (w > max_texture_ || h > max_texture_) return;
+            setTextureParams(false);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                         px);
+            scratch_w_ = w;
+            scratch_h_ = h;
+        } else {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, px);
+        }
+        float X0 = float(x), Y0 = float(y), X1 = X0 + p.width, Y1 = Y0 + p.height;
+        drawNow(scratch_, SOLIDBLEND, X0, Y0, X1, Y1, 0.0f, 0.0f, 1.0f, 1.0f);
+    }
+
+    void Present(Graphics& g, int sync) override {
+        flush();
+        if (!g.fbo) return;
+        MakeContextCurrent();
+        PresentRect pr = CanvasPresentRect();
+        if (!pr.has_window) return;
+        int interval = sync == 1 ? 1 : 0;
+        if (interval != swap_interval_) {
+            SetSwapInterval(interval);
+            swap_interval_ = interval;
+        }
+        bindFramebuffer(GL_FRAMEBUFFER, 0);
+        bound_ = nullptr;
+        glViewport(0, 0, pr.drawable_w, pr.drawable_h);
+        setProjection(pr.drawable_w, pr.drawable_h);
+        glClearColor(float(pr.backdrop_r) / 255.0f, float(pr.backdrop_g) / 255.0f,
+                     float(pr.backdrop_b) / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        bindTexture(g.color_tex);
+        // Sharp at whole multiples of the canvas size, smooth in between (and
+        // when a finer canvas is shown smaller).
+        const int pw = g.width * g.k, ph = g.height * g.k;
+        bool whole = pr.w % pw == 0 && pr.h % ph == 0 && pr.w / pw == pr.h / ph;
+        bool smooth = !whole;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+        // The framebuffer texture holds the canvas bottom-up.
+        drawNow(g.color_tex, SOLIDBLEND, float(pr.x), float(pr.y), float(pr.x + pr.w),
+                float(pr.y + pr.h), 0.0f, 1.0f, 1.0f, 0.0f);
+        const char* title = nullptr;
+        const char* hint = nullptr;
+        if (PauseOverlayText(&title, &hint)) drawPause(g, pr, title, hint);
+        SwapWindow();
+        if (frame_open_) {
+            frame_open_ = false;
+            const double t = seconds();
+            if (frame_time) frame_time(t, (t - frame_start_) * 1000.0);
+        }
+    }
+
+    // Someone else drew with the context: nothing cached holds any more.
+    void Forget() {
+        flush();
+        bound_ = nullptr;
+        bound_texture_ = 0;
+        resetState();
+        MakeContextCurrent();
+    }
+
+    void Release(Image& image) {
+        if (!context_alive || !image.texture) return;
+        if (batch_texture_ == image.texture) flush();
+        if (batch_image_ == &image) batch_image_ = nullptr;
+        if (bound_texture_ == image.texture) bound_texture_ = 0;
+        glDeleteTextures(1, &image.texture);
+        image.texture = 0;
+    }
+
+private:
+    void resetState() {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_LIGHTING);
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glAlphaFunc(GL_GEQUAL, 0.5f);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        applied_blend_ = 0;
+        applyBlend(MASKBLEND);
+    }
+
+    static void setTextureParams(bool filtered) {
+        GLint f = filtered ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    static void setProjection(int w, int h) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, w, h, 0.0, -1.0, 1.0);
+        glMatrixMode(GL_MODELVIEW);
+    }
+
+    void bindTexture(GLuint tex) {
+        if (tex != bound_texture_) {
+            glBindTexture(GL_TEXTURE_2D, tex);
+            bound_texture_ = tex;
+        }
+    }
+
+    void bindTarget(Graphics& g) {
+        if (bound_ == &g) return;
+        flush();
+        bindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+        glViewport(0, 0, g.width * g.k, g.height * g.k);
+        setProjection(g.width, g.height);  // canvas units whatever the resolution
+        bound_ = &g;
+    }
+
+    static double seconds() {
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count();
+    }
+
+    // A frame's drawing time runs from its first call to its picture shown.
+    void noteDrawing() {
+        if (frame_open_) return;
+        frame_open_ = true;
+        frame_start_ = seconds();
+    }
+
+    void applyBlend(int mode) {
+        if (mode == applied_blend_) return;
+        switch (mode) {
+        case MASKBLEND:
+            glDisable(GL_BLEND);
+            glEnable(GL_ALPHA_TEST);
+            break;
+        case SOLIDBLEND:
+            glDisable(GL_BLEND);
+            glDisable(GL_ALPHA_TEST);
+            break;
+        case ALPHABLEND:
+            glEnable(GL_BLEND);
+            glDisable(GL_ALPHA_TEST);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case LIGHTBLEND:
+            glEnable(GL_BLEND);
+            glDisable(GL_ALPHA_TEST);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            break;
+        default:  // SHADEBLEND
+            glEnable(GL_BLEND);
+            glDisable(GL_ALPHA_TEST);
+            glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            break;
+        }
+        applied_blend_ = mode;
+    }
+
+    void flush() {
+        if (batch_.empty()) return;
+        applyBlend(batch_blend_);
+        bindTexture(batch_texture_);
+        if (batch_image_ && batch_image_->tex_filter != batch_filter_) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, batch_filter_);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, batch_filter_);
+            batch_image_->tex_filter = batch_filter_;
+        }
+        const GLsizei stride = sizeof(Vertex);
+        glVertexPointer(2, GL_FLOAT, stride, &batch_[0].x);
+        glTexCoordPointer(2, GL_FLOAT, stride, &batch_[0].u);
+        glColorPointer(4, GL_FLOAT, stride, &batch_[0].r);
+        glDrawArrays(GL_QUADS, 0, GLsizei(batch_.size()));
+        batch_.clear();
+    }
+
+    // Over the shown picture only, never into the canvas: a dimmed canvas
+    // with the word and a hint under it, in the game's font, scaled with
+    // the canvas.
+    void drawPause(Graphics& g, const PresentRect& pr, const char* title, const char* hint) {
+        float scale = float(pr.w) / float(g.width);
+        batch_texture_ = white_;
+        batch_image_ = nullptr;
+        batch_blend_ = ALPHABLEND;
+        float X0 = float(pr.x), Y0 = float(pr.y), X1 = X0 + pr.w, Y1 = Y0 + pr.h;
+        for (auto [x, y] : {std::pair{X0, Y0}, {X1, Y0}, {X1, Y1}, {X0, Y1}})
+            batch_.push_back({x, y, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 0.55f});
+        flush();
+        const Font* font = g.state.font.get();
+        if (!font || !font->atlas || !prepareTexture(*font->atlas)) return;
+        float mid_x = X0 + pr.w * 0.5f, mid_y = Y0 + pr.h * 0.5f;
+        float line = float(font->line_height);
+        text(*font, title, mid_x, mid_y - line * 2.0f * scale, 2.0f * scale, 1.0f);
+        text(*font, hint, mid_x, mid_y + line * 0.5f * scale, scale, 0.8f);
+    }
+
+    // One line centred on x, its top at y.
+    void text(const Font& font, const char* s, float x, float y, float scale, float alpha) {
+        Image& atlas = *font.atlas;
+        float su = 1.0f / float(atlas.tex_w), sv = 1.0f / float(atlas.tex_h);
+        int width = 0;
+        for (const char* c = s; *c; ++c)
+            width += font.glyphs[static_cast<unsigned char>(*c)].advance;
+        float pen = x - float(width) * scale * 0.5f;
+        batch_texture_ = atlas.texture;
+        batch_image_ = &atlas;
+        batch_blend_ = ALPHABLEND;
+        batch_filter_ = GL_LINEAR;
+        for (const char* c = s; *c; ++c) {
+            const Glyph& gl = font.glyphs[static_cast<unsigned char>(*c)];
+            if (gl.present && gl.w > 0 && gl.h > 0) {
+                float l = pen + gl.left * scale, t = y + gl.top * scale;
+                float r = l + gl.w * scale, b = t + gl.h * scale;
+                float u0 = (gl.ax + border) * su, v0 = (gl.ay + border) * sv;
+                float u1 = u0 + gl.w * su, v1 = v0 + gl.h * sv;
+                batch_.push_back({l, t, u0, v0, 1.0f, 0.96f, 0.92f, alpha});
+                batch_.push_back({r, t, u1, v0, 1.0f, 0.96f, 0.92f, alpha});
+                batch_.push_back({r, b, u1, v1, 1.0f, 0.96f, 0.92f, alpha});
+                batch_.push_back({l, b, u0, v1, 1.0f, 0.96f, 0.92f, alpha});
+            }
+            pen += float(gl.advance) * scale;
+        }
+        flush();
+    }
+
+    // One opaque white quad, drawn at once, outside the batch.
+    void drawNow(GLuint tex, int blend, float x0, float y0, float x1, float y1, float s0, float t0,
+                 float s1, float t1) {
+        batch_texture_ = tex;
+        batch_image_ = nullptr;
+        batch_blend_ = blend;
+        batch_.push_back({x0, y0, s0, t0, 1, 1, 1, 1});
+        batch_.push_back({x1, y0, s1, t0, 1, 1, 1, 1});
+        batch_.push_back({x1, y1, s1, t1, 1, 1, 1, 1});
+        batch_.push_back({x0, y1, s0, t1, 1, 1, 1, 1});
+        flush();
+    }
+
+    // Makes the image's texture and uploads frames rewritten since.
+    bool prepareTexture(Image& im) {
+        const int d = DetailOf(im);
+        if (im.texture && d != im.tex_detail) Release(im);
+        int cell_w = im.width * d + 2 * border, cell_h = im.height * d + 2 * border;
+        if (!im.texture) {
+            im.tex_detail = d;
+            if (cell_w > max_texture_ || cell_h > max_texture_) return false;
+            im.per_column = std::max(1, std::min(im.frames, max_texture_ / cell_h));
+            int columns = (im.frames + im.per_column - 1) / im.per_column;
+            if (columns * cell_w > max_texture_) return false;
+            im.tex_w = columns * cell_w;
+            im.tex_h = im.per_column * cell_h;
+            glGenTextures(1, &im.texture);
+            bindTexture(im.texture);
+            setTextureParams(false);
+            im.tex_filter = GL_NEAREST;
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, im.tex_w, im.tex_h, 0, GL_BGRA,
+                         GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+            std::fill(im.stale.begin(), im.stale.end(), 1);
+        }
+        bool flushed = false;
+        for (int f = 0; f < im.frames; ++f) {
+            if (!im.stale[f]) continue;
+            // Quads already collected must still see the old pixels.
+            if (!flushed && batch_texture_ == im.texture) flush();
+            flushed = true;
+            uploadFrame(im, f, cell_w, cell_h);
+            im.stale[f] = 0;
+        }
+        return true;
+    }
+
+    // The frame with its edge pixels repeated into the border, so filtering
+    // at a frame's edge never reaches the neighbouring frame.
+    void uploadFrame(Image& im, int f, int cell_w, int cell_h) {
+        staging_.resize(std::size_t(cell_w) * cell_h);
+        const Pixmap& p = im.pixmaps[f];
+        const int d = im.tex_detail, fw = im.width * d, fh = im.height * d;
+        const uint32_t* src = d > 1 ? p.fine.data() : p.pixels.data();
+        for (int y = 0; y < cell_h; ++y) {
+            int sy = std::clamp(y - border, 0, fh - 1);
+            for (int x = 0; x < cell_w; ++x) {
+                int sx = std::clamp(x - border, 0, fw - 1);
+                staging_[std::size_t(y) * cell_w + x] = src[std::size_t(sy) * fw + sx];
+            }
+        }
+        bindTexture(im.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        int col = f / im.per_column, row = f % im.per_column;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, col * cell_w, row * cell_h, cell_w, cell_h, GL_BGRA,
+                        GL_UNSIGNED_INT_8_8_8_8_REV, staging_.data());
+    }
+
+    GLint max_texture_ = 0;
+    GLuint white_ = 0, scratch_ = 0;
+    int scratch_w_ = 0, scratch_h_ = 0;
+    GLuint bound_texture_ = 0;
+    Graphics* bound_ = nullptr;
+    int applied_blend_ = 0;
+    int swap_interval_ = -2;
+    std::vector<Vertex> batch_;
+    GLuint batch_texture_ = 0;
+    Image* batch_image_ = nullptr;
+    int batch_blend_ = 0;
+    GLint batch_filter_ = GL_NEAREST;
+    std::vector<uint32_t> staging_, readback_;
+    bool frame_open_ = false;
+    double frame_start_ = 0.0;
+};
+
+GLRenderer* instance = nullptr;
+
+}  // namespace
+
+bool SoftwareRenderer() {
+    static int known = -1;
+    if (known < 0) {
+        const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        std::string n = name ? name : "";
+        known = n.find("llvmpipe") != std::string::npos ||
+                n.find("softpipe") != std::string::npos || n.find("swrast") != std::string::npos;
+    }
+    return known == 1;
+}
+
+Renderer* OpenGLRenderer() {
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (EnsureGLContext()) {
+            MakeContextCurrent();
+            auto* r = new GLRenderer;
+            if (r->Start())
+                instance = r;
+            else
+                delete r;
+        }
+    }
+    return instance;
+}
+
+void ReleaseTexture(Image& image) {
+    if (instance) instance->Release(image);
+}
+
+void ForgetGLState() {
+    if (instance) instance->Forget();
+}
+
+}  // namespace platform

@@ -1,0 +1,552 @@
+// The drawing API: driver choice, targets with their draw state, the draw
+// calls turned into quads for the target's renderer, and the recorder.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "draw/draw_internal.h"
+#include "platform/degrees.h"
+#include "platform/media_registry.h"
+#include "platform/system.h"
+#include "window/window_link.h"
+
+using platform::Renderer;
+using platform::Vertex;
+
+namespace {
+
+DrawDriver driver = DrawDriver::Headless;
+bool pinned = false;
+std::vector<std::unique_ptr<Graphics>> targets;  // live for the whole run
+Graphics fallback;                               // current until a target is chosen
+Graphics* current = nullptr;
+std::vector<DrawCall>* recorder = nullptr;
+
+Graphics& cur() { return current ? *current : fallback; }
+Renderer& rendererOf(Graphics& g) {
+    return g.renderer ? *g.renderer : platform::HeadlessRenderer();
+}
+
+void record(DrawCall::Kind kind, const ImagePtr& image, int frame, float x, float y, float x2 = 0,
+            float y2 = 0, const std::string* text = nullptr) {
+    if (!recorder) return;
+    DrawCall c;
+    c.kind = kind;
+    c.image = image.get();
+    c.keep = image;
+    c.frame = frame;
+    c.x = x;
+    c.y = y;
+    c.x2 = x2;
+    c.y2 = y2;
+    if (text) c.text = *text;
+    c.state = cur().state;
+    recorder->push_back(std::move(c));
+}
+
+// Resolution of OpenGL targets; following the shown scale unless forced.
+int canvas_k = 1;
+bool following = false;
+platform::CanvasBudget budget;
+
+// KELVORIN_CANVAS_SCALE=N forces the resolution for a whole run.
+bool resolution_chosen = false;  // by the environment or a call
+bool forced = false;             // by the environment or SetCanvasResolution
+float followed_scale = 0.0f;     // the shown scale the resolution last followed
+// A resolution chosen while following waits for the next frame the game
+// flips, so a picture shown again during a pause never changes.
+int pending_k = 0;
+void readResolutionFromEnvironment() {
+    if (resolution_chosen) return;
+    resolution_chosen = true;
+    const char* v = std::getenv("KELVORIN_CANVAS_SCALE");
+    if (v && *v) {
+        char* end = nullptr;
+        long k = std::strtol(v, &end, 10);
+        if (end && *end == '\0' && k >= 1 && k <= 4) {
+            canvas_k = int(k);
+            forced = true;
+        }
+    }
+}
+
+// Follows the scale the canvas is shown at, unless a resolution was forced;
+// only a change of that scale sets the rule going again.
+void followPresentation(Graphics& g) {
+    readResolutionFromEnvironment();
+    if (forced || !g.renderer->Draws()) return;
+    const float shown = platform::CanvasPresentScale();
+    if (shown == followed_scale) return;
+    followed_scale = shown;
+    resolution_chosen = true;
+    following = true;
+    // A software rasteriser is far from drawing a finer canvas in time (the
+    // frame budget would step it down to 1 after seconds of sluggish frames),
+    // so it keeps the design's resolution; a GPU follows the screen.
+    budget.Target(platform::SoftwareRenderer() ? 1 : CanvasResolutionFor(shown));
+    pending_k = budget.Resolution();
+}
+
+void applyResolution(int k) {
+    canvas_k = k;
+    for (auto& g : targets)
+        if (g->renderer->Draws() && g->k != k && g->width > 0 && g->height > 0)
+            g->renderer->Resize(*g, k);
+}
+
+Graphics* newTarget(DrawDriver d, int w, int h) {
+    auto g = std::make_unique<Graphics>();
+    g->width = std::max(0, w);
+    g->height = std::max(0, h);
+    Renderer* r = d == DrawDriver::OpenGL ? platform::OpenGLRenderer() : nullptr;
+    g->renderer = r ? r : &platform::HeadlessRenderer();
+    if (r) {
+        r->frame_time = platform::NoteFrameTime;
+        readResolutionFromEnvironment();
+        g->k = canvas_k;
+    }
+    if (g->width > 0 && g->height > 0) g->renderer->InitTarget(*g);
+    targets.push_back(std::move(g));
+    return targets.back().get();
+}
+
+// Fills a vertex: the local point (lx, ly) placed about (x, y) by the draw
+// state's scale and angle.
+void place(Vertex& v, const Graphics& g, float x, float y, double lx, double ly, float u, float t) {
+    double ax = lx * g.state.sx, ay = ly * g.state.sy;
+    v.x = float(x + ax * g.cos_a - ay * g.sin_a);
+    v.y = float(y + ax * g.sin_a + ay * g.cos_a);
+    v.u = u;
+    v.v = t;
+    v.r = float(g.state.r) / 255.0f;
+    v.g = float(g.state.g) / 255.0f;
+    v.b = float(g.state.b) / 255.0f;
+    v.a = g.state.alpha;
+}
+
+// An unscaled, unrotated copy with its top-left corner at (x, y).
+void placeAxisQuad(Vertex* v, const Graphics& g, float x, float y, float w, float h) {
+    const float xs[4] = {x, x + w, x + w, x}, ys[4] = {y, y, y + h, y + h};
+    const float us[4] = {0, w, w, 0}, ts[4] = {0, 0, h, h};
+    for (int i = 0; i < 4; ++i) {
+        v[i].x = xs[i];
+        v[i].y = ys[i];
+        v[i].u = us[i];
+        v[i].v = ts[i];
+        v[i].r = float(g.state.r) / 255.0f;
+        v[i].g = float(g.state.g) / 255.0f;
+        v[i].b = float(g.state.b) / 255.0f;
+        v[i].a = g.state.alpha;
+    }
+}
+
+bool whole(double v) { return v == std::floor(v); }
+
+// Texels exactly on target pixels: drawn unscaled and unturned from a picture
+// with as many texels per unit as the target has pixels, its top-left corner
+// on a pixel corner.
+bool aligned(const Graphics& g, double left, double top, int texels_per_unit = 1) {
+    return texels_per_unit == g.k && g.state.sx == 1.0f && g.state.sy == 1.0f && g.cos_a == 1.0 &&
+           g.sin_a == 0.0 && whole(left * g.k) && whole(top * g.k);
+}
+
+// Loaded pictures take the picture set for the target's resolution.
+void preparePictureSet(Image& im, const Graphics& g) {
+    if (im.name.empty()) return;
+    if (im.detail_asked != g.k || im.detail_generation != platform::PictureSetGeneration()) {
+        im.detail_generation = platform::PictureSetGeneration();
+        platform::PreparePictureSet(im, g.k);
+    }
+}
+
+bool validFrame(const ImagePtr& image, int frame) {
+    return image && frame >= 0 && frame < image->frames;
+}
+
+// Full-screen overlays are mostly clear glass. Drawing only the cells that can
+// show saves the software renderer most of their fill; in blend modes where a
+// clear texel leaves the target exactly as it was, the picture is the same.
+bool visible_parts_only = true;
+constexpr int kVisibleCell = 32;
+constexpr int kVisibleMinArea = 256 * 256;
+
+const std::vector<std::array<int, 4>>& visibleParts(Image& im, int frame) {
+    if (im.visible.size() != std::size_t(im.frames)) im.visible.assign(im.frames, {});
+    auto& parts = im.visible[frame];
+    if (!parts.empty()) return parts;
+    const Pixmap& p = im.pixmaps[frame];
+    const int cols = (im.width + kVisibleCell - 1) / kVisibleCell;
+    const int rows = (im.height + kVisibleCell - 1) / kVisibleCell;
+    // A cell counts when any texel within one texel of it is not clear: a
+    // filter sampling inside a skipped cell then only meets clear texels.
+    std::vector<uint8_t> shows(std::size_t(cols) * rows, 0);
+    for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < im.width; ++x) {
+            if ((p.pixels[std::size_t(y) * im.width + x] >> 24) == 0) continue;
+            for (int cy = (y - 1) / kVisibleCell; cy <= (y + 1) / kVisibleCell; ++cy)
+                for (int cx = (x - 1) / kVisibleCell; cx <= (x + 1) / kVisibleCell; ++cx)
+                    if (cx >= 0 && cy >= 0 && cx < cols && cy < rows)
+                        shows[std::size_t(cy) * cols + cx] = 1;
+        }
+    for (int cy = 0; cy < rows; ++cy) {
+        for (int cx = 0; cx < cols;) {
+            if (!shows[std::size_t(cy) * cols + cx]) {
+                ++cx;
+                continue;
+            }
+            int end = cx;
+            while (end < cols && shows[std::size_t(cy) * cols + end]) ++end;
+            int x0 = cx * kVisibleCell, y0 = cy * kVisibleCell;
+            parts.push_back({x0, y0, std::min(end * kVisibleCell, im.width) - x0,
+                             std::min(y0 + kVisibleCell, im.height) - y0});
+            cx = end;
+        }
+    }
+    // A picture with nothing to show keeps one empty rectangle so the scan is not repeated.
+    if (parts.empty()) parts.push_back({0, 0, 0, 0});
+    return parts;
+}
+
+}  // namespace
+
+DrawDriver OpenGLDrawDriver() { return DrawDriver::OpenGL; }
+DrawDriver HeadlessDrawDriver() { return DrawDriver::Headless; }
+
+void SelectDrawDriver(DrawDriver d, int flags) {
+    if (!pinned) driver = d;
+}
+
+void PinDrawDriver(DrawDriver d) {
+    driver = d;
+    pinned = true;
+}
+
+DrawDriver CurrentDrawDriver() { return driver; }
+
+Graphics* OpenGraphics(int width, int height, int depth, int hertz, int flags) {
+    current = newTarget(driver, width, height);
+    return current;
+}
+
+void SetGraphics(Graphics* target) { current = target; }
+Graphics* CurrentGraphics() { return &cur(); }
+
+void Flip(int sync) {
+    record(DrawCall::Flip, nullptr, 0, 0, 0);
+    Graphics& g = cur();
+    if (pending_k != 0 && pending_k != canvas_k) applyResolution(pending_k);
+    pending_k = 0;
+    rendererOf(g).Present(g, sync);
+    platform::FramePresented();
+    followPresentation(g);
+}
+
+void SetColor(int r, int g, int b) {
+    DrawState& s = cur().state;
+    s.r = std::clamp(r, 0, 255);
+    s.g = std::clamp(g, 0, 255);
+    s.b = std::clamp(b, 0, 255);
+}
+
+void SetAlpha(float alpha) {
+    // NaN fails both comparisons and ends up transparent.
+    cur().state.alpha = alpha >= 1.0f ? 1.0f : (alpha > 0.0f ? alpha : 0.0f);
+}
+
+void SetBlend(int mode) { cur().state.blend = std::clamp(mode, MASKBLEND, SHADEBLEND); }
+
+void SetDrawScale(float sx, float sy) {
+    cur().state.sx = sx;
+    cur().state.sy = sy;
+}
+
+void SetDrawAngle(float degrees) {
+    Graphics& g = cur();
+    g.state.angle = degrees;
+    g.cos_a = cosd(degrees);
+    g.sin_a = sind(degrees);
+}
+
+void SetLineWidth(float width) { cur().state.line_width = width > 0.0f ? width : 0.0f; }
+
+void UseFont(const FontPtr& font) { cur().state.font = font; }
+
+const DrawState& CurrentDrawState() { return cur().state; }
+
+void DrawSprite(const ImagePtr& image, float x, float y, int frame) {
+    record(DrawCall::Sprite, image, frame, x, y);
+    Graphics& g = cur();
+    Renderer& r = rendererOf(g);
+    if (!validFrame(image, frame) || !r.Draws()) return;
+    Image& im = *image;
+    preparePictureSet(im, g);
+    const int d = platform::DetailOf(im);
+    float w = float(im.width), h = float(im.height);
+    const int blend = g.state.blend;
+    if (visible_parts_only && im.width * im.height >= kVisibleMinArea &&
+        (blend == MASKBLEND || blend == ALPHABLEND || blend == LIGHTBLEND)) {
+        const auto& parts = visibleParts(im, frame);
+        std::vector<Vertex> v(parts.size() * 4);
+        int quads = 0;
+        for (const auto& [px, py, pw, ph] : parts) {
+            if (pw == 0 || ph == 0) continue;
+            const double l = px - im.handle_x, t = py - im.handle_y;
+            Vertex* q = &v[std::size_t(quads++) * 4];
+            place(q[0], g, x, y, l, t, float(px), float(py));
+            place(q[1], g, x, y, l + pw, t, float(px + pw), float(py));
+            place(q[2], g, x, y, l + pw, t + ph, float(px + pw), float(py + ph));
+            place(q[3], g, x, y, l, t + ph, float(px), float(py + ph));
+        }
+        if (quads > 0)
+            r.Quads(g, image.get(), frame, blend,
+                    aligned(g, double(x) - im.handle_x, double(y) - im.handle_y, d), v.data(),
+                    quads);
+        return;
+    }
+    Vertex v[4];
+    place(v[0], g, x, y, -im.handle_x, -im.handle_y, 0, 0);
+    place(v[1], g, x, y, w - im.handle_x, -im.handle_y, w, 0);
+    place(v[2], g, x, y, w - im.handle_x, h - im.handle_y, w, h);
+    place(v[3], g, x, y, -im.handle_x, h - im.handle_y, 0, h);
+    r.Quads(g, image.get(), frame, g.state.blend,
+            aligned(g, double(x) - im.handle_x, double(y) - im.handle_y, d), v, 1);
+}
+
+void TileFill(const ImagePtr& image, float x, float y, int frame) {
+    record(DrawCall::Tile, image, frame, x, y);
+    Graphics& g = cur();
+    Renderer& r = rendererOf(g);
+    if (!validFrame(image, frame) || !r.Draws() || g.width <= 0 || g.height <= 0) return;
+    Image& im = *image;
+    preparePictureSet(im, g);
+    double w = im.width, h = im.height;
+    // The copy at (x, y) minus the handle, moved back to the last one that
+    // starts at or left of (above) the target's edge.
+    double ox = double(x) - im.handle_x, oy = double(y) - im.handle_y;
+    if (!std::isfinite(ox) || !std::isfinite(oy)) return;
+    double x0 = ox - std::floor(ox / w) * w, y0 = oy - std::floor(oy / h) * h;
+    if (x0 > 0) x0 -= w;
+    if (y0 > 0) y0 -= h;
+    std::vector<Vertex> v;
+    for (double ty = y0; ty < g.height; ty += h)
+        for (double tx = x0; tx < g.width; tx += w) {
+            v.resize(v.size() + 4);
+            placeAxisQuad(&v[v.size() - 4], g, float(tx), float(ty), float(w), float(h));
+        }
+    const bool on_pixels = platform::DetailOf(im) == g.k && whole(x0 * g.k) && whole(y0 * g.k);
+    r.Quads(g, image.get(), frame, g.state.blend, on_pixels, v.data(), int(v.size() / 4));
+}
+
+void DrawRect(float x, float y, float w, float h) {
+    record(DrawCall::Rect, nullptr, 0, x, y, w, h);
+    Graphics& g = cur();
+    Renderer& r = rendererOf(g);
+    if (!r.Draws()) return;
+    Vertex v[4];
+    place(v[0], g, x, y, 0, 0, 0, 0);
+    place(v[1], g, x, y, w, 0, 0, 0);
+    place(v[2], g, x, y, w, h, 0, 0);
+    place(v[3], g, x, y, 0, h, 0, 0);
+    r.Quads(g, nullptr, 0, g.state.blend, true, v, 1);
+}
+
+void DrawLine(float x1, float y1, float x2, float y2) {
+    record(DrawCall::Line, nullptr, 0, x1, y1, x2, y2);
+    Graphics& g = cur();
+    Renderer& r = rendererOf(g);
+    if (!r.Draws()) return;
+    // A band of the line width from pixel centre to pixel centre, stretched
+    // half a pixel past both ends so the end pixels are covered.
+    double dx = double(x2) - x1, dy = double(y2) - y1;
+    double len = std::sqrt(dx * dx + dy * dy);
+    double ux = 1.0, uy = 0.0;
+    if (len > 0.0) {
+        ux = dx / len;
+        uy = dy / len;
+    }
+    double half = g.state.line_width * 0.5;
+    double nx = -uy * half, ny = ux * half;
+    double ex = ux * 0.5, ey = uy * 0.5;
+    Vertex v[4];
+    float cx = x1 + 0.5f, cy = y1 + 0.5f;
+    place(v[0], g, cx, cy, -ex + nx, -ey + ny, 0, 0);
+    place(v[1], g, cx, cy, dx + ex + nx, dy + ey + ny, 0, 0);
+    place(v[2], g, cx, cy, dx + ex - nx, dy + ey - ny, 0, 0);
+    place(v[3], g, cx, cy, -ex - nx, -ey - ny, 0, 0);
+    r.Quads(g, nullptr, 0, g.state.blend, true, v, 1);
+}
+
+void RenderText(const std::string& text, float x, float y) {
+    record(DrawCall::Text, nullptr, 0, x, y, 0, 0, &text);
+    Graphics& g = cur();
+    Renderer& r = rendererOf(g);
+    Font* font = g.state.font.get();
+    if (!font || !font->atlas || !r.Draws()) return;
+    // On a finer target the glyphs come from the face rasterised k times as
+    // large and are drawn at 1/k, on the pen positions of the font's own size.
+    const GlyphSet& set = platform::GlyphsFor(*font, g.k);
+    const int fine = &set == font ? 1 : g.k;
+    const double unit = 1.0 / fine;
+    std::vector<Vertex> v;
+    v.reserve(text.size() * 4);
+    int pen = 0;
+    for (unsigned char c : text) {
+        const Glyph& gl = set.glyphs[c];
+        if (gl.present && gl.w > 0 && gl.h > 0) {
+            double l = pen + gl.left * unit, t = gl.top * unit, rr = l + gl.w * unit,
+                   b = t + gl.h * unit;
+            float u0 = float(gl.ax), v0 = float(gl.ay), u1 = u0 + gl.w, v1 = v0 + gl.h;
+            v.resize(v.size() + 4);
+            Vertex* q = &v[v.size() - 4];
+            place(q[0], g, x, y, l, t, u0, v0);
+            place(q[1], g, x, y, rr, t, u1, v0);
+            place(q[2], g, x, y, rr, b, u1, v1);
+            place(q[3], g, x, y, l, b, u0, v1);
+        }
+        pen += font->glyphs[c].advance;
+    }
+    if (!v.empty())
+        r.Quads(g, set.atlas.get(), 0, g.state.blend, aligned(g, x, y, fine), v.data(),
+                int(v.size() / 4));
+}
+
+std::unique_ptr<Pixmap> GrabPixmap(int x, int y, int w, int h) {
+    auto p = std::make_unique<Pixmap>();
+    p->width = std::max(0, w);
+    p->height = std::max(0, h);
+    p->pixels.assign(std::size_t(p->width) * p->height, 0xff000000u);
+    if (p->width > 0 && p->height > 0) {
+        Graphics& g = cur();
+        rendererOf(g).Grab(g, x, y, *p);
+    }
+    return p;
+}
+
+void DrawPixmap(const Pixmap& pixmap, int x, int y) {
+    record(DrawCall::Pixmap, nullptr, 0, float(x), float(y), float(pixmap.width),
+           float(pixmap.height));
+    Graphics& g = cur();
+    if (pixmap.width > 0 && pixmap.height > 0 &&
+        pixmap.pixels.size() >= std::size_t(pixmap.width) * pixmap.height)
+        rendererOf(g).Blit(g, pixmap, x, y);
+}
+
+void SetDrawRecorder(std::vector<DrawCall>* r) { recorder = r; }
+
+void SetCanvasResolution(int k) {
+    resolution_chosen = true;
+    forced = true;
+    following = false;
+    applyResolution(std::clamp(k, 1, 4));
+}
+
+int CanvasResolution() { return cur().k; }
+
+int CanvasResolutionFor(double shown_scale) {
+    if (!(shown_scale > 1.0)) return 1;  // NaN included
+    if (shown_scale >= 4.0) return 4;
+    // A hair above a whole number is still that number: rounding in the
+    // window's size must not cost a whole step of resolution.
+    return std::clamp(int(std::ceil(shown_scale - 1e-6)), 1, 4);
+}
+
+void FollowCanvasScale(double shown_scale) {
+    resolution_chosen = true;
+    following = true;
+    budget.Target(CanvasResolutionFor(shown_scale));
+    applyResolution(budget.Resolution());
+}
+
+namespace platform {
+
+void NoteFrameTime(double t, double ms) {
+    if (!following) return;
+    int k = budget.Note(t, ms);
+    if (k != canvas_k) pending_k = k;
+}
+
+void CanvasBudget::Target(int k) {
+    k_ = std::clamp(std::min(k, cap_), 1, 4);
+    settled_ = k_ == 1;
+    window_start_ = -1.0;
+    samples_.clear();
+}
+
+int CanvasBudget::Note(double t, double ms) {
+    if (settled_) return k_;
+    if (window_start_ < 0.0) window_start_ = t;
+    samples_.push_back(ms);
+    if (t - window_start_ < kWindowS) return k_;
+    std::nth_element(samples_.begin(), samples_.begin() + samples_.size() / 2, samples_.end());
+    const double median = samples_[samples_.size() / 2];
+    samples_.clear();
+    window_start_ = -1.0;
+    if (median <= kBudgetMs) {
+        settled_ = true;
+    } else {
+        // Too slow here: never come back to this resolution in this run.
+        cap_ = k_ - 1;
+        --k_;
+        settled_ = k_ == 1;
+    }
+    return k_;
+}
+
+void PreparePictureSet(Image& im, int k) {
+    im.detail_asked = k;
+    std::string hd = PictureSetName(im.name, k);
+    Pixmap pic;
+    bool alpha = false;
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
+    int d = 0;
+    if (!hd.empty() && FindEmbedded(hd, &bytes, &size) && bytes &&
+        DecodePNG(bytes, size, pic, alpha) && im.sheet_w > 0 && im.sheet_h > 0 &&
+        pic.width % im.sheet_w == 0) {
+        d = pic.width / im.sheet_w;
+        if (d < 2 || pic.height != im.sheet_h * d) d = 0;
+    }
+    const int across = im.cell_w > 0 ? im.sheet_w / im.cell_w : 0;
+    for (int f = 0; f < im.frames; ++f) {
+        Pixmap& p = im.pixmaps[f];
+        im.stale[f] = 1;
+        if (d == 0 || across == 0) {
+            p.DropDetail();
+            continue;
+        }
+        const int cell = im.first + f;
+        const int x0 = (cell % across) * im.cell_w * d, y0 = (cell / across) * im.cell_h * d;
+        const int fw = im.width * d, fh = im.height * d;
+        p.detail = d;
+        p.fine.resize(std::size_t(fw) * fh);
+        for (int y = 0; y < fh; ++y)
+            std::memcpy(&p.fine[std::size_t(y) * fw],
+                        &pic.pixels[std::size_t(y0 + y) * pic.width + x0], sizeof(uint32_t) * fw);
+        // The same cut-out as the 1x picture: pure black disappears.
+        if ((im.flags & MASKEDIMAGE) && !im.has_alpha)
+            for (uint32_t& c : p.fine) c = (c & 0xffffffu) == 0 ? 0u : (c | 0xff000000u);
+    }
+}
+
+void SetDrawVisiblePartsOnly(bool on) { visible_parts_only = on; }
+
+Graphics* NewCanvasTarget(int width, int height) {
+    // While paused nothing else presents, yet the window may need repainting.
+    OnPresentAgain([](Graphics* g) {
+        if (g->renderer) g->renderer->Present(*g, 0);
+    });
+    return newTarget(driver, width, height);
+}
+
+Graphics* NewTargetFor(DrawDriver d, int width, int height) { return newTarget(d, width, height); }
+
+}  // namespace platform
+
+int TextWidth(const std::string& text) {
+    const FontPtr& font = CurrentDrawState().font;
+    if (!font) return 0;
+    int w = 0;
+    for (unsigned char c : text) w += font->glyphs[c].advance;
+    return w;
+}

@@ -1,0 +1,408 @@
+// The SDL backend: a real window, SDL events turned into queued events and
+// polled state, and a timer that runs on the GUI thread by waking the event
+// wait at each deadline (no timer thread, no busy waiting).
+#include <SDL.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "window/sdl/window_native.h"
+#include "window/sdl/x11_link.h"
+#include "window/system_backend.h"
+#include "window/window_link.h"
+
+namespace platform {
+
+namespace {
+
+// SDL keycodes to the Windows virtual-key numbers the game asks for.
+int virtualKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return 112 + (k - SDLK_F1);
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return 97 + (k - SDLK_KP_1);
+    // clang-format off
+    switch (k) {
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
+    case SDLK_LCTRL: case SDLK_RCTRL: return 17;
+    case SDLK_LALT: case SDLK_RALT: return 18;
+    case SDLK_PAUSE: return 19;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_SPACE: return 32;
+    case SDLK_PAGEUP: return 33;
+    case SDLK_PAGEDOWN: return 34;
+    case SDLK_END: return 35;
+    case SDLK_HOME: return 36;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    case SDLK_INSERT: return 45;
+    case SDLK_DELETE: return 46;
+    case SDLK_KP_0: return 96;
+    case SDLK_CAPSLOCK: return 20;
+    case SDLK_PRINTSCREEN: return 44;
+    case SDLK_LGUI: return 91;
+    case SDLK_RGUI: return 92;
+    case SDLK_APPLICATION: case SDLK_MENU: return 93;
+    case SDLK_KP_MULTIPLY: return 106;
+    case SDLK_KP_PLUS: return 107;
+    case SDLK_KP_MINUS: return 109;
+    case SDLK_KP_PERIOD: case SDLK_KP_COMMA: return 110;
+    case SDLK_KP_DIVIDE: return 111;
+    case SDLK_NUMLOCKCLEAR: return 144;
+    case SDLK_SCROLLLOCK: return 145;
+    case SDLK_SEMICOLON: return 186;
+    case SDLK_EQUALS: case SDLK_KP_EQUALS: return 187;
+    case SDLK_COMMA: return 188;
+    case SDLK_MINUS: return 189;
+    case SDLK_PERIOD: return 190;
+    case SDLK_SLASH: return 191;
+    case SDLK_BACKQUOTE: return 192;
+    case SDLK_LEFTBRACKET: return 219;
+    case SDLK_BACKSLASH: return 220;
+    case SDLK_RIGHTBRACKET: return 221;
+    case SDLK_QUOTE: return 222;
+    default:
+        if (k >= SDLK_F13 && k <= SDLK_F24) return 124 + (k - SDLK_F13);
+        return 0;
+    }
+    // clang-format on
+}
+
+int gameButton(Uint8 b) {
+    switch (b) {
+    case SDL_BUTTON_LEFT:
+        return MOUSE_LEFT;
+    case SDL_BUTTON_RIGHT:
+        return MOUSE_RIGHT;
+    case SDL_BUTTON_MIDDLE:
+        return 3;
+    case SDL_BUTTON_X1:
+        return 4;
+    case SDL_BUTTON_X2:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+class SdlBackend final : public SystemBackend {
+public:
+    ~SdlBackend() override {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+        for (auto& g : Sys().gadgets) {
+            if (g->native) DestroyNativeWindow(g->native);
+            g->native = nullptr;
+        }
+    }
+
+    void Start() override {
+        if (!EnsureGLContext()) {
+            std::fprintf(stderr, "kelvorin: %s\n", GLStartFailure().c_str());
+            std::exit(1);
+        }
+        SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        SDL_StopTextInput();  // keys only; no text input method in the way
+        InstallX11Handlers();
+        // SDL turns SIGINT and SIGTERM into a quit; a hang-up or a quit
+        // request from the terminal is the same wish.
+        struct sigaction sa = {};
+        sa.sa_handler = [](int) { std::raise(SIGTERM); };
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGHUP, &sa, nullptr);
+        sigaction(SIGQUIT, &sa, nullptr);
+    }
+
+    void SetAppTitle(const std::string& title) override {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+        // The hidden bootstrap window carries the application title.
+        if (SDL_Window* w = SDL_GL_GetCurrentWindow(); w && !mainNative())
+            SDL_SetWindowTitle(w, title.c_str());
+    }
+
+    void DesktopSize(int* w, int* h) override { NativeDesktopSize(w, h); }
+
+    void UsableArea(int* x, int* y, int* w, int* h) override { NativeUsableArea(x, y, w, h); }
+
+    void CreateWindow(Gadget* g) override {
+        g->native = CreateNativeWindow(g->title, g->x, g->y, g->w, g->h, g->style);
+        SetNativePointerVisible(Sys().mouse_visible);
+        // Smaller, the player's window would clip the canvas.
+        if (g->native && (g->style & WINDOW_RESIZABLE))
+            SDL_SetWindowMinimumSize(static_cast<SDL_Window*>(g->native), 680, 520);
+        if (g->native) WatchX11Window(static_cast<SDL_Window*>(g->native));
+    }
+
+    void RealClientSize(Gadget* g, int* w, int* h) override {
+        if (g->native) {
+            NativeClientSize(g->native, w, h);
+        } else {
+            *w = g->w;
+            *h = g->h;
+        }
+    }
+
+    void BorderSize(Gadget* g, int* ew, int* eh) override {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (g->native && SDL_GetWindowBordersSize(static_cast<SDL_Window*>(g->native), &top, &left,
+                                                  &bottom, &right) == 0) {
+            *ew = left + right;
+            *eh = top + bottom;
+        } else {
+            *ew = *eh = 0;
+        }
+    }
+
+    void ResizeWindow(Gadget* g, int w, int h) override {
+        g->w = w;
+        g->h = h;
+        if (!g->native) return;
+        SDL_Window* win = static_cast<SDL_Window*>(g->native);
+        SDL_SetWindowPosition(win, g->x, g->y);
+        SDL_SetWindowSize(win, w, h);
+    }
+
+    void SetIcon(Gadget* g, const Pixmap& icon) override {
+        if (!g->native || icon.pixels.empty()) return;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4,
+            SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return;
+        SDL_SetWindowIcon(static_cast<SDL_Window*>(g->native), surface);
+        SDL_FreeSurface(surface);
+    }
+
+    void SetFullscreen(Gadget* g, bool on) override {
+        SDL_Window* win = static_cast<SDL_Window*>(g->native);
+        if (!win) return;
+        int want_w = 0, want_h = 0;
+        if (on) {
+            SDL_GetWindowPosition(win, &saved_x_, &saved_y_);
+            SDL_GetWindowSize(win, &saved_w_, &saved_h_);
+            SDL_Rect r;
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(win)), &r) != 0) return;
+            want_w = r.w;
+            want_h = r.h;
+            bare_ = !X11HasWindowManager();
+            if (bare_) {
+                // Nobody would act on the fullscreen request: cover the
+                // display with a plain window ourselves.
+                SDL_SetWindowBordered(win, SDL_FALSE);
+                SDL_SetWindowMinimumSize(win, 1, 1);
+                SDL_SetWindowPosition(win, r.x, r.y);
+                SDL_SetWindowSize(win, r.w, r.h);
+                SDL_RaiseWindow(win);
+            } else {
+                SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            }
+        } else {
+            want_w = saved_w_;
+            want_h = saved_h_;
+            if (bare_) {
+                SDL_SetWindowBordered(win, SDL_TRUE);
+                SDL_SetWindowSize(win, saved_w_, saved_h_);
+                SDL_SetWindowPosition(win, saved_x_, saved_y_);
+            } else {
+                SDL_SetWindowFullscreen(win, 0);
+                SDL_SetWindowSize(win, saved_w_, saved_h_);
+                SDL_SetWindowPosition(win, saved_x_, saved_y_);
+            }
+            SDL_SetWindowMinimumSize(win, 680, 520);
+        }
+        settle(g, want_w, want_h);
+    }
+
+    uint64_t NowMs() override { return SDL_GetTicks64(); }
+
+    void Pump() override {
+        if (SDL_WasInit(SDL_INIT_EVENTS)) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) handle(e);
+        }
+        noticeGone();
+        PostTickIfDue(NowMs());
+    }
+
+    void WaitForEvent() override {
+        if (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        // Hidden, no tick is posted: sleep until the system has news.
+        int64_t until = Sys().shown ? Sys().clock.Until(NowMs()) : -1;
+        SDL_Event e;
+        int got = until < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, int(until));
+        if (got)
+            handle(e);
+        else if (until < 0)
+            SDL_Delay(10);  // the wait failed: do not spin
+        Pump();
+    }
+
+    void WaitAnyKey() override {
+        SystemState& s = Sys();
+        Pump();
+        s.input.ClearKeys();  // presses that were already waiting came before the pause
+        for (;;) {
+            // A close ends the pause too and stays queued, so the game can quit.
+            if (s.queue.Holds(EVENT_WINDOWCLOSE)) return;
+            SDL_Event e;
+            if (!SDL_WaitEvent(&e)) return;
+            handle(e);
+            noticeGone();
+            // Every key counts, also those the game has no code for; M only
+            // switches the sound.
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && virtualKey(e.key.keysym.sym) != KEY_M) {
+                for (int key; (key = s.input.PendingKeyPress()) >= 0;) s.input.TakeKeyPresses(key);
+                return;
+            }
+        }
+    }
+
+    void WaitForReturn() override {
+        SystemState& s = Sys();
+        Pump();
+        while (s.away && !s.queue.Holds(EVENT_WINDOWCLOSE)) {
+            SDL_Event e;
+            if (!SDL_WaitEvent(&e)) return;
+            handle(e);
+            noticeGone();
+        }
+    }
+
+    void WarpPointer(Gadget* g, int x, int y) override {
+        if (g->native) SDL_WarpMouseInWindow(static_cast<SDL_Window*>(g->native), x, y);
+    }
+
+    void SetMouseVisible(bool visible) override { SetNativePointerVisible(visible); }
+
+    bool PlaysSound() const override { return true; }
+
+    void Exit() override {
+        BeforeExit();
+        if (X11WindowGone()) {
+            // Shutting SDL down would talk about the window that is no more.
+            std::fflush(nullptr);
+            _exit(0);
+        }
+        ShutDownVideo();
+        std::exit(0);
+    }
+
+    bool DrawableSize(Gadget* g, int* w, int* h) override {
+        return NativeDrawableSize(g->native, w, h);
+    }
+
+private:
+    static SDL_Window* mainNative() {
+        Gadget* w = Sys().main_window;
+        return w ? static_cast<SDL_Window*>(w->native) : nullptr;
+    }
+    static bool fromMain(Uint32 window_id) {
+        SDL_Window* m = mainNative();
+        return m && SDL_GetWindowID(m) == window_id;
+    }
+
+    void noticeGone() {
+        KeepX11Handlers();
+        if (gone_reported_ || !X11WindowGone()) return;
+        gone_reported_ = true;
+        DeliverClose(Sys().main_window);
+    }
+
+    // Waits (a second at most) for the window to reach the size asked for,
+    // then reads the pointer where the server has it, so the first frame
+    // after the change maps the pointer right.
+    void settle(Gadget* g, int want_w, int want_h) {
+        SDL_Window* win = static_cast<SDL_Window*>(g->native);
+        uint64_t deadline = SDL_GetTicks64() + 1000;
+        for (;;) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) handle(e);
+            int w = 0, h = 0, sw = 0, sh = 0;
+            bool known = X11WindowSize(win, &w, &h);
+            SDL_GetWindowSize(win, &sw, &sh);
+            if (!known || (w == want_w && h == want_h && sw == w && sh == h)) break;
+            if (SDL_GetTicks64() >= deadline) break;
+            SDL_Delay(5);
+        }
+        ClientSizeChanged(g);
+        int px = 0, py = 0;
+        if (X11PointerIn(win, &px, &py)) DeliverPointerReal(px, py);
+    }
+
+    int saved_x_ = 0, saved_y_ = 0, saved_w_ = 680, saved_h_ = 520;
+    bool bare_ = false;  // fullscreen without a window manager
+    bool gone_reported_ = false;
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            DeliverClose(Sys().main_window);
+            break;
+        case SDL_WINDOWEVENT:
+            if (!fromMain(e.window.windowID)) break;
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                DeliverClose(Sys().main_window);
+                break;
+                // Away from the player the game is silent as well as still.
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                NoteAway(true);
+                DeliverFocusLost();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                NoteAway(false);
+                DeliverFocusGained();
+                break;
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_MINIMIZED:
+                NoteAway(true);
+                DeliverShown(false);
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                DeliverShown(true);
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                ClientSizeChanged(Sys().main_window);
+                break;
+            default:
+                break;
+            }
+            // Paused, nothing else repaints the window.
+            if (Sys().paused && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                 e.window.event == SDL_WINDOWEVENT_SHOWN))
+                PresentCanvasAgain();
+            break;
+        case SDL_MOUSEMOTION:
+            if (fromMain(e.motion.windowID)) DeliverPointerReal(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (!fromMain(e.button.windowID)) break;
+            if (int b = gameButton(e.button.button))
+                DeliverButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (int k = virtualKey(e.key.keysym.sym))
+                DeliverKey(k, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<SystemBackend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+#include "window/sdl/x11_link.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+Display* display_ = nullptr;
+Window watched_ = 0;
+volatile bool gone_ = false;
+bool installed_ = false;
+
+bool x11Of(SDL_Window* window, Display** dpy, Window* win) {
+    if (!window) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    *dpy = info.info.x11.display;
+    *win = info.info.x11.window;
+    return true;
+}
+
+void say(const char* line) {
+    // Only write(2): this may run inside Xlib with the connection broken.
+    ssize_t n = write(STDERR_FILENO, line, std::strlen(line));
+    (void)n;
+}
+
+int onIOError(Display*) {
+    say("kelvorin: the connection to the X server was lost\n");
+    _exit(1);
+}
+
+int onError(Display* dpy, XErrorEvent* e) {
+    if (watched_ != 0 && e->resourceid == watched_) {
+        gone_ = true;  // destroyed from outside: the game treats it as a close
+        return 0;
+    }
+    if (gone_) return 0;  // the aftermath of the same loss
+    char text[160] = "";
+    XGetErrorText(dpy, e->error_code, text, sizeof text);
+    char line[256];
+    std::snprintf(line, sizeof line, "kelvorin: X error: %s (request %d.%d)\n", text,
+                  int(e->request_code), int(e->minor_code));
+    say(line);
+    _exit(1);
+}
+
+}  // namespace
+
+void InstallX11Handlers() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    installed_ = true;
+    XSetIOErrorHandler(onIOError);
+    XSetErrorHandler(onError);
+}
+
+void KeepX11Handlers() {
+    // Libraries that swap a handler in for a moment may put back an older one.
+    if (!installed_) return;
+    XSetIOErrorHandler(onIOError);
+    XSetErrorHandler(onError);
+}
+
+void WatchX11Window(SDL_Window* window) {
+    Window w = 0;
+    if (x11Of(window, &display_, &w)) watched_ = w;
+}
+
+bool X11WindowGone() { return gone_; }
+
+bool X11HasWindowManager() {
+    if (!display_) return false;
+    // A compliant window manager names its check window on the root window.
+    Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
+                                    XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                 type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+bool X11WindowSize(SDL_Window* window, int* w, int* h) {
+    Display* dpy = nullptr;
+    Window win = 0;
+    if (!x11Of(window, &dpy, &win)) return false;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, win, &a)) return false;
+    *w = a.width;
+    *h = a.height;
+    return true;
+}
+
+bool X11PointerIn(SDL_Window* window, int* x, int* y) {
+    Display* dpy = nullptr;
+    Window win = 0;
+    if (!x11Of(window, &dpy, &win)) return false;
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0;
+    unsigned mask = 0;
+    return XQueryPointer(dpy, win, &root, &child, &rx, &ry, x, y, &mask) == True;
+}
+
+}  // namespace platform

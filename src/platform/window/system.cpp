@@ -1,0 +1,514 @@
+// The public window, event, input and timer operations. Everything that does
+// not depend on where input comes from lives here, so the SDL and scripted
+// backends behave alike.
+#include <algorithm>
+
+#include "window/system_backend.h"
+#include "window/window_link.h"
+
+namespace platform {
+
+SystemState::SystemState() {
+    desktop.kind = GadgetKind::Desktop;
+    timer.kind = GadgetKind::Timer;
+}
+
+SystemState::~SystemState() { backend.reset(); }
+
+SystemState& Sys() {
+    static SystemState state;
+    return state;
+}
+
+void UseBackend(std::unique_ptr<SystemBackend> backend) {
+    platform::SystemState& s = Sys();
+    s.backend.reset();  // the old one closes its real windows first
+    s.backend = std::move(backend);
+    s.queue.Clear();
+    s.input.Reset();
+    s.clock.Stop();
+    s.current = Event{};
+    s.main_window = nullptr;
+    s.main_canvas = nullptr;
+    s.mouse_visible = true;
+    s.focused = s.shown = true;
+    s.away = false;
+    s.paused = 0;
+    s.start_scale = 0;
+    s.start_fullscreen = false;
+}
+
+ClientView ViewOf(Gadget* window) {
+    int w = 0, h = 0;
+    Sys().backend->RealClientSize(window, &w, &h);
+    return window->fullscreen ? FullscreenView(w, h) : ScaledView(w, h);
+}
+
+void ClientSizeChanged(Gadget* window) {
+    ClientView v = ViewOf(window);
+    int dw = v.client_w - window->seen_client_w;
+    int dh = v.client_h - window->seen_client_h;
+    window->seen_client_w = v.client_w;
+    window->seen_client_h = v.client_h;
+    if (dw == 0 && dh == 0) return;
+    for (auto& g : Sys().gadgets) {
+        if (g->kind != GadgetKind::Canvas || g->parent != window) continue;
+        // Edges that keep their distance to the client border: both sides
+        // stretch the canvas, the far side alone moves it.
+        if (g->keep_left && g->keep_right)
+            g->w = std::max(0, g->w + dw);
+        else if (g->keep_right)
+            g->x += dw;
+        if (g->keep_top && g->keep_bottom)
+            g->h = std::max(0, g->h + dh);
+        else if (g->keep_bottom)
+            g->y += dh;
+    }
+}
+
+void PostTickIfDue(uint64_t now) {
+    platform::SystemState& s = Sys();
+    // Hidden, no frame is wanted: the ticks wait for the window to show.
+    if (!s.shown || !s.clock.Due(now)) return;
+    Event e;
+    e.id = EVENT_TIMERTICK;
+    e.source = &s.timer;
+    e.data = s.clock.Period();
+    s.queue.Post(e);
+    s.clock.Fired(now);
+}
+
+namespace {
+Gadget* pointerSource() {
+    platform::SystemState& s = Sys();
+    return s.main_canvas ? s.main_canvas : s.main_window;
+}
+void postInput(int id, int data) {
+    platform::SystemState& s = Sys();
+    Event e;
+    e.id = id;
+    e.source = pointerSource();
+    e.data = data;
+    e.x = s.input.PointerX();
+    e.y = s.input.PointerY();
+    s.queue.Post(e);
+}
+}  // namespace
+
+void DeliverPointerCanvas(int x, int y) {
+    Sys().input.SetPointer(x, y);
+    postInput(EVENT_MOUSEMOVE, 0);
+}
+
+void DeliverPointerReal(int real_x, int real_y) {
+    platform::SystemState& s = Sys();
+    if (!s.main_window) return;
+    ClientView v = ViewOf(s.main_window);
+    int x = ClientX(v, real_x), y = ClientY(v, real_y);
+    if (s.main_canvas) {
+        x -= s.main_canvas->x;
+        y -= s.main_canvas->y;
+    }
+    DeliverPointerCanvas(x, y);
+}
+
+namespace {
+// A press in a window that has the focus and shows means the player is back.
+void pressed() {
+    platform::SystemState& s = Sys();
+    if (s.focused && s.shown) s.away = false;
+}
+}  // namespace
+
+void DeliverKey(int key, bool down, bool repeat) {
+    platform::SystemState& s = Sys();
+    if (repeat) return;  // held already; repeats are neither counted nor queued
+    // A hot key acts anywhere, also in a pause, without counting as the key that ends it.
+    for (const HotKey& h : s.hot_keys)
+        if (h.key == key) {
+            if (down) h.act();
+            return;
+        }
+    if (down) pressed();
+    if (down)
+        s.input.KeyDown(key);
+    else
+        s.input.KeyUp(key);
+    Event e;
+    e.id = down ? EVENT_KEYDOWN : EVENT_KEYUP;
+    e.source = s.main_window;
+    e.data = key;
+    s.queue.Post(e);
+}
+
+void DeliverButton(int button, bool down) {
+    platform::SystemState& s = Sys();
+    if (down) pressed();
+    if (down)
+        s.input.ButtonDown(button);
+    else
+        s.input.ButtonUp(button);
+    postInput(down ? EVENT_MOUSEDOWN : EVENT_MOUSEUP, button);
+}
+
+void DeliverFocusLost() {
+    // Releases happening elsewhere would never reach us: forget what was down.
+    Sys().input.ClearKeys();
+    Sys().input.ClearButtons();
+    Sys().focused = false;
+    Sys().away = true;
+}
+
+void DeliverFocusGained() { Sys().focused = true; }
+
+void DeliverShown(bool shown) {
+    platform::SystemState& s = Sys();
+    if (s.shown == shown) return;
+    s.shown = shown;
+    if (!shown) {
+        s.away = true;
+        s.input.ClearKeys();
+        s.input.ClearButtons();
+    } else {
+        // No catch-up tick for the time spent hidden.
+        s.clock.Fired(s.backend->NowMs());
+    }
+}
+
+void DeliverClose(Gadget* window) {
+    Event e;
+    e.id = EVENT_WINDOWCLOSE;
+    e.source = window ? window : Sys().main_window;
+    Sys().queue.Post(e);
+}
+
+}  // namespace platform
+
+using platform::Sys;
+
+void SetHotKey(int key, void (*act)()) {
+    auto& keys = Sys().hot_keys;
+    for (platform::HotKey& h : keys)
+        if (h.key == key) {
+            h.act = act;
+            return;
+        }
+    keys.push_back({key, act});
+}
+
+void SetAwayHook(void (*hook)(bool away)) { Sys().away_hook = hook; }
+bool PlatformPlaysSound() { return Sys().backend && Sys().backend->PlaysSound(); }
+void SetExitHook(void (*hook)()) { Sys().exit_hook = hook; }
+
+void SetAppTitle(const std::string& title) {
+    Sys().app_title = title;
+    Sys().backend->SetAppTitle(title);
+}
+
+Gadget* DesktopGadget() {
+    Gadget& d = Sys().desktop;
+    Sys().backend->DesktopSize(&d.w, &d.h);
+    return &d;
+}
+
+static int gadgetSize(Gadget* g, bool width) {
+    if (!g) return 0;
+    switch (g->kind) {
+    case GadgetKind::Desktop: {
+        Gadget* d = DesktopGadget();
+        return width ? d->w : d->h;
+    }
+    case GadgetKind::Window: {
+        int ew = 0, eh = 0;
+        Sys().backend->BorderSize(g, &ew, &eh);
+        return width ? ClientWidth(g) + ew : ClientHeight(g) + eh;
+    }
+    case GadgetKind::Canvas:
+        return width ? g->w : g->h;
+    case GadgetKind::Timer:
+        break;
+    }
+    return 0;
+}
+
+int GadgetWidth(Gadget* g) { return gadgetSize(g, true); }
+int GadgetHeight(Gadget* g) { return gadgetSize(g, false); }
+
+Gadget* OpenWindow(const std::string& title, int x, int y, int w, int h, Gadget* parent,
+                   int style) {
+    auto& s = Sys();
+    auto g = std::make_unique<Gadget>();
+    g->kind = GadgetKind::Window;
+    g->title = title;
+    g->parent = parent;
+    g->style = style;
+    g->w = std::max(1, w);
+    g->h = std::max(1, h);
+    if (style & WINDOW_CENTER) {
+        // Centred on the display it opens on; a window whose canvas scales
+        // opens as large as that display comfortably holds.
+        int ux = 0, uy = 0, uw = 0, uh = 0;
+        s.backend->UsableArea(&ux, &uy, &uw, &uh);
+        if (style & WINDOW_RESIZABLE) {
+            int k = s.start_scale > 0 ? s.start_scale : platform::StartScale(uw, uh);
+            g->w *= k;
+            g->h *= k;
+        }
+        g->x = ux + (uw - g->w) / 2;
+        g->y = uy + (uh - g->h) / 2;
+    } else {
+        g->x = x;
+        g->y = y;
+    }
+    s.backend->CreateWindow(g.get());
+    platform::ClientView v = platform::ViewOf(g.get());
+    g->seen_client_w = v.client_w;
+    g->seen_client_h = v.client_h;
+    s.main_window = g.get();
+    s.main_canvas = nullptr;
+    s.gadgets.push_back(std::move(g));
+    if (s.start_fullscreen && (style & WINDOW_RESIZABLE)) SetFullscreen(s.main_window, true);
+    return s.main_window;
+}
+
+void SetWindowStartScale(int scale) {
+    Sys().start_scale = std::clamp(scale, 0, platform::kMaxScale);
+}
+void SetStartFullscreen(bool on) { Sys().start_fullscreen = on; }
+
+void SetBackdropColor(Gadget* window, int r, int g, int b) {
+    if (!window) return;
+    window->backdrop_r = std::clamp(r, 0, 255);
+    window->backdrop_g = std::clamp(g, 0, 255);
+    window->backdrop_b = std::clamp(b, 0, 255);
+}
+
+namespace platform {
+
+Gadget* AddCanvasGadget(int x, int y, int w, int h, Gadget* parent, int style) {
+    auto& s = Sys();
+    auto g = std::make_unique<Gadget>();
+    g->kind = GadgetKind::Canvas;
+    g->parent = parent;
+    g->style = style;
+    g->x = x;
+    g->y = y;
+    g->w = std::max(0, w);
+    g->h = std::max(0, h);
+    Gadget* canvas = g.get();
+    s.gadgets.push_back(std::move(g));
+    if (parent && parent == s.main_window) s.main_canvas = canvas;
+    return canvas;
+}
+
+}  // namespace platform
+
+Graphics* CanvasGraphics(Gadget* canvas) { return canvas ? canvas->graphics : nullptr; }
+
+void SetLayout(Gadget* g, int left, int right, int top, int bottom) {
+    if (!g) return;
+    g->keep_left = left != 0;
+    g->keep_right = right != 0;
+    g->keep_top = top != 0;
+    g->keep_bottom = bottom != 0;
+}
+
+void SetShape(Gadget* g, int x, int y, int w, int h) {
+    if (!g) return;
+    if (g->kind == GadgetKind::Window) {
+        g->x = x;
+        g->y = y;
+        Sys().backend->ResizeWindow(g, std::max(1, w), std::max(1, h));
+        platform::ClientSizeChanged(g);
+        return;
+    }
+    if (g->kind != GadgetKind::Canvas) return;
+    g->x = x;
+    g->y = y;
+    g->w = std::max(0, w);
+    g->h = std::max(0, h);
+}
+
+int ClientWidth(Gadget* g) {
+    if (!g) return 0;
+    if (g->kind != GadgetKind::Window) return GadgetWidth(g);
+    return platform::ViewOf(g).client_w;
+}
+
+int ClientHeight(Gadget* g) {
+    if (!g) return 0;
+    if (g->kind != GadgetKind::Window) return GadgetHeight(g);
+    return platform::ViewOf(g).client_h;
+}
+
+void RequestRepaint(Gadget* canvas) {
+    Event e;
+    e.id = EVENT_GADGETPAINT;
+    e.source = canvas;
+    Sys().queue.Post(e);
+}
+
+void SetFullscreen(Gadget* window, bool on) {
+    if (!window || window->kind != GadgetKind::Window || window->fullscreen == on) return;
+    Sys().backend->SetFullscreen(window, on);
+    window->fullscreen = on;
+    platform::ClientSizeChanged(window);
+}
+
+bool IsFullscreen(Gadget* window) { return window && window->fullscreen; }
+
+void StartTimer(double hertz) {
+    auto& s = Sys();
+    s.clock.Start(hertz, s.backend->NowMs());
+}
+
+void AwaitEvent() {
+    auto& s = Sys();
+    s.backend->Pump();
+    while (s.queue.Empty()) s.backend->WaitForEvent();
+    s.queue.Take(&s.current);
+}
+
+int CurrentEventId() { return Sys().current.id; }
+const Event& CurrentEvent() { return Sys().current; }
+bool PostEvent(const Event& e) { return Sys().queue.Post(e); }
+
+int KeyPresses(int key) {
+    Sys().backend->Pump();
+    return Sys().input.TakeKeyPresses(key);
+}
+
+bool KeyHeld(int key) {
+    Sys().backend->Pump();
+    return Sys().input.KeyHeld(key);
+}
+
+bool ButtonHeld(int button) {
+    Sys().backend->Pump();
+    Sys().input.NoteHeldSeen(button);
+    return Sys().input.ButtonHeld(button);
+}
+
+bool ButtonTapped(int button) {
+    Sys().backend->Pump();
+    return Sys().input.TakeTap(button);
+}
+
+int ButtonPresses(int button) {
+    Sys().backend->Pump();
+    return Sys().input.TakeButtonPresses(button);
+}
+
+int PointerX() {
+    Sys().backend->Pump();
+    return Sys().input.PointerX();
+}
+
+int PointerY() {
+    Sys().backend->Pump();
+    return Sys().input.PointerY();
+}
+
+void WaitAnyKey() {
+    platform::SystemState& s = Sys();
+    s.input.ClearKeys();
+    s.paused = 1;
+    platform::PresentCanvasAgain();
+    s.backend->WaitAnyKey();
+    s.paused = 0;
+}
+
+bool WindowAway() {
+    Sys().backend->Pump();
+    return Sys().away;
+}
+
+void PauseWhileAway() {
+    platform::SystemState& s = Sys();
+    s.backend->Pump();
+    if (!s.away) return;
+    s.paused = 2;
+    platform::PresentCanvasAgain();
+    s.backend->WaitForReturn();
+    s.paused = 0;
+    // The press that brought the game back does nothing else.
+    s.input.ClearKeys();
+    s.input.ClearButtons();
+}
+
+bool GamePaused() { return Sys().paused != 0; }
+bool GamePausedByFocus() { return Sys().paused == 2; }
+
+void MoveMouse(int x, int y) {
+    auto& s = Sys();
+    if (!s.main_window || !s.focused || !s.shown) return;
+    // The polled pointer follows at once, so the next frame reads where the
+    // pointer was put even before the system reports the move.
+    int cx = x, cy = y;
+    if (s.main_canvas) {
+        cx -= s.main_canvas->x;
+        cy -= s.main_canvas->y;
+    }
+    s.input.SetPointer(cx, cy);
+    platform::ClientView v = platform::ViewOf(s.main_window);
+    s.backend->WarpPointer(s.main_window, platform::RealX(v, x), platform::RealY(v, y));
+}
+
+void SetMouseVisible(bool visible) {
+    Sys().mouse_visible = visible;
+    Sys().backend->SetMouseVisible(visible);
+}
+
+void ExitProgram() { Sys().backend->Exit(); }
+
+namespace platform {
+
+void FramePresented() { Sys().input.FrameShown(); }
+
+void PresentCanvasAgain() {
+    Gadget* c = Sys().main_canvas;
+    if (c && c->graphics && Sys().present_again) Sys().present_again(c->graphics);
+}
+
+void OnPresentAgain(void (*present)(Graphics*)) { Sys().present_again = present; }
+
+void NoteAway(bool away) {
+    if (Sys().away_hook) Sys().away_hook(away);
+}
+
+void BeforeExit() {
+    if (Sys().exit_hook) Sys().exit_hook();
+}
+
+bool PauseOverlayText(const char** title, const char** hint) {
+    int p = Sys().paused;
+    if (p == 0) return false;
+    *title = "Paused";
+    *hint = p == 1 ? "press any key to play on" : "click or press a key to play on";
+    return true;
+}
+
+float CanvasPresentScale() {
+    Gadget* win = Sys().main_window;
+    if (!win) return 1.0f;
+    ClientView v = ViewOf(win);
+    return float(v.num) / float(v.den);
+}
+
+PresentRect CanvasPresentRect() {
+    PresentRect r;
+    auto& s = Sys();
+    Gadget* win = s.main_window;
+    if (!win || !s.backend->DrawableSize(win, &r.drawable_w, &r.drawable_h)) return r;
+    r.has_window = true;
+    r.backdrop_r = win->backdrop_r;
+    r.backdrop_g = win->backdrop_g;
+    r.backdrop_b = win->backdrop_b;
+    int lw = 0, lh = 0;
+    s.backend->RealClientSize(win, &lw, &lh);
+    ClientView v = win->fullscreen ? FullscreenView(lw, lh) : ScaledView(lw, lh);
+    if (Gadget* c = s.main_canvas) PlaceCanvas(v, lw, lh, c->x, c->y, c->w, c->h, &r);
+    return r;
+}
+
+}  // namespace platform

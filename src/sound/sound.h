@@ -1,0 +1,88 @@
+#pragma once
+// The game's sound: the game tells what happened, where, and how hard; the
+// platform's audio engine plays it by the rules of the sound catalogue.
+// Emitting never touches the game: no state, no drawing, none of the game's
+// random numbers.
+#include <cstdint>
+#include <vector>
+
+#include "platform/mixer.h"
+
+enum class Sound : int {
+#define SOUND(id, name, voices, variants, kind, spread, jitter, guard_ms) id,
+#include "sound/sound_catalogue.def"
+#undef SOUND
+    Count
+};
+
+constexpr int kSoundKinds = int(Sound::Count);
+
+// x: canvas x of what makes the sound (pans it); strength: about 0 to 1.
+void EmitSound(Sound kind, float x, float strength, float tone = 0.0f);
+
+// Player control and the window's focus. Neither is saved between runs.
+void SetSoundMuted(bool muted);
+bool SoundMuted();
+void SetSoundPaused(bool paused);  // silent while the game is away (focus lost)
+bool SoundPaused();
+
+// The name used by kelvorin-sim --sounds ("paddle_hit").
+const char* SoundName(Sound kind);
+
+struct SoundEvent {
+    Sound kind = Sound::PaddleHit;
+    float x = 320.0f;
+    float strength = 1.0f;
+    float tone = 0.0f;
+};
+
+// Keeps every emitted event for TakeSoundEvents (the simulator and tests).
+void RecordSounds(bool on);
+std::vector<SoundEvent> TakeSoundEvents();  // in emission order, then forgotten
+
+// Ties the sound to the window: M mutes anywhere (also in a pause, which it
+// does not end), the window going away silences it, and the device closes
+// before the process ends.
+void bindSound();
+// bindSound, and the audio device opened when the platform is heard (not the
+// simulator's or the tests' scripted one). Without a usable device the game
+// stays silent after one line on stderr.
+void startSound();
+void StartSoundDevice();
+void StopSoundDevice();
+bool SoundDeviceOpen();
+
+namespace sound {
+
+using audio::Bank;
+using audio::kFrameSamples;
+using audio::kRate;
+using audio::Noise;
+using audio::WavHeader;
+
+// The game's sounds as the audio engine sees them.
+const audio::SoundSet& Sounds();
+bool IsHeld(Sound kind);
+int VariantCount(Sound kind);
+int VoiceLimit(Sound kind);
+// One rendered version: mono, finite, starting and ending at silence, peak
+// under full scale. Deterministic.
+std::vector<float> RenderSound(Sound kind, int variant);
+// The live sample of a held sound.
+float LiveSample(audio::LiveVoice& v);
+const audio::Bank& SoundBank();
+using audio::CancelBankRender;
+using audio::ReadyBank;
+inline void RenderBankInBackground() { audio::RenderBankInBackground(Sounds()); }
+
+// The engine's mixer playing the game's sounds.
+class Mixer : public audio::Mixer {
+public:
+    explicit Mixer(uint32_t seed = kSeed, bool wait_for_bank = true)
+        : audio::Mixer(Sounds(), seed, wait_for_bank) {}
+    void Play(const SoundEvent& e) { audio::Mixer::Play({int(e.kind), e.x, e.strength, e.tone}); }
+    using audio::Mixer::ActiveVoices;
+    int ActiveVoices(Sound kind) const { return audio::Mixer::ActiveVoices(int(kind)); }
+};
+
+}  // namespace sound

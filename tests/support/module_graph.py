@@ -1,0 +1,230 @@
+#!/usr/bin/env python3
+"""Reads the built libraries' symbols and checks the module graph.
+
+Every symbol a library takes must come from a library it links (directly or
+through the libraries those link), from a system library it names, or from the
+C and C++ runtime. No two libraries may need each other, and no two objects of
+one library either. Prints the graph it read.
+
+Usage: module_graph.py MODULES          (the build's modules.txt)
+       module_graph.py --self-test      (planted faults must be found)
+"""
+import collections
+import os
+import subprocess
+import sys
+
+# What each system library a target may link is called at run time.
+SYSTEM_SONAMES = {
+    "SDL2::SDL2": ["libSDL2-2.0.so.0"],
+    "OpenGL::GL": ["libGL.so.1", "libOpenGL.so.0", "libGLX.so.0"],
+    "X11::X11": ["libX11.so.6"],
+    "PNG::PNG": ["libpng16.so.16"],
+    "ZLIB::ZLIB": ["libz.so.1"],
+    "Freetype::Freetype": ["libfreetype.so.6"],
+    "Threads::Threads": [],  # in the C library since glibc 2.34
+}
+RUNTIME_SONAMES = ["libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1"]
+# Defined by the linker, the start files or the static part of the C library.
+LINKER_SYMBOLS = {"_GLOBAL_OFFSET_TABLE_", "__dso_handle", "_DYNAMIC", "__TMC_END__",
+                  "atexit"}
+
+
+def sonames_on_disk():
+    out = subprocess.run(["ldconfig", "-p"], capture_output=True, text=True).stdout
+    paths = {}
+    for line in out.splitlines():
+        line = line.strip()
+        if "=>" not in line or "x86-64" not in line and "64" not in line.split("(")[1]:
+            continue
+        name = line.split()[0]
+        paths.setdefault(name, line.split("=>")[1].strip())
+    return paths
+
+
+def exported(soname, paths):
+    path = paths.get(soname)
+    if not path or not os.path.exists(path):
+        return set()
+    out = subprocess.run(["nm", "-D", "--defined-only", "-P", path],
+                         capture_output=True, text=True).stdout
+    return {line.split()[0].split("@")[0] for line in out.splitlines() if line.strip()}
+
+
+def read_archive(path):
+    """{object: (defined symbols, undefined symbols)} of one static library."""
+    out = subprocess.run(["nm", "-A", "-P", path], capture_output=True, text=True, check=True).stdout
+    objects = collections.defaultdict(lambda: (set(), set()))
+    for line in out.splitlines():
+        head, _, rest = line.partition(": ")
+        obj = head[head.index("[") + 1:-1] if "[" in head else head
+        fields = rest.split()
+        if len(fields) < 2:
+            continue
+        name, kind = fields[0], fields[1]
+        if kind == "U":
+            objects[obj][1].add(name)
+        elif kind in "TDBRVWCGSiu":  # defined and seen by other objects
+            objects[obj][0].add(name)
+    return objects
+
+
+def cycles(edges):
+    """Strongly connected components with more than one member."""
+    index, low, stack, on, found, counter = {}, {}, [], set(), [], [0]
+    nodes = set(edges) | {b for v in edges.values() for b in v}
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in sorted(edges.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            comp = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                comp.append(w)
+                if w == v:
+                    break
+            if len(comp) > 1:
+                found.append(sorted(comp))
+
+    sys.setrecursionlimit(10000)
+    for v in sorted(nodes):
+        if v not in index:
+            visit(v)
+    return found
+
+
+def check(modules, archives, system_symbols, runtime):
+    """modules: {lib: (deps, system)}; archives: {lib: {obj: (defs, undefs)}}.
+    Returns (problems, library edges)."""
+    problems = []
+    owner = {}
+    for lib, objs in archives.items():
+        for obj, (defs, _) in objs.items():
+            for s in defs:
+                owner.setdefault(s, (lib, obj))
+
+    def reach(lib):
+        seen, todo = set(), [lib]
+        while todo:
+            for d in modules[todo.pop()][0]:
+                if d not in seen:
+                    seen.add(d)
+                    todo.append(d)
+        return seen
+
+    lib_edges = collections.defaultdict(set)
+    for lib, objs in sorted(archives.items()):
+        allowed = reach(lib)
+        from_system = set()
+        for sysname in modules[lib][1]:
+            from_system |= system_symbols.get(sysname, set())
+        obj_edges = collections.defaultdict(set)
+        for obj, (_, undefs) in sorted(objs.items()):
+            for s in sorted(undefs):
+                if s in owner:
+                    other_lib, other_obj = owner[s]
+                    if other_lib == lib:
+                        if other_obj != obj:
+                            obj_edges[obj].add(other_obj)
+                        continue
+                    lib_edges[lib].add(other_lib)
+                    if other_lib not in allowed:
+                        problems.append(f"{lib} ({obj}) takes {demangle(s)} from {other_lib}, "
+                                        "which it does not link")
+                elif s in from_system or s in runtime or s in LINKER_SYMBOLS:
+                    continue
+                else:
+                    problems.append(f"{lib} ({obj}) takes {demangle(s)} from no library it links")
+        for comp in cycles(obj_edges):
+            problems.append(f"{lib}: files need each other: {' '.join(comp)}")
+    for comp in cycles(lib_edges):
+        problems.append(f"libraries need each other: {' '.join(comp)}")
+    return problems, lib_edges
+
+
+def demangle(symbol):
+    out = subprocess.run(["c++filt", symbol], capture_output=True, text=True).stdout.strip()
+    return out or symbol
+
+
+def self_test():
+    """A checker that lets everything through must fail here."""
+    modules = {"low": ([], []), "high": (["low"], []), "side": ([], [])}
+    good = {
+        "low": {"a.o": ({"low_a"}, {"low_b", "malloc"}), "b.o": ({"low_b"}, set())},
+        "high": {"h.o": ({"high_h"}, {"low_a"})},
+        "side": {"s.o": ({"side_s"}, set())},
+    }
+    planted = {
+        "undeclared use": {**good, "side": {"s.o": ({"side_s"}, {"low_a"})}},
+        "library cycle": {**good, "low": {**good["low"], "c.o": ({"low_c"}, {"high_h"})}},
+        "file cycle": {**good, "low": {"a.o": ({"low_a"}, {"low_b"}),
+                                       "b.o": ({"low_b"}, {"low_a"})}},
+        "unknown library": {**good, "high": {"h.o": ({"high_h"}, {"SDL_Init"})}},
+    }
+    runtime = {"malloc"}
+    ok = True
+    problems, _ = check(modules, good, {}, runtime)
+    if problems:
+        print("FAIL: the clean graph is refused:", problems)
+        ok = False
+    for name, archives in planted.items():
+        problems, _ = check(modules, archives, {}, runtime)
+        if not problems:
+            print(f"FAIL: a planted {name} is not found")
+            ok = False
+        else:
+            print(f"planted {name}: {problems[0]}")
+    return ok
+
+
+def main():
+    if sys.argv[1:] == ["--self-test"]:
+        return 0 if self_test() else 1
+    modules = {}
+    paths = {}
+    with open(sys.argv[1]) as f:
+        for line in f:
+            line = line.strip()
+            if not line:
+                continue
+            name, archive, deps, system = line.split("|")
+            modules[name] = ([d for d in deps.split(",") if d], [s for s in system.split(",") if s])
+            paths[name] = archive
+    on_disk = sonames_on_disk()
+    runtime = set()
+    for soname in RUNTIME_SONAMES:
+        runtime |= exported(soname, on_disk)
+    system_symbols = {}
+    for sysname in {s for _, system in modules.values() for s in system}:
+        if sysname not in SYSTEM_SONAMES:
+            print(f"FAIL: no shared library known for {sysname}")
+            return 1
+        system_symbols[sysname] = set()
+        for soname in SYSTEM_SONAMES[sysname]:
+            system_symbols[sysname] |= exported(soname, on_disk)
+    archives = {name: read_archive(path) for name, path in paths.items()}
+    problems, edges = check(modules, archives, system_symbols, runtime)
+    print("The module graph, as the symbols show it:")
+    for lib in modules:
+        used = sorted(edges.get(lib, ()))
+        print(f"  {lib} -> {', '.join(used) if used else '(nothing of ours)'}")
+    for p in problems:
+        print("FAIL:", p)
+    if not problems:
+        print(f"PASS: {len(modules)} libraries, no undeclared use, no cycle")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
