@@ -1,5 +1,5 @@
 // The game's OpenGL frame beside the leanest replay of the very same draw
-// calls (platform/draw_reference.h), interleaved frame by frame in one run,
+// calls (reference/draw_reference.h), interleaved frame by frame in one run,
 // on busy play frames and a title frame with the glass lens, at canvas
 // resolutions 1 to 4. Run by scripts/bench-reference; skipped without a display.
 #include <benchmark/benchmark.h>

@@ -18,6 +18,7 @@
 
 void bootGame(bool seed_from_clock) {
     registerMedia();
+    SetProgramName("kelvorin", "Kelvorin");
     StartPlatform();
     startSound();
     if (seed_from_clock)

@@ -93,7 +93,9 @@ void startSound() {
     if (PlatformPlaysSound()) StartSoundDevice();
 }
 
-void StartSoundDevice() { audio::StartAudioDevice(sound::Sounds(), muted || paused, "kelvorin"); }
+void StartSoundDevice() {
+    audio::StartAudioDevice(sound::Sounds(), muted || paused, ProgramName());
+}
 void StopSoundDevice() { audio::StopAudioDevice(); }
 bool SoundDeviceOpen() { return audio::AudioDeviceOpen(); }
 

@@ -186,6 +186,18 @@ void DeliverClose(Gadget* window) {
 
 using platform::Sys;
 
+namespace {
+const char* program_name = "game";
+const char* program_shown_name = "Game";
+}  // namespace
+
+void SetProgramName(const char* name, const char* shown_name) {
+    program_name = name;
+    program_shown_name = shown_name;
+}
+const char* ProgramName() { return program_name; }
+const char* ProgramShownName() { return program_shown_name; }
+
 void SetHotKey(int key, void (*act)()) {
     auto& keys = Sys().hot_keys;
     for (platform::HotKey& h : keys)

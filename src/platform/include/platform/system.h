@@ -57,6 +57,12 @@ void StartPlatform();
 void SetWindowStartScale(int scale);
 void SetStartFullscreen(bool on);
 
+// The program's name: the window's class (docks match it with the desktop
+// entry) and the first word of the platform's messages; and the name the
+// sound server and the desktop show. Set before StartPlatform.
+void SetProgramName(const char* name, const char* shown_name);
+const char* ProgramName();
+const char* ProgramShownName();
 void SetAppTitle(const std::string& title);
 Gadget* DesktopGadget();
 int GadgetWidth(Gadget* g);  // desktop: its size; others: outer size

@@ -67,8 +67,8 @@ bool startVideo(GLSetup& s) {
                            " shows no window");
     // Docks group the window with its desktop entry by this class
     // (StartupWMClass there), whatever the executable is called.
-    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "kelvorin", 0);
-    SDL_SetHint(SDL_HINT_APP_NAME, "Kelvorin");
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", ProgramName(), 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, ProgramShownName());
     if (!user_choice) {
         const char* x11 = SDL_getenv("DISPLAY");
         const char* wayland = SDL_getenv("WAYLAND_DISPLAY");

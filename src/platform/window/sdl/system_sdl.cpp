@@ -105,7 +105,7 @@ public:
 
     void Start() override {
         if (!EnsureGLContext()) {
-            std::fprintf(stderr, "kelvorin: %s\n", GLStartFailure().c_str());
+            std::fprintf(stderr, "%s: %s\n", ProgramName(), GLStartFailure().c_str());
             std::exit(1);
         }
         SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/system.h"
+
 namespace platform {
 
 namespace {
@@ -35,7 +37,8 @@ void say(const char* line) {
 }
 
 int onIOError(Display*) {
-    say("kelvorin: the connection to the X server was lost\n");
+    say(ProgramName());
+    say(": the connection to the X server was lost\n");
     _exit(1);
 }
 
@@ -48,7 +51,7 @@ int onError(Display* dpy, XErrorEvent* e) {
     char text[160] = "";
     XGetErrorText(dpy, e->error_code, text, sizeof text);
     char line[256];
-    std::snprintf(line, sizeof line, "kelvorin: X error: %s (request %d.%d)\n", text,
+    std::snprintf(line, sizeof line, "%s: X error: %s (request %d.%d)\n", ProgramName(), text,
                   int(e->request_code), int(e->minor_code));
     say(line);
     _exit(1);
