@@ -10,6 +10,7 @@
 #include "playfield/playfield.h"
 #include "playfield/tile.h"
 #include "shell/game_state.h"
+#include "shell/keepsakes.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ void playStep(float mx, float my, float lo, float hi) {
 }  // namespace
 
 CanvasOrigin centreCanvas() {
+    keepsakesFrame();
     SetGraphics(CanvasGraphics(game.canvas));
     UseFont(game.font);
     const CanvasOrigin o{ClientWidth(game.window) / 2 - 320, ClientHeight(game.window) / 2 - 240};

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The best-score file survives SIGKILL at any moment of a write: 200 runs of
+# kelvorin-sim reach a game over with the write slowed (KELVORIN_KEEP_SLOW_WRITE)
+# and are killed at a random moment around it. After every run the file
+# parses on its own and holds every score a finished run recorded.
+# KELVORIN_KEEP_CRASH_RUNS overrides the 200.
+# label: reliability
+set -uo pipefail
+build=$1 src=$2
+. "$src/tests/support/sim_check.sh"
+runs=${KELVORIN_KEEP_CRASH_RUNS:-200}
+data=$work/data
+lines=$work/recorded.jsonl
+: >"$lines"
+names=(Easy Medium "quab mode" Hard Expert)
+
+# Each step of the write sleeps this long: 9 steps make a window of ~0.2 s.
+export KELVORIN_KEEP_SLOW_WRITE=25
+killed=0 finished=0 killed_inside=0
+RANDOM=22
+for ((i = 0; i < runs; i++)); do
+  d=${names[i % 5]}
+  out=$work/run.out
+  # The paddle parked at a different place each run, so the scores differ.
+  printf '0 pointer %d 400\n' $((60 + i * 37 % 520)) >"$work/script"
+  "$sim" --seed $((1000 + i)) --difficulty "$d" --frames 3000 --data-dir "$data" \
+    --script "$work/script" >"$out" 2>"$work/run.err" &
+  pid=$!
+  # Most kills land once the game over is being written; a few anywhere.
+  if ((RANDOM % 8 == 0)); then
+    wait_ms=$((RANDOM % 400))
+    sleep "$(printf '0.%03d' "$wait_ms")"
+  else
+    for ((t = 0; t < 400; t++)); do
+      compgen -G "$data/.scores.toml.tmp-*" >/dev/null && break
+      sleep 0.01
+    done
+    sleep "$(printf '0.%03d' $((RANDOM % 250)))"
+  fi
+  if kill -KILL "$pid" 2>/dev/null; then
+    wait "$pid" 2>/dev/null
+    killed=$((killed + 1))
+    grep -q score_recorded "$out" || killed_inside=$((killed_inside + 1))
+  else
+    wait "$pid" || fail "run $i: exit status $?: $(head -c 300 "$work/run.err")"
+    finished=$((finished + 1))
+  fi
+  grep score_recorded "$out" >>"$lines"
+  grep -v '^$' "$work/run.err" | grep -q . && fail "run $i said: $(head -c 300 "$work/run.err")"
+  python3 "$src/tests/support/keep_check.py" "$data" "$lines" "$killed" >"$work/check" 2>&1 ||
+    { fail "after run $i: $(cat "$work/check")"; break; }
+done
+echo "$runs runs: $killed killed ($killed_inside before saying the score was kept), $finished finished; $(cat "$work/check")"
+finish
