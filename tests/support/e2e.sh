@@ -39,6 +39,9 @@ fail() {
 e2e_workdir() {
   E2E_WORK=$1
   rm -rf "$E2E_WORK" && mkdir -p "$E2E_WORK"
+  # The game remembers settings and scores: each test starts from none and
+  # never touches the player's own.
+  export XDG_CONFIG_HOME=$E2E_WORK/xdg-config XDG_DATA_HOME=$E2E_WORK/xdg-data
   trap e2e_stop EXIT
 }
 
