@@ -472,14 +472,6 @@ void PresentCanvasAgain() {
     if (g && g->renderer) g->renderer->Present(*g, 0);
 }
 
-bool PauseOverlayText(const char** title, const char** hint) {
-    int p = Sys().paused;
-    if (p == 0) return false;
-    *title = "Paused";
-    *hint = p == 1 ? "press any key to play on" : "click or press a key to play on";
-    return true;
-}
-
 float CanvasPresentScale() {
     Gadget* win = Sys().main_window;
     if (!win) return 1.0f;

@@ -6,6 +6,7 @@
 #include "shell/frame.h"
 #include "shell/game_state.h"
 #include "shell/media.h"
+#include "shell/present_layers.h"
 #include "title/title.h"
 
 void bootGame(bool seed_from_clock) {
@@ -21,6 +22,7 @@ void bootGame(bool seed_from_clock) {
     buildLevelTable();
     for (auto& row : game.back_map) row.fill(0);
     loadMedia();
+    addPresentLayers();
     game.tiles = List<Tile>();
     game.balls = List<Ball>();
     game.particles = List<pixies>();
