@@ -44,6 +44,7 @@ void setUpKeepsakes(GameOptions& opts) {
 
     scores = std::make_unique<keep::ScoreStore>(keep::DataFolder());
     scores->Load();
+    addScoreLayers();
 }
 
 int printScores(bool json) {
@@ -62,6 +63,7 @@ void keepScoresIn(const std::string& folder) {
     scores = std::make_unique<keep::ScoreStore>(folder);
     scores->Load();
     recorded = false;
+    addScoreLayers();
 }
 
 void onScoreRecorded(std::function<void(int, const keep::ScoreEntry&, int)> f) {

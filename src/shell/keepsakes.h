@@ -27,6 +27,10 @@ void keepsakesGameOver(long long score, int level, int difficulty);
 // A new game began: its game over will be recorded.
 void keepsakesNewGame();
 
+// The game-over table and the title's bests, shown at presentation; added
+// once the scores are kept.
+void addScoreLayers();
+
 // This run's table and the last game's place in it, for the screens.
 const keep::ScoreTable* keptScores();  // null when nothing is kept
 int lastPlace();                       // 0: the last game did not place

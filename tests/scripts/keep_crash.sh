@@ -18,7 +18,7 @@ frames=(2500 2500 10000 2500 2500)
 
 # Each step of the write sleeps this long: 9 steps make a window of ~0.2 s.
 export KELVORIN_KEEP_SLOW_WRITE=25
-killed=0 finished=0 killed_inside=0
+killed=0 finished=0 killed_inside=0 mid_write=0
 coproc CHECK { python3 "$src/tests/support/keep_check.py" --serve "$data" "$lines"; }
 RANDOM=22
 for ((i = 0; i < runs; i++)); do
@@ -44,6 +44,8 @@ for ((i = 0; i < runs; i++)); do
     wait "$pid" 2>/dev/null
     killed=$((killed + 1))
     grep -q score_recorded "$out" || killed_inside=$((killed_inside + 1))
+    # Its temporary file is still there: the kill landed between create and rename.
+    compgen -G "$data/.scores.toml.tmp-*" >/dev/null && mid_write=$((mid_write + 1))
   else
     wait "$pid" || fail "run $i: exit status $?: $(head -c 300 "$work/run.err")"
     finished=$((finished + 1))
@@ -54,5 +56,5 @@ for ((i = 0; i < runs; i++)); do
   read -r check <&"${CHECK[0]}" || check="FAIL: the checker ended"
   [ "${check#ok}" != "$check" ] || { fail "after run $i: $check"; break; }
 done
-echo "$runs runs: $killed killed ($killed_inside before saying the score was kept), $finished finished; $check"
+echo "$runs runs: $killed killed ($killed_inside before saying the score was kept, $mid_write of them between creating the temporary file and renaming it), $finished finished; $check"
 finish
