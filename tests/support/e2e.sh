@@ -41,7 +41,10 @@ e2e_workdir() {
   rm -rf "$E2E_WORK" && mkdir -p "$E2E_WORK"
   # The game remembers settings and scores: each test starts from none and
   # never touches the player's own.
-  export XDG_CONFIG_HOME=$E2E_WORK/xdg-config XDG_DATA_HOME=$E2E_WORK/xdg-data
+  # (absolute: a relative XDG folder counts as unset).
+  local abs
+  abs=$(cd "$E2E_WORK" && pwd)
+  export XDG_CONFIG_HOME=$abs/xdg-config XDG_DATA_HOME=$abs/xdg-data
   trap e2e_stop EXIT
 }
 
