@@ -6,6 +6,7 @@
 #include "platform/system.h"
 #include "shell/command_line.h"
 #include "shell/frame.h"
+#include "shell/keepsakes.h"
 #include "shell/startup.h"
 #include "sound/sound.h"
 
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
         std::puts("kelvorin " KELVORIN_VERSION);
         return 0;
     }
+    if (opts.scores) return printScores(opts.json);
+    setUpKeepsakes(opts);
     SetWindowStartScale(opts.scale);
     SetStartFullscreen(opts.fullscreen);
     if (opts.mute) SetSoundMuted(true);

@@ -10,6 +10,7 @@
 #include "draw/draw_internal.h"
 #include "platform/graphics.h"
 #include "platform/media_registry.h"
+#include "platform/present_overlay.h"
 #include "platform/scripted.h"
 #include "platform/system.h"
 #include "support/need_gl.h"
@@ -512,7 +513,7 @@ TEST(WindowPresent, CanvasLandsCentredInTheRealOpenGLWindow) {
     scripted::Install(false);  // closes the window; later tests stay headless
 }
 
-TEST(WindowPresent, ThePauseIsShownOverTheGLCanvasAndNeverDrawnIntoIt) {
+TEST(WindowPresent, LayersPaintOverTheGLCanvasInPausesAndNeverIntoIt) {
     NEED_OPENGL();
     scripted::Install(true);
     StartPlatform();
@@ -529,14 +530,20 @@ TEST(WindowPresent, ThePauseIsShownOverTheGLCanvasAndNeverDrawnIntoIt) {
     uint32_t state = 99;
     for (uint32_t& c : picture.pixels) c = 0xFF000000u | ((state = state * 1664525u + 1013904223u) >> 8);
     DrawPixmap(picture, 0, 0);
+    // A layer that covers the picture while paused, as a pause note would.
+    const int layer = AddPresentLayer([] {
+        if (GamePaused()) OverlayShade({0, 0, 0, 1.0f});
+    });
+    std::vector<OverlayCall> overlay;
+    SetOverlayRecorder(&overlay);
     Flip(0);
+    EXPECT_EQ(overlay.size(), 1u);  // presented, nothing painted
     for (int kind : {1, 2}) {
         SCOPED_TRACE(kind == 1 ? "P" : "focus");
-        const char* title = nullptr;
-        const char* hint = nullptr;
-        bool shown = false;
+        overlay.clear();
+        std::vector<OverlayCall> shown;
         scripted::on_idle = [&] {
-            shown = platform::PauseOverlayText(&title, &hint);
+            shown = overlay;
             if (kind == 1) {
                 scripted::TapKey('A');
             } else {
@@ -551,11 +558,13 @@ TEST(WindowPresent, ThePauseIsShownOverTheGLCanvasAndNeverDrawnIntoIt) {
             PauseWhileAway();
         }
         scripted::on_idle = nullptr;
-        EXPECT_TRUE(shown);
-        EXPECT_STREQ(title, "Paused");
-        EXPECT_FALSE(platform::PauseOverlayText(&title, &hint));
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].kind, OverlayCall::Present);
+        EXPECT_EQ(shown[1].kind, OverlayCall::Shade);
         EXPECT_EQ(GrabPixmap(0, 0, 640, 480)->pixels, picture.pixels);
     }
+    SetOverlayRecorder(nullptr);
+    RemovePresentLayer(layer);
     SetGraphics(saved);
     scripted::Install(false);
 }

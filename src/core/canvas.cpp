@@ -6,9 +6,13 @@
 
 namespace {
 CanvasOrigin origin{kCanvasMargin, kCanvasMargin};
+void (*watcher)() = nullptr;
 }  // namespace
 
+void setFrameWatcher(void (*watch)()) { watcher = watch; }
+
 CanvasOrigin centreCanvas() {
+    if (watcher) watcher();
     SetGraphics(CanvasGraphics(game.canvas));
     UseFont(game.font);
     origin = {ClientWidth(game.window) / 2 - kCanvasWidth / 2,

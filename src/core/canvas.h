@@ -16,6 +16,9 @@ struct CanvasOrigin {
 CanvasOrigin centreCanvas();
 // Where the last centreCanvas put the canvas in the client area.
 CanvasOrigin canvasOrigin();
+// Called by centreCanvas, at the start of every frame of play and of the
+// title: what is kept around the game (the settings) watches from here.
+void setFrameWatcher(void (*watch)());
 // Fullscreen on or off; the canvas is centred in the new client area at once.
 void toggleFullscreen();
 // The vignette and the ornamental frame over the whole canvas, in the current colour.

@@ -28,15 +28,20 @@ struct Flag {
     const char* name;
     bool GameOptions::*field;
     bool value;
+    bool GameOptions::*given = nullptr;
 };
 
 const Flag kFlags[] = {
     {"--help", &GameOptions::help, true},
     {"-h", &GameOptions::help, true},
     {"--version", &GameOptions::version, true},
-    {"--fullscreen", &GameOptions::fullscreen, true},
-    {"--windowed", &GameOptions::fullscreen, false},
+    {"--fullscreen", &GameOptions::fullscreen, true, &GameOptions::display_given},
+    {"--windowed", &GameOptions::fullscreen, false, &GameOptions::display_given},
     {"--mute", &GameOptions::mute, true},
+    {"--no-save", &GameOptions::no_save, true},
+    {"--reset-settings", &GameOptions::reset_settings, true},
+    {"--scores", &GameOptions::scores, true},
+    {"--json", &GameOptions::json, true},
 };
 
 struct Number {
@@ -74,6 +79,7 @@ bool parseGameOptions(int argc, const char* const* argv, GameOptions& opts, std:
                 return false;
             }
             opts.*f.field = f.value;
+            if (f.given) opts.*f.given = true;
             known = true;
         }
         for (const Number& n : kNumbers) {
@@ -97,11 +103,17 @@ bool parseGameOptions(int argc, const char* const* argv, GameOptions& opts, std:
             return false;
         }
     }
+    if (opts.json && !opts.scores) {
+        error = "--json goes with --scores";
+        return false;
+    }
     return true;
 }
 
 const char* gameUsage() {
     return "usage: kelvorin [--fullscreen | --windowed] [--scale N] [--canvas-scale N] [--mute]\n"
+           "                [--no-save] [--reset-settings]\n"
+           "       kelvorin --scores [--json]\n"
            "       kelvorin --help | --version\n"
            "\n"
            "A brick-breaking arcade game. The pointer steers the paddle, the left\n"
@@ -115,8 +127,17 @@ const char* gameUsage() {
            "  --canvas-scale N   draw the picture at N times its resolution (1 to 4);\n"
            "                     without it the resolution follows the window's scale\n"
            "  --mute             start with the sound off (M turns it on)\n"
+           "  --no-save          read and write no settings or scores this run\n"
+           "  --reset-settings   forget the remembered settings, then play\n"
+           "  --scores           print the ten best scores of each difficulty and exit\n"
+           "  --json             with --scores: print them as one JSON object\n"
            "  --help             print this and exit\n"
            "  --version          print the version and exit\n"
+           "\n"
+           "M, F, R (the title's lens), --scale and --canvas-scale are remembered in\n"
+           "$XDG_CONFIG_HOME/kelvorin/settings.toml; the ten best scores of each\n"
+           "difficulty in $XDG_DATA_HOME/kelvorin/scores.toml. The command line wins\n"
+           "for the run it is given in.\n"
            "\n"
            "Exit status: 0 when the game is quit, 1 when no display or OpenGL can be\n"
            "used or the display goes away, 2 on a bad command line.\n";

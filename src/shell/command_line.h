@@ -1,6 +1,6 @@
 #pragma once
 // The game's command line: --help, --version, --fullscreen, --windowed,
-// --scale N, --canvas-scale N, --mute.
+// --scale N, --canvas-scale N, --mute, --no-save, --reset-settings, --scores [--json].
 #include <string>
 
 struct GameOptions {
@@ -8,6 +8,11 @@ struct GameOptions {
     bool version = false;
     bool fullscreen = false;  // the last of --fullscreen / --windowed wins
     bool mute = false;
+    bool display_given = false;  // --fullscreen or --windowed: the settings file does not decide
+    bool no_save = false;        // read and write no keepsake file
+    bool reset_settings = false;
+    bool scores = false;   // print the best scores and exit
+    bool json = false;     // ... as JSON
     int scale = 0;         // window scale; 0: chosen from the display
     int canvas_scale = 0;  // canvas resolution; 0: follows the presentation
 };

@@ -14,6 +14,7 @@
 #include "platform/system.h"
 #include "playfield/playfield.h"
 #include "playfield/tile.h"
+#include "shell/keepsakes.h"
 #include "sound/sound.h"
 
 namespace {

@@ -5,9 +5,12 @@
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "playfield/playfield.h"
+#include "shell/frame.h"
+#include "shell/keepsakes.h"
 #include "title/title.h"
 
 void gameOverFrame() {
+    keepsakesGameOver(game.score, game.level, pickedDifficulty());
     const int t4 = game.ticks / 4;
     const int t5 = game.ticks / 5;
     const int px = PointerX();
@@ -37,7 +40,10 @@ void gameOverFrame() {
     RenderText("mouse:title  escape:quit", 220, 290);
 
     // Holding is enough; the title returns with a new game set up.
-    if (KeyHeld(KEY_SPACE) || ButtonHeld(MOUSE_LEFT) || ButtonTapped(MOUSE_LEFT)) titleScreen();
+    if (KeyHeld(KEY_SPACE) || ButtonHeld(MOUSE_LEFT) || ButtonTapped(MOUSE_LEFT)) {
+        titleScreen();
+        keepsakesNewGame();
+    }
 
     SetAlpha(1.0f);
     drawPipeFrame(16, 16.0f, 0.0f, 0.0f);

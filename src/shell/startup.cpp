@@ -12,6 +12,8 @@
 #include "playfield/level.h"
 #include "playfield/tile.h"
 #include "shell/frame.h"
+#include "shell/keepsakes.h"
+#include "shell/present_layers.h"
 #include "shell/startup.h"
 #include "sound/sound.h"
 #include "title/title.h"
@@ -31,6 +33,8 @@ void bootGame(bool seed_from_clock) {
     buildLevelTable();
     for (auto& row : game.back_map) row.fill(0);
     loadMedia();
+    addPresentLayers();
+    addScoreLayers();
     game.tiles = List<Tile>();
     game.balls = List<Ball>();
     game.particles = List<pixies>();

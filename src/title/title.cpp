@@ -29,6 +29,13 @@ const HelpLine help_lines[] = {
 // The item the pointer was last over, so a hover sounds once on the way in.
 int sounded_item = -1;
 
+// Set while titleScreen runs, for what is shown over the title at presentation.
+bool title_showing = false;
+struct TitleShowing {
+    TitleShowing() { title_showing = true; }
+    ~TitleShowing() { title_showing = false; }
+};
+
 // Returns true when a difficulty was picked and the new game is set up.
 bool titleFrame() {
     centreCanvas();
@@ -131,7 +138,10 @@ void drawLabel(const char* text, int x, int y, float alpha, int r, int g, int b)
     SetColor(200, 180, 190);
 }
 
+bool titleShowing() { return title_showing; }
+
 void titleScreen() {
+    const TitleShowing showing;
     newGameEntry();
     SetMouseVisible(false);
     for (;;) {

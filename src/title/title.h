@@ -3,6 +3,7 @@
 struct Pixmap;
 
 void titleScreen();
+bool titleShowing();  // titleScreen is running
 void drawLabel(const char* text, int x, int y, float alpha, int r, int g, int b);
 void drawGlass();
 struct CanvasBox {
@@ -26,6 +27,7 @@ void traceLensFine(const Pixmap& frame, int frame_x, int frame_y, const Pixmap& 
 void newGameEntry();             // entry half: clears the last game, builds the ropes
 void newGameStart();             // start half: first level and first ball
 void applyDifficulty(int item);  // 0 Easy, 1 Medium, 2 quab mode, 3 Hard, 4 Expert (menu order)
+int pickedDifficulty();          // the last item applied; -1 before the first
 
 // The menu, in drawing order; item i applies difficulty row i.
 struct MenuItem {

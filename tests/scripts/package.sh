@@ -55,7 +55,7 @@ for width in 120 80; do
   MANWIDTH=$width man --warnings -E UTF-8 -l "$man" >"$tmp/man.txt" 2>"$tmp/man.err" || fail "man failed"
   [ ! -s "$tmp/man.err" ] || { cat "$tmp/man.err"; fail "man page has warnings at width $width"; }
 done
-for want in --help --version --fullscreen --windowed --scale --canvas-scale --mute \
+for want in --help --version --fullscreen --windowed --scale --canvas-scale --mute --no-save --reset-settings --scores --json \
             "EXIT STATUS" FILES DIFFICULTIES "quab mode" Escape; do
   grep -q -- "$want" "$tmp/man.txt" || fail "man page lacks $want"
 done

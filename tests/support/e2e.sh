@@ -39,6 +39,12 @@ fail() {
 e2e_workdir() {
   E2E_WORK=$1
   rm -rf "$E2E_WORK" && mkdir -p "$E2E_WORK"
+  # The game remembers settings and scores: each test starts from none and
+  # never touches the player's own.
+  # (absolute: a relative XDG folder counts as unset).
+  local abs
+  abs=$(cd "$E2E_WORK" && pwd)
+  export XDG_CONFIG_HOME=$abs/xdg-config XDG_DATA_HOME=$abs/xdg-data
   trap e2e_stop EXIT
 }
 

@@ -92,9 +92,9 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
                 opts.help = true;
             continue;
         }
-        static const char* const valued[] = {"--seed",      "--difficulty", "--level",       "--frames", "--script",
-                                             "--trace",     "--backend",    "--storm",       "--rss",    "--hold",
-                                             "--audio-out", "--balls",      "--canvas-scale"};
+        static const char* const valued[] = {"--seed",      "--difficulty", "--level",        "--frames",  "--script",
+                                             "--trace",     "--backend",    "--storm",        "--rss",     "--hold",
+                                             "--audio-out", "--balls",      "--canvas-scale", "--data-dir"};
         bool known = false;
         for (const char* v : valued) known = known || arg == v;
         if (!known) {
@@ -195,6 +195,12 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
                 return false;
             }
             opts.canvas_scale = int(n);
+        } else if (arg == "--data-dir") {
+            if (value.empty()) {
+                error = "--data-dir needs a folder";
+                return false;
+            }
+            opts.data_dir = value;
         }
     }
     // Headless frames are never shown, so there is no picture to hold.
@@ -211,6 +217,7 @@ const char* usageText() {
            "                    [--backend headless|gl] [--check] [--storm SEED] [--rss N]\n"
            "                    [--hold N]... [--canvas-scale N] [--sounds]\n"
            "                    [--audio-out FILE.wav] [--mute] [--balls N]\n"
+           "                    [--data-dir DIR]\n"
            "\n"
            "Runs the real game on the scripted platform: start-up, the title screen\n"
            "(the difficulty is clicked in its last frame), then N frames.\n"
@@ -246,6 +253,9 @@ const char* usageText() {
            "  --mute            start with the sound muted (M toggles it, as in the game)\n"
            "  --balls N         serve N more balls at the paddle when play starts\n"
            "  --canvas-scale N  with gl: draw the canvas at N times its resolution (1 to 4)\n"
+           "  --data-dir DIR    keep the best scores in DIR/scores.toml as the game does,\n"
+           "                    printing {\"score_recorded\":...} at each game over;\n"
+           "                    without it nothing is read or written\n"
            "\n"
            "Exit status:\n"
            "  0  done (also when the game quits)\n"

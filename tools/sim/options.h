@@ -24,6 +24,7 @@ struct SimOptions {
     std::string audio_out;         // render the soundtrack into this WAV file
     bool mute = false;             // start muted, as the game's --mute
     int balls = 0;                 // extra balls served at the start of play
+    std::string data_dir;          // keep the best scores here, as the game does (empty: none)
     bool help = false;
 };
 

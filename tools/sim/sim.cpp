@@ -16,6 +16,7 @@
 #include "playfield/level.h"
 #include "playfield/tile.h"
 #include "shell/frame.h"
+#include "shell/keepsakes.h"
 #include "shell/startup.h"
 #include "sound/sound.h"
 
@@ -224,6 +225,16 @@ int Simulator::run() {
     scripted::SetIdleHook([this] { onIdle(); });
     SeedRandom(opts_.seed);
     SetSoundMuted(opts_.mute);
+    // Only a named folder is written; without it a run leaves no trace.
+    keepScoresIn(opts_.data_dir);
+    if (!opts_.data_dir.empty())
+        onScoreRecorded([this](int difficulty, const keep::ScoreEntry& e, int place) {
+            std::printf(
+                "{\"frame\":%lld,\"score_recorded\":{\"difficulty\":\"%s\",\"score\":%lld,"
+                "\"level\":%d,\"id\":\"%s\",\"place\":%d}}\n",
+                frame_, keep::kDifficultyNames[difficulty], e.score, e.level, e.id.c_str(), place);
+            std::fflush(stdout);
+        });
     {
         std::string error;
         if (!soundtrack_.open(opts_.sounds, opts_.audio_out, error)) {

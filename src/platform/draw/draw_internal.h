@@ -141,6 +141,9 @@ bool SoftwareRenderer();
 void SetDrawVisiblePartsOnly(bool on);
 // Frees an image's texture (the image is going away).
 void ReleaseTexture(Image& image);
+// How an image gives its texture back when it goes (set by the OpenGL
+// renderer once it runs; null while nothing holds textures).
+extern void (*release_texture)(Image& image);
 // Another user of the OpenGL context changed its state (benchmarks).
 void ForgetGLState();
 // Gives the image's frames the fine pixels of its picture set for resolution

@@ -53,12 +53,14 @@ bool loadPicture(const std::string& name, Pixmap& pic, bool& alpha) {
 
 namespace platform {
 
+void (*release_texture)(Image& image) = nullptr;
+
 bool AutoCentreOn() { return auto_centre; }
 
 }  // namespace platform
 
 Image::~Image() {
-    if (texture) platform::ReleaseTexture(*this);
+    if (texture && platform::release_texture) platform::release_texture(*this);
 }
 
 void SetAutoCentre(bool on) { auto_centre = on; }

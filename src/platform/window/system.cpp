@@ -492,14 +492,6 @@ void BeforeExit() {
     if (Sys().exit_hook) Sys().exit_hook();
 }
 
-bool PauseOverlayText(const char** title, const char** hint) {
-    int p = Sys().paused;
-    if (p == 0) return false;
-    *title = "Paused";
-    *hint = p == 1 ? "press any key to play on" : "click or press a key to play on";
-    return true;
-}
-
 float CanvasPresentScale() {
     Gadget* win = Sys().main_window;
     if (!win) return 1.0f;

@@ -21,9 +21,7 @@ struct PresentRect {
     int backdrop_r = 0, backdrop_g = 0, backdrop_b = 0;  // colour around the canvas
 };
 PresentRect CanvasPresentRect();
-// What the pause overlay says while the game is paused; false when it is not.
-bool PauseOverlayText(const char** title, const char** hint);
-// Shows the canvas again as it is (with the pause overlay when paused):
+// Shows the canvas again as it is (with the present layers over it):
 // while paused nothing else presents, yet the window may need repainting.
 void PresentCanvasAgain();
 void SwapWindow();                      // shows the presented picture

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "draw/draw_internal.h"
+#include "draw/present_overlay_link.h"
 #include "window/window_link.h"
 
 namespace platform {
@@ -251,7 +252,10 @@ public:
         if (!g.fbo) return;
         MakeContextCurrent();
         PresentRect pr = CanvasPresentRect();
-        if (!pr.has_window) return;
+        if (!pr.has_window) {
+            PaintPresentLayers(g.width, g.height, nullptr, nullptr);
+            return;
+        }
         int interval = sync == 1 ? 1 : 0;
         if (interval != swap_interval_) {
             SetSwapInterval(interval);
@@ -275,15 +279,46 @@ public:
         // The framebuffer texture holds the canvas bottom-up.
         drawNow(g.color_tex, SOLIDBLEND, float(pr.x), float(pr.y), float(pr.x + pr.w),
                 float(pr.y + pr.h), 0.0f, 1.0f, 1.0f, 0.0f);
-        const char* title = nullptr;
-        const char* hint = nullptr;
-        if (PauseOverlayText(&title, &hint)) drawPause(g, pr, title, hint);
+        overlay_.r = this;
+        PaintPresentLayers(g.width, g.height, &pr, &overlay_);
         SwapWindow();
         if (frame_open_) {
             frame_open_ = false;
             const double t = seconds();
             if (frame_time) frame_time(t, (t - frame_start_) * 1000.0);
         }
+    }
+
+    // The present layers' quads, in drawable pixels of the window's
+    // framebuffer, which Present has bound.
+    void OverlayQuads(Image* image, int frame, int blend, bool smooth, const Vertex* v, int quads) {
+        flush();
+        GLuint tex = white_;
+        float su = 0, sv = 0, ou = 0, ov = 0, d = 1.0f;
+        if (image) {
+            if (!prepareTexture(*image)) return;
+            tex = image->texture;
+            d = float(image->tex_detail);
+            su = 1.0f / float(image->tex_w);
+            sv = 1.0f / float(image->tex_h);
+            int col = frame / image->per_column, row = frame % image->per_column;
+            ou = float(col * (image->width * image->tex_detail + 2 * border) + border);
+            ov = float(row * (image->height * image->tex_detail + 2 * border) + border);
+        }
+        batch_texture_ = tex;
+        batch_image_ = image;
+        batch_blend_ = blend;
+        batch_filter_ = smooth ? GL_LINEAR : GL_NEAREST;
+        batch_.assign(v, v + 4 * quads);
+        for (Vertex& q : batch_) {
+            if (image) {
+                q.u = (q.u * d + ou) * su;
+                q.v = (q.v * d + ov) * sv;
+            } else {
+                q.u = q.v = 0.5f;
+            }
+        }
+        flush();
     }
 
     // Someone else drew with the context: nothing cached holds any more.
@@ -411,55 +446,6 @@ private:
         batch_.clear();
     }
 
-    // Over the shown picture only, never into the canvas: a dimmed canvas
-    // with the word and a hint under it, in the game's font, scaled with
-    // the canvas.
-    void drawPause(Graphics& g, const PresentRect& pr, const char* title, const char* hint) {
-        float scale = float(pr.w) / float(g.width);
-        batch_texture_ = white_;
-        batch_image_ = nullptr;
-        batch_blend_ = ALPHABLEND;
-        float X0 = float(pr.x), Y0 = float(pr.y), X1 = X0 + pr.w, Y1 = Y0 + pr.h;
-        for (auto [x, y] : {std::pair{X0, Y0}, {X1, Y0}, {X1, Y1}, {X0, Y1}})
-            batch_.push_back({x, y, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 0.55f});
-        flush();
-        const Font* font = g.state.font.get();
-        if (!font || !font->atlas || !prepareTexture(*font->atlas)) return;
-        float mid_x = X0 + pr.w * 0.5f, mid_y = Y0 + pr.h * 0.5f;
-        float line = float(font->line_height);
-        text(*font, title, mid_x, mid_y - line * 2.0f * scale, 2.0f * scale, 1.0f);
-        text(*font, hint, mid_x, mid_y + line * 0.5f * scale, scale, 0.8f);
-    }
-
-    // One line centred on x, its top at y.
-    void text(const Font& font, const char* s, float x, float y, float scale, float alpha) {
-        Image& atlas = *font.atlas;
-        float su = 1.0f / float(atlas.tex_w), sv = 1.0f / float(atlas.tex_h);
-        int width = 0;
-        for (const char* c = s; *c; ++c)
-            width += font.glyphs[static_cast<unsigned char>(*c)].advance;
-        float pen = x - float(width) * scale * 0.5f;
-        batch_texture_ = atlas.texture;
-        batch_image_ = &atlas;
-        batch_blend_ = ALPHABLEND;
-        batch_filter_ = GL_LINEAR;
-        for (const char* c = s; *c; ++c) {
-            const Glyph& gl = font.glyphs[static_cast<unsigned char>(*c)];
-            if (gl.present && gl.w > 0 && gl.h > 0) {
-                float l = pen + gl.left * scale, t = y + gl.top * scale;
-                float r = l + gl.w * scale, b = t + gl.h * scale;
-                float u0 = (gl.ax + border) * su, v0 = (gl.ay + border) * sv;
-                float u1 = u0 + gl.w * su, v1 = v0 + gl.h * sv;
-                batch_.push_back({l, t, u0, v0, 1.0f, 0.96f, 0.92f, alpha});
-                batch_.push_back({r, t, u1, v0, 1.0f, 0.96f, 0.92f, alpha});
-                batch_.push_back({r, b, u1, v1, 1.0f, 0.96f, 0.92f, alpha});
-                batch_.push_back({l, b, u0, v1, 1.0f, 0.96f, 0.92f, alpha});
-            }
-            pen += float(gl.advance) * scale;
-        }
-        flush();
-    }
-
     // One opaque white quad, drawn at once, outside the batch.
     void drawNow(GLuint tex, int blend, float x0, float y0, float x1, float y1, float s0, float t0,
                  float s1, float t1) {
@@ -542,6 +528,13 @@ private:
     std::vector<uint32_t> staging_, readback_;
     bool frame_open_ = false;
     double frame_start_ = 0.0;
+    struct Overlay final : OverlaySink {
+        GLRenderer* r = nullptr;
+        void Quads(Image* image, int frame, int blend, bool smooth, const Vertex* v,
+                   int quads) override {
+            r->OverlayQuads(image, frame, blend, smooth, v, quads);
+        }
+    } overlay_;
 };
 
 GLRenderer* instance = nullptr;
@@ -566,9 +559,10 @@ Renderer* OpenGLRenderer() {
         if (EnsureGLContext()) {
             MakeContextCurrent();
             auto* r = new GLRenderer;
-            if (r->Start())
+            if (r->Start()) {
                 instance = r;
-            else
+                release_texture = ReleaseTexture;
+            } else
                 delete r;
         }
     }

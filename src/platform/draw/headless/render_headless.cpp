@@ -1,6 +1,7 @@
 // The headless renderer: targets keep their draw state, nothing is drawn,
 // read-back gives black. Needs neither a display nor OpenGL.
 #include "draw/draw_internal.h"
+#include "draw/present_overlay_link.h"
 
 namespace platform {
 namespace {
@@ -13,7 +14,10 @@ public:
     // GrabPixmap hands over a pixmap already filled with opaque black.
     void Grab(Graphics&, int, int, Pixmap&) override {}
     void Blit(Graphics&, const Pixmap&, int, int) override {}
-    void Present(Graphics&, int) override {}
+    // The present layers still run, so what they would show can be recorded.
+    void Present(Graphics& g, int) override {
+        PaintPresentLayers(g.width, g.height, nullptr, nullptr);
+    }
     void Resize(Graphics&, int) override {}  // nothing to scale: headless targets stay at 1
 };
 

@@ -1,0 +1,54 @@
+#pragma once
+// The best scores: ten per difficulty, best first, in a readable TOML file.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace keep {
+
+constexpr int kDifficulties = 5;  // menu order: Easy, Medium, quab mode, Hard, Expert
+constexpr int kKeptPerDifficulty = 10;
+constexpr int kMostLevel = 14;
+constexpr long long kMostScore = 999999999999LL;
+
+// The difficulty's key in the file and its name on the menu.
+extern const char* const kDifficultyKeys[kDifficulties];
+extern const char* const kDifficultyNames[kDifficulties];
+
+struct ScoreEntry {
+    long long score = 0;
+    int level = 1;     // level reached, 1..14
+    std::string date;  // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+    std::string id;    // tells apart two games that ended alike in the same second
+    bool operator==(const ScoreEntry&) const = default;
+};
+
+// Higher score first; on a tie the older entry keeps its place.
+bool RanksBefore(const ScoreEntry& a, const ScoreEntry& b);
+
+struct ScoreTable {
+    std::array<std::vector<ScoreEntry>, kDifficulties> rows;
+
+    // Places e in its difficulty's row; returns its place (1 = new best), or
+    // 0 when it does not make the ten. An entry already there is not doubled.
+    int Insert(int difficulty, const ScoreEntry& e);
+    // Every entry of other that is not already here, then the ten best kept.
+    void Merge(const ScoreTable& other);
+    bool empty() const;
+};
+
+// The current time as an entry's date, and a fresh id.
+std::string DateNow();
+std::string NewEntryId();
+
+// Fills table with every entry it can trust. False when anything in the
+// text is wrong (not TOML, a wrong type, a value out of range, an unknown
+// difficulty), with the first problem in one line.
+bool ParseScores(std::string_view text, ScoreTable& table, std::string& problem);
+std::string FormatScores(const ScoreTable& table);
+// For `kelvorin --scores` and `--scores --json`.
+std::string ScoresText(const ScoreTable& table);
+std::string ScoresJson(const ScoreTable& table);
+
+}  // namespace keep

@@ -1,0 +1,84 @@
+#include "keep/settings.h"
+
+#include <toml++/toml.h>
+#include <sstream>
+
+namespace keep {
+
+namespace {
+
+struct Flag {
+    const char* key;
+    std::optional<bool> Settings::*field;
+};
+const Flag kFlags[] = {
+    {"sound", &Settings::sound},
+    {"fullscreen", &Settings::fullscreen},
+    {"lens", &Settings::lens},
+};
+
+struct Number {
+    const char* key;
+    std::optional<int> Settings::*field;
+    int most;
+};
+const Number kNumbers[] = {
+    {"scale", &Settings::scale, 8},
+    {"canvas_scale", &Settings::canvas_scale, 4},
+};
+
+}  // namespace
+
+bool ParseSettings(std::string_view text, Settings& settings, std::string& problem) {
+    settings = Settings{};
+    toml::table doc;
+    try {
+        doc = toml::parse(text);
+    } catch (const toml::parse_error& err) {
+        problem = "not readable TOML (line " + std::to_string(err.source().begin.line) + ": " +
+                  std::string(err.description()) + ")";
+        return false;
+    }
+    bool good = true;
+    auto note = [&](const std::string& p) {
+        if (good) problem = p;
+        good = false;
+    };
+    for (const auto& [key, node] : doc) {
+        bool known = false;
+        for (const Flag& f : kFlags) {
+            if (key.str() != f.key) continue;
+            known = true;
+            if (auto v = node.value_exact<bool>())
+                settings.*f.field = *v;
+            else
+                note(std::string(f.key) + " must be true or false");
+        }
+        for (const Number& n : kNumbers) {
+            if (key.str() != n.key) continue;
+            known = true;
+            auto v = node.value_exact<int64_t>();
+            if (v && *v >= 1 && *v <= n.most)
+                settings.*n.field = int(*v);
+            else
+                note(std::string(n.key) + " must be a whole number from 1 to " +
+                     std::to_string(n.most));
+        }
+        if (!known) note("unknown setting '" + std::string(key.str().substr(0, 40)) + "'");
+    }
+    return good;
+}
+
+std::string FormatSettings(const Settings& settings) {
+    toml::table doc;
+    for (const Flag& f : kFlags)
+        if (settings.*f.field) doc.insert(f.key, *(settings.*f.field));
+    for (const Number& n : kNumbers)
+        if (settings.*n.field) doc.insert(n.key, *(settings.*n.field));
+    std::ostringstream out;
+    out << "# Kelvorin's settings, as the game was last left; the command line wins.\n"
+        << toml::toml_formatter(doc) << "\n";
+    return out.str();
+}
+
+}  // namespace keep

@@ -1,0 +1,38 @@
+#pragma once
+// The shell's side of the keepsakes: settings in and out of the command
+// line, the best scores at a game over. Nothing here changes the game.
+#include <functional>
+#include <string>
+
+#include "keep/score_table.h"
+
+struct GameOptions;
+
+// Reads the settings (unless --no-save) and fills what the command line left
+// open; remembers --scale and --canvas-scale; --reset-settings starts afresh.
+// Also opens the score store. Returns the lens to start the title with.
+void setUpKeepsakes(GameOptions& opts);
+// `kelvorin --scores [--json]`: prints and returns the exit status.
+int printScores(bool json);
+
+// The simulator keeps scores in folder and nothing else (empty: none).
+void keepScoresIn(const std::string& folder);
+// Heard once per recorded game over with the entry, its difficulty and place.
+void onScoreRecorded(std::function<void(int difficulty, const keep::ScoreEntry&, int place)> f);
+
+// Watches every frame (setUpKeepsakes hands it to the canvas): writes the
+// settings when M, F or R changed them.
+void keepsakesFrame();
+// Called every game-over frame; records the game once.
+void keepsakesGameOver(long long score, int level, int difficulty);
+// A new game began: its game over will be recorded.
+void keepsakesNewGame();
+
+// The game-over table and the title's bests, shown at presentation while
+// scores are kept; added once, at start-up.
+void addScoreLayers();
+
+// This run's table and the last game's place in it, for the screens.
+const keep::ScoreTable* keptScores();  // null when nothing is kept
+int lastPlace();                       // 0: the last game did not place
+int lastDifficulty();                  // -1: no game over yet

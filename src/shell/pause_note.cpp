@@ -1,0 +1,33 @@
+#include "core/game_state.h"
+#include "platform/present_overlay.h"
+#include "platform/system.h"
+#include "shell/present_layers.h"
+
+namespace {
+// Warm white, a little softer than the hints in the canvas.
+constexpr OverlayColor kNoteColour{255, 245, 235, 1.0f};
+}  // namespace
+
+void paintPauseNote() {
+    if (!GamePaused()) return;
+    OverlayShade({0, 0, 0, 0.55f});
+    OverlayTextStyle word;
+    word.font = game.font;
+    word.color = kNoteColour;
+    word.align = OverlayAlign::Centre;
+    const float line = OverlayLineHeight(word);
+    OverlayTextStyle hint = word;
+    hint.color.alpha = 0.8f;
+    word.scale = 2.0f;
+    const char* how =
+        GamePausedByFocus() ? "click or press a key to play on" : "press any key to play on";
+    OverlayText("Paused", 320.0f, 240.0f - line * 2.0f, word);
+    OverlayText(how, 320.0f, 240.0f + line * 0.5f, hint);
+}
+
+void addPresentLayers() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    AddPresentLayer(paintPauseNote);
+}

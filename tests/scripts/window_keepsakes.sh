@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The keepsakes in the real game: the title shows each difficulty's best,
+# a game over that places shows its place and the table (screenshots in the
+# work folder), M and F are remembered after a restart, and --no-save leaves
+# the folders exactly as they were.
+# label: window
+set -uo pipefail
+build=$1 src=$2
+. "$src/tests/support/e2e.sh"
+e2e_own_display "$0" "$@"
+
+e2e_workdir "$build/window-keepsakes"
+game=$build/kelvorin
+data=$XDG_DATA_HOME/kelvorin config=$XDG_CONFIG_HOME/kelvorin
+mkdir -p "$data"
+cat >"$data/scores.toml" <<'TOML'
+[[medium]]
+score = 88800
+level = 5
+date = 2026-01-01T00:00:00Z
+id = "seed1"
+[[medium]]
+score = 100
+level = 1
+date = 2026-01-02T00:00:00Z
+id = "seed2"
+[[quab_mode]]
+score = 31400
+level = 11
+date = 2026-01-03T00:00:00Z
+id = "seed3"
+TOML
+
+# Brightest grey (0..65535) of a canvas rectangle: lit text stands out of the dark title.
+canvas_max() {
+  import -window root -crop "$1x$2+$((E2E_CANVAS_X + $3))+$((E2E_CANVAS_Y + $4))" +repage \
+    -colorspace gray -format '%[fx:int(maxima*65535)]' info:
+}
+setting() { grep -qx "$1" "$config/settings.toml" 2>/dev/null; }
+quit_from_title() {
+  xdotool keydown Escape
+  e2e_wait_exit
+  local ended=$?
+  xdotool keyup Escape
+  [ "$ended" = 0 ] || fail "Escape did not end the game"
+}
+window_size() { xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}'; }
+
+# The title, with the bests beside Medium and quab mode and none under Easy.
+e2e_start "$game"
+wid=$(e2e_window) || fail "no game window appeared"
+xdotool windowfocus "$wid"
+e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn"
+e2e_pointer 560 420  # the lens away from the menu
+sleep 1
+e2e_shot title-bests
+# (quab mode's best sits in the logo's glow, too bright to tell apart here;
+# the unit tests check where it goes.)
+under_medium=$(canvas_max 48 14 252 306) under_easy=$(canvas_max 40 14 186 306)
+echo "brightest under Medium $under_medium, under Easy $under_easy"
+[ "$under_medium" -gt 30000 ] || fail "no best under Medium"
+[ "$under_easy" -lt 20000 ] || fail "something under Easy, which has no score"
+
+# M and F on the title are written as they happen.
+xdotool key m
+e2e_wait_for 5 setting "sound = false" || fail "M was not remembered: $(cat "$config/settings.toml" 2>&1)"
+xdotool key f
+e2e_wait_for 5 setting "fullscreen = true" || fail "F was not remembered: $(cat "$config/settings.toml" 2>&1)"
+quit_from_title
+
+# Restarted: fullscreen at once, and muted (M now turns the sound on).
+e2e_start "$game"
+wid=$(e2e_window) || fail "no game window appeared after the restart"
+e2e_wait_for 5 eval '[ "$(window_size)" = "${E2E_DESKTOP_W}x${E2E_DESKTOP_H}" ]' ||
+  fail "not fullscreen after the restart: $(window_size)"
+xdotool windowfocus "$wid"
+e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn after the restart"
+xdotool key m
+e2e_wait_for 5 setting "sound = true" || fail "the restart was not muted: $(cat "$config/settings.toml")"
+xdotool key f
+e2e_wait_for 5 setting "fullscreen = false" || fail "F back: $(cat "$config/settings.toml")"
+e2e_wait_for 5 eval '[ "$(window_size)" = 680x520 ]' || fail "not back in a window: $(window_size)"
+
+# A game of Medium left to run out of balls places (the table holds two).
+sleep 0.5
+e2e_click_medium || fail "no game started after clicking Medium"
+e2e_pointer 300 440
+placed() { [ "$(grep -c '^\[\[medium\]\]' "$data/scores.toml")" = 3 ]; }
+e2e_wait_for 120 placed || fail "no score kept after two minutes: $(cat "$data/scores.toml")"
+sleep 1.5
+e2e_shot gameover-table
+table=$(canvas_max 300 100 170 330) heading=$(canvas_max 200 20 220 306)
+echo "brightest in the table $table, in its heading $heading"
+[ "$table" -gt 30000 ] && [ "$heading" -gt 30000 ] || fail "no table on the game-over screen"
+quit_from_title 2>/dev/null || true
+e2e_stop
+
+# --no-save: nothing read, nothing written, not even a lock file.
+snapshot() { (cd "$E2E_WORK" && find xdg-config xdg-data -printf '%p %s %T@ %m\n' | sort && cat xdg-*/kelvorin/*); }
+snapshot >"$E2E_WORK/before"
+e2e_start "$game" --no-save
+wid=$(e2e_window) || fail "no game window appeared with --no-save"
+xdotool windowfocus "$wid"
+e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn with --no-save"
+# Started windowed and with sound, whatever the files say; M, F and R change nothing on disk.
+[ "$(window_size)" = 680x520 ] || fail "--no-save read the settings: $(window_size)"
+xdotool key m f r
+sleep 1
+e2e_shot no-save-title
+xdotool key f
+sleep 0.5
+quit_from_title
+snapshot >"$E2E_WORK/after"
+cmp -s "$E2E_WORK/before" "$E2E_WORK/after" || { diff "$E2E_WORK/before" "$E2E_WORK/after"; fail "--no-save changed the folders"; }
+# And with no folders at all, none appear.
+XDG_CONFIG_HOME=$E2E_WORK/fresh-config XDG_DATA_HOME=$E2E_WORK/fresh-data e2e_start "$game" --no-save
+wid=$(e2e_window) || fail "no game window appeared with --no-save (fresh)"
+xdotool windowfocus "$wid"
+e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn (fresh)"
+xdotool key m f
+sleep 1
+xdotool key f
+quit_from_title
+[ ! -e "$E2E_WORK/fresh-config" ] && [ ! -e "$E2E_WORK/fresh-data" ] || fail "--no-save made a folder"
+echo PASS

@@ -1,0 +1,143 @@
+// The layers shown over the presented picture: the pause note, drawn at
+// presentation and never into the canvas.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/present_overlay.h"
+#include "shell/present_layers.h"
+#include "support/play_fixture.h"
+
+namespace {
+
+std::vector<std::string> texts(const std::vector<OverlayCall>& calls) {
+    std::vector<std::string> out;
+    for (const OverlayCall& c : calls)
+        if (c.kind == OverlayCall::Text) out.push_back(c.text);
+    return out;
+}
+
+int count(const std::vector<OverlayCall>& calls, OverlayCall::Kind kind) {
+    return int(std::count_if(calls.begin(), calls.end(), [&](const OverlayCall& c) { return c.kind == kind; }));
+}
+
+class PresentLayers : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        addPresentLayers();
+    }
+    void TearDown() override {
+        SetOverlayRecorder(nullptr);
+        PlayFixture::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(PresentLayers, ThePauseNoteIsPaintedAtPresentationOnlyWhilePaused) {
+    struct Case {
+        const char* what;
+        std::function<void()> pause;   // before the frame
+        std::function<void()> resume;  // in the wait
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"P", [] { scripted::TapKey(KEY_P); }, [] { scripted::TapKey(KEY_SPACE); }, "press any key to play on"},
+        {"focus", [] { scripted::LoseFocus(); },
+         [] {
+             scripted::GainFocus();
+             scripted::Tap(MOUSE_LEFT);
+         },
+         "click or press a key to play on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startGame(1);
+        scripted::SetPointer(300, 350);
+        std::vector<OverlayCall> overlay;
+        SetOverlayRecorder(&overlay);
+        runFrame();
+        // Playing: every Flip presents, and the note keeps away.
+        EXPECT_EQ(count(overlay, OverlayCall::Present), 1);
+        EXPECT_TRUE(texts(overlay).empty());
+
+        overlay.clear();
+        std::vector<OverlayCall> seen_in_wait;
+        c.pause();
+        scripted::SetIdleHook([&] {
+            seen_in_wait = overlay;
+            c.resume();
+        });
+        const std::vector<DrawCall> canvas = record([&] { runFrame(); });
+        scripted::SetIdleHook(nullptr);
+        ASSERT_GE(count(seen_in_wait, OverlayCall::Present), 1);
+        EXPECT_EQ(texts(seen_in_wait), (std::vector<std::string>{"Paused", c.hint}));
+        ASSERT_EQ(seen_in_wait[1].kind, OverlayCall::Shade);
+        EXPECT_FLOAT_EQ(seen_in_wait[1].color.alpha, 0.55f);
+        // Centred on the canvas, the word larger than the hint.
+        for (const OverlayCall& t : seen_in_wait)
+            if (t.kind == OverlayCall::Text) {
+                EXPECT_NEAR(t.x + t.w / 2, 320.0f, 0.01f);
+                EXPECT_EQ(t.style.font, game.font);
+            }
+        EXPECT_GT(seen_in_wait[2].h, seen_in_wait[3].h);
+        // The canvas never holds the note.
+        for (const DrawCall& d : canvas) EXPECT_NE(d.text, "Paused");
+        // The frame after the pause presents without it.
+        EXPECT_EQ(texts(overlay).size(), texts(seen_in_wait).size());
+        EXPECT_EQ(overlay.back().kind, OverlayCall::Present);
+    }
+}
+
+TEST_F(PresentLayers, LayersPaintInOrderAndOnlyAtPresentation) {
+    std::vector<std::string> painted;
+    const int late = AddPresentLayer([&] { painted.push_back("late"); }, 10);
+    const int early = AddPresentLayer([&] { painted.push_back("early"); }, -10);
+    const int also_late = AddPresentLayer(
+        [&] {
+            painted.push_back("also late");
+            OverlayRect(10, 20, 30, 40, {1, 2, 3, 0.5f});
+        },
+        10);
+    std::vector<OverlayCall> overlay;
+    SetOverlayRecorder(&overlay);
+    // Outside a presentation the calls do nothing.
+    OverlayRect(0, 0, 640, 480, {});
+    EXPECT_TRUE(overlay.empty());
+    Flip(0);
+    EXPECT_EQ(painted, (std::vector<std::string>{"early", "late", "also late"}));
+    ASSERT_EQ(overlay.size(), 2u);
+    EXPECT_EQ(overlay[1].kind, OverlayCall::Rect);
+    EXPECT_EQ(overlay[1].w, 30.0f);
+    EXPECT_EQ(overlay[1].color.b, 3);
+    for (int id : {late, early, also_late}) RemovePresentLayer(id);
+    painted.clear();
+    Flip(0);
+    EXPECT_TRUE(painted.empty());
+}
+
+TEST_F(PresentLayers, TextIsLaidOutInCanvasUnitsWithTheGamesFont) {
+    OverlayTextStyle st;
+    st.font = game.font;
+    const std::string line = "magnet and brake";
+    UseFont(game.font);
+    // At the font's own size a line is as wide as the canvas would draw it.
+    EXPECT_FLOAT_EQ(OverlayTextWidth(line, st), float(TextWidth(line)));
+    OverlayTextStyle twice = st;
+    twice.scale = 2.0f;
+    EXPECT_NEAR(OverlayTextWidth(line, twice), 2.0f * TextWidth(line), 0.1f * TextWidth(line));
+    std::vector<OverlayCall> overlay;
+    const int id = AddPresentLayer([&] {
+        OverlayTextStyle right = st;
+        right.align = OverlayAlign::Right;
+        OverlayText(line, 600, 100, right);
+    });
+    SetOverlayRecorder(&overlay);
+    Flip(0);
+    RemovePresentLayer(id);
+    ASSERT_EQ(overlay.size(), 2u);
+    EXPECT_FLOAT_EQ(overlay[1].x + overlay[1].w, 600.0f);
+}
