@@ -26,6 +26,12 @@ const HelpLine help_lines[] = {
     {"escape: quit", 410},       {"f: toogle fullscreen", 430}, {"r: toogle raytrace", 450},
 };
 
+bool tappedOn(const MenuItem& item) {
+    int dx = 0, dy = 0, ux = 0, uy = 0;
+    return TapPlace(MOUSE_LEFT, &dx, &dy, &ux, &uy) && overMenuItem(item, dx, dy) &&
+           overMenuItem(item, ux, uy) && ButtonTapped(MOUSE_LEFT);
+}
+
 // The item the pointer was last over, so a hover sounds once on the way in.
 int sounded_item = -1;
 
@@ -60,8 +66,9 @@ bool titleFrame() {
             sounded_item = i;
             drawLabel(item.text, item.x, item.y, 1.0f, 255, 255, 255);
             // Held, not clicked: pressing anywhere and sliding onto an item picks it.
-            // A touchpad tap between two frames counts as the press.
-            if (ButtonHeld(MOUSE_LEFT) || ButtonTapped(MOUSE_LEFT)) {
+            // A touchpad tap between two frames counts as the press when it
+            // began and ended on this item.
+            if (ButtonHeld(MOUSE_LEFT) || tappedOn(item)) {
                 EmitSound(Sound::MenuChoice, float(item.x + item.w / 2), 1.0f);
                 sounded_item = -1;
                 applyDifficulty(i);
