@@ -45,7 +45,7 @@ TEST_F(PresentLayers, ThePauseNoteIsPaintedAtPresentationOnlyWhilePaused) {
         const char* hint;
     };
     const Case cases[] = {
-        {"P", [] { scripted::TapKey(KEY_P); }, [] { scripted::TapKey(KEY_SPACE); }, "press any key to play on"},
+        {"P", [] { scripted::TapKey(KEY_P); }, [] { scripted::TapKey(KEY_SPACE); }, "press a key to play on (M only mutes)"},
         {"focus", [] { scripted::LoseFocus(); },
          [] {
              scripted::GainFocus();

@@ -129,6 +129,8 @@ void DeliverKey(int key, bool down, bool repeat) {
     // M toggles the sound anywhere, also in a pause, without counting as the key that ends it.
     if (key == KEY_M) {
         if (down) SetSoundMuted(!SoundMuted());
+        // Paused, nothing else presents: show the game's note on it now.
+        if (down && s.paused) PresentCanvasAgain();
         return;
     }
     if (down) pressed();

@@ -25,9 +25,11 @@ constexpr int EVENT_WINDOWCLOSE = 0x4003;
 constexpr int KEY_ESCAPE = 27;
 constexpr int KEY_SPACE = 32;
 constexpr int KEY_F = 70;
+constexpr int KEY_H = 72;
 constexpr int KEY_M = 77;  // mute: taken by the platform, never seen by the game
 constexpr int KEY_P = 80;
 constexpr int KEY_R = 82;
+constexpr int KEY_F1 = 112;
 constexpr int MOUSE_LEFT = 1;
 constexpr int MOUSE_RIGHT = 2;
 

@@ -10,6 +10,7 @@
 #include "playfield/playfield.h"
 #include "playfield/tile.h"
 #include "shell/game_state.h"
+#include "shell/present_layers.h"
 
 namespace {
 
@@ -109,6 +110,8 @@ void runFrame() {
         EmitSound(Sound::Pause, 320.0f, 1.0f);
         WaitAnyKey();
     }
+    // The help sheet waits like the pause, and its key ends it the same way.
+    if (KeyPresses(KEY_F1) != 0) showHelpSheet();
     pauseWhileAway();
     if (KeyPresses(KEY_F) != 0) toggleFullscreen();
     frameBody();

@@ -8,6 +8,7 @@
 #include "playfield/playfield.h"
 #include "shell/frame.h"
 #include "shell/game_state.h"
+#include "shell/present_layers.h"
 
 const MenuItem menu_items[5] = {
     {"Easy", 190, 290, 32}, {"Medium", 252, 290, 48}, {"quab mode", 270, 260, 84},
@@ -38,6 +39,8 @@ int sounded_item = -1;
 // Returns true when a difficulty was picked and the new game is set up.
 bool titleFrame() {
     centreCanvas();
+    // Before drawing, so the sheet goes over the whole last picture.
+    if (KeyPresses(KEY_H) + KeyPresses(KEY_F1) != 0) showHelpSheet();
 
     // The under-layer uses whatever colour and alpha the last frame left.
     SetBlend(ALPHABLEND);
@@ -138,7 +141,16 @@ void drawLabel(const char* text, int x, int y, float alpha, int r, int g, int b)
     SetColor(200, 180, 190);
 }
 
+bool on_title = false;
+
+bool onTitleScreen() { return on_title; }
+
 void titleScreen() {
+    // Also cleared when a quit request ends the title by throwing (tests).
+    struct OnTitle {
+        OnTitle() { on_title = true; }
+        ~OnTitle() { on_title = false; }
+    } on;
     newGameEntry();
     SetMouseVisible(false);
     for (;;) {

@@ -3,6 +3,7 @@
 struct Pixmap;
 
 void titleScreen();
+bool onTitleScreen();  // true while titleScreen runs
 void drawLabel(const char* text, int x, int y, float alpha, int r, int g, int b);
 void drawGlass();
 struct CanvasBox {
