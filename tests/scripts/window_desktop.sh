@@ -183,7 +183,7 @@ if [ "$k" -le 2 ]; then
   xdotool mousemove $((W - 5)) "$y350"
   x564=$(awk -v W="$W" -v H="$H" 'BEGIN {
     if (W * 480 <= H * 640) { num = W; den = 640 } else { num = H; den = 480 }
-    cw = int(W * den / num); off = (W * den - cw * num) / 2; cx = int(cw / 2) - 320;
+    cw = int(W * den / num); cw -= cw % 2; off = int((W * den - cw * num) / 2); cx = cw / 2 - 320;
     v = (cx + 564) * num + off; r = int(v / den); if (r * den < v) r++; print r }')
   eval "$(xdotool getmouselocation --shell)"
   poll 30 sh -c "xdotool getmouselocation | grep -q \"^x:$x564 \"" ||
@@ -206,9 +206,10 @@ if [ "$DESK_WM" = openbox ] && [ "$k" -ge 2 ]; then
   poll 30 sized $((640 * k - 2)) $((480 * k + 100)) || fail "resize did not happen"
   sleep 0.3
   k=$((k - 1))
-  # The canvas at scale k - 1, centred in the client area.
-  sx() { echo $(( WX + (WW / k / 2 - 320 + $1) * k + (WW - WW / k * k) / 2 )); }
-  sy() { echo $(( WY + (WH / k / 2 - 240 + $1) * k + (WH - WH / k * k) / 2 )); }
+  # The canvas at scale k - 1, centred in the client area the game sees,
+  # which is cut to even sizes.
+  sx() { echo $(( WX + (WW / k / 2 - 320 + $1) * k + (WW - WW / k / 2 * 2 * k) / 2 )); }
+  sy() { echo $(( WY + (WH / k / 2 - 240 + $1) * k + (WH - WH / k / 2 * 2 * k) / 2 )); }
   xdotool mousemove "$(sx 630)" "$(sy 350)"
   poll 30 at "$(sx 564)" "$(sy 350)" || fail "after a resize the pointer maps wrong at x$k"
   echo "resized to ${WW}x${WH}: x$k, pointer exact"
