@@ -359,9 +359,9 @@ TEST(InputMapping, FullscreenShowsTheGameAVirtualClientArea) {
         int client_w, client_h;
     };
     const Case cases[] = {
-        {640, 480, 640, 480},   {1280, 960, 640, 480}, {1920, 1080, 853, 480},
-        {1280, 1024, 640, 512}, {1366, 768, 853, 480}, {3840, 2160, 853, 480},
-        {1024, 768, 640, 480},  {480, 640, 640, 853},  {1, 1, 640, 640},
+        {640, 480, 640, 480},  {1280, 960, 640, 480},  {1920, 1080, 852, 480}, {1280, 1024, 640, 512},
+        {1366, 768, 852, 480}, {3840, 2160, 852, 480}, {1024, 768, 640, 480},  {480, 640, 640, 852},
+        {1, 1, 640, 640},      {2560, 1440, 852, 480}, {2560, 1600, 768, 480}, {1680, 1050, 768, 480},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.real_w << "x" << c.real_h);
@@ -385,10 +385,13 @@ TEST(InputMapping, FullscreenShowsTheGameAVirtualClientArea) {
         EXPECT_TRUE(r.w == c.real_w || r.h == c.real_h);
         EXPECT_LE(r.x + r.w, c.real_w);
         EXPECT_LE(r.y + r.h, c.real_h);
-        // Centred up to the half client pixel the game's own halving drops.
-        double slack = 1.0 + 0.5 * v.num / v.den;
-        EXPECT_NEAR(r.x, (c.real_w - r.w) / 2.0, slack);
-        EXPECT_NEAR(r.y, (c.real_h - r.h) / 2.0, slack);
+        // Centred to the real pixel: the margins differ by one at most.
+        EXPECT_LE(std::abs(c.real_w - r.w - 2 * r.x), 1);
+        EXPECT_LE(std::abs(c.real_h - r.h - 2 * r.y), 1);
+        if (c.real_w == 2560 && c.real_h == 1440) {
+            EXPECT_EQ(r.x, 320);
+            EXPECT_EQ(r.x + r.w - 1, 2239);
+        }
     }
 }
 
@@ -398,8 +401,9 @@ TEST(InputMapping, WindowShowsTheCanvasAtTheLargestWholeScaleThatFits) {
         int scale;
     };
     const Case cases[] = {
-        {680, 520, 1},   {1279, 1000, 1}, {1300, 959, 1},  {1280, 960, 2}, {1360, 1040, 2},
-        {2560, 1400, 2}, {1920, 1440, 3}, {3840, 2160, 4}, {500, 300, 1},  {5760, 4320, 9},
+        {680, 520, 1},   {1279, 1000, 1}, {1300, 959, 1},  {1280, 960, 2},  {1360, 1040, 2},
+        {2560, 1400, 2}, {1920, 1440, 3}, {3840, 2160, 4}, {500, 300, 1},   {5760, 4320, 9},
+        {1920, 1050, 2}, {2560, 1440, 3}, {1919, 1439, 2}, {2558, 1383, 2}, {3840, 2100, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.real_w << "x" << c.real_h);
@@ -426,10 +430,34 @@ TEST(InputMapping, WindowShowsTheCanvasAtTheLargestWholeScaleThatFits) {
         if (c.real_w >= 640 && c.real_h >= 480) {
             EXPECT_GE(r.x, 0);
             EXPECT_GE(r.y, 0);
-            EXPECT_NEAR(r.x, (c.real_w - r.w) / 2.0, c.scale);
-            EXPECT_NEAR(r.y, (c.real_h - r.h) / 2.0, c.scale);
+            // Margins equal, or one real pixel apart on an odd leftover.
+            EXPECT_LE(std::abs(c.real_w - r.w - 2 * r.x), 1);
+            EXPECT_LE(std::abs(c.real_h - r.h - 2 * r.y), 1);
         }
     }
+}
+
+TEST(InputMapping, EverySizeCentresTheCanvasToTheRealPixel) {
+    // Every window and screen size from the canvas's up to 4K, both ways of
+    // showing it: the canvas the game centres has margins at most one real
+    // pixel apart, and each client pixel it holds maps back to itself.
+    for (int w = 640; w <= 3840; w += 7)
+        for (int h = 480; h <= 2160; h += 13)
+            for (bool full : {false, true}) {
+                const platform::ClientView v = full ? platform::FullscreenView(w, h) : platform::ScaledView(w, h);
+                const int cx = v.client_w / 2 - 320, cy = v.client_h / 2 - 240;
+                platform::PresentRect r;
+                r.drawable_w = w;
+                r.drawable_h = h;
+                platform::PlaceCanvas(v, w, h, cx, cy, 640, 480, &r);
+                ASSERT_LE(std::abs(w - r.w - 2 * r.x), 1) << w << "x" << h << " full " << full;
+                ASSERT_LE(std::abs(h - r.h - 2 * r.y), 1) << w << "x" << h << " full " << full;
+                for (int p : {0, 1, 319, 639})
+                    ASSERT_EQ(platform::ClientX(v, platform::RealX(v, cx + p)), cx + p) << w << "x" << h;
+                // The canvas's first real column maps to its first unit.
+                ASSERT_EQ(platform::ClientX(v, r.x), cx) << w << "x" << h << " full " << full;
+                ASSERT_EQ(platform::ClientY(v, r.y), cy) << w << "x" << h << " full " << full;
+            }
 }
 
 TEST(WindowStart, OpensAsLargeAsTheDisplayHoldsWithRoomToSpare) {
@@ -490,26 +518,34 @@ TEST(WindowPresent, CanvasLandsCentredInTheRealOpenGLWindow) {
         // Room for a whole multiple of the canvas: it grows by it, centred.
         {1360, 1040, false, 40, 40, 1280, 960},
         {1300, 1000, false, 10, 20, 1280, 960},
-        {1919, 1439, false, 318, 238, 1280, 960},  // a pixel short of x3
+        {1919, 1439, false, 319, 239, 1280, 960},  // a pixel short of x3
+        {1920, 1050, false, 320, 45, 1280, 960},   // maximised on 1920 x 1080 under a panel
         {1920, 1440, false, 0, 0, 1920, 1440},
         {680, 520, true, 0, 0, 1024, 768},  // the scripted desktop: scale 1.6
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : ""));
-        scripted::ResizeClient(c.client_w, c.client_h);
-        SetFullscreen(window, c.fullscreen);
-        SetShape(canvas, ClientWidth(window) / 2 - 320, ClientHeight(window) / 2 - 240, 640, 480);
-        platform::PresentRect r = platform::CanvasPresentRect();
-        ASSERT_TRUE(r.has_window);
-        // A real window without high-density scaling: the drawable is the client area.
-        EXPECT_EQ(r.drawable_w, c.fullscreen ? 1024 : c.client_w);
-        EXPECT_EQ(r.drawable_h, c.fullscreen ? 768 : c.client_h);
-        EXPECT_EQ(r.x, c.x);
-        EXPECT_EQ(r.y, c.y);
-        EXPECT_EQ(r.w, c.w);
-        EXPECT_EQ(r.h, c.h);
-        SetFullscreen(window, false);
-    }
+    // The game's layout: the canvas keeps all four edges, so a resize
+    // stretches it until a frame centres it again.
+    SetLayout(canvas, 1, 1, 1, 1);
+    for (const Case& c : cases)
+        for (bool frame : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : "")
+                                            << (frame ? " after a frame" : " in a pause"));
+            scripted::ResizeClient(680, 520);
+            SetShape(canvas, 20, 20, 640, 480);
+            scripted::ResizeClient(c.client_w, c.client_h);
+            SetFullscreen(window, c.fullscreen);
+            if (frame) SetShape(canvas, ClientWidth(window) / 2 - 320, ClientHeight(window) / 2 - 240, 640, 480);
+            platform::PresentRect r = platform::CanvasPresentRect();
+            ASSERT_TRUE(r.has_window);
+            // A real window without high-density scaling: the drawable is the client area.
+            EXPECT_EQ(r.drawable_w, c.fullscreen ? 1024 : c.client_w);
+            EXPECT_EQ(r.drawable_h, c.fullscreen ? 768 : c.client_h);
+            EXPECT_EQ(r.x, c.x);
+            EXPECT_EQ(r.y, c.y);
+            EXPECT_EQ(r.w, c.w);
+            EXPECT_EQ(r.h, c.h);
+            SetFullscreen(window, false);
+        }
     scripted::Install(false);  // closes the window; later tests stay headless
 }
 

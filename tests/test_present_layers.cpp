@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "notes/present_layers.h"
 #include "platform/present_overlay.h"
-#include "shell/present_layers.h"
+#include "sound/sound.h"
 #include "support/play_fixture.h"
 
 namespace {
@@ -45,7 +46,8 @@ TEST_F(PresentLayers, ThePauseNoteIsPaintedAtPresentationOnlyWhilePaused) {
         const char* hint;
     };
     const Case cases[] = {
-        {"P", [] { scripted::TapKey(KEY_P); }, [] { scripted::TapKey(KEY_SPACE); }, "press any key to play on"},
+        {"P", [] { scripted::TapKey(KEY_P); }, [] { scripted::TapKey(KEY_SPACE); },
+         "press a key to play on (M only mutes)"},
         {"focus", [] { scripted::LoseFocus(); },
          [] {
              scripted::GainFocus();
@@ -140,4 +142,54 @@ TEST_F(PresentLayers, TextIsLaidOutInCanvasUnitsWithTheGamesFont) {
     RemovePresentLayer(id);
     ASSERT_EQ(overlay.size(), 2u);
     EXPECT_FLOAT_EQ(overlay[1].x + overlay[1].w, 600.0f);
+}
+
+TEST_F(PresentLayers, OnTheGameOverScreenTheNoteSitsBelowGameOverAndItsHint) {
+    startGame(1);
+    game.lifes = 0;
+    runFrame();
+    std::vector<OverlayCall> overlay;
+    SetOverlayRecorder(&overlay);
+    std::vector<OverlayCall> seen;
+    scripted::TapKey(KEY_P);
+    scripted::SetIdleHook([&] {
+        seen = overlay;
+        scripted::TapKey(KEY_SPACE);
+    });
+    const std::vector<DrawCall> canvas = record([&] { runFrame(); });
+    scripted::SetIdleHook(nullptr);
+    // The canvas's lowest game-over line: its top, plus a line.
+    float lowest = 0.0f;
+    for (const DrawCall& d : canvas)
+        if (d.kind == DrawCall::Text && (d.text == "Game Over" || d.text.rfind("mouse:", 0) == 0))
+            lowest = std::max(lowest, d.y + 20.0f);
+    ASSERT_GT(lowest, 0.0f);
+    const std::vector<std::string> words = texts(seen);
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0], "Paused");
+    for (const OverlayCall& c : seen)
+        if (c.kind == OverlayCall::Text) {
+            EXPECT_GE(c.y, lowest) << c.text;
+            EXPECT_LE(c.y + c.h, 460.0f) << c.text;  // above the frame's bottom pipe
+        }
+}
+
+TEST_F(PresentLayers, MShowsABriefNoteAndAMarkWhileMuted) {
+    startGame(1);
+    scripted::SetPointer(300, 350);
+    runFrame();
+    std::vector<OverlayCall> overlay;
+    SetOverlayRecorder(&overlay);
+    const bool was = SoundMuted();
+    SetSoundMuted(!was);
+    runFrame();
+    const std::vector<std::string> first = texts(overlay);
+    EXPECT_EQ(first.front(), was ? "sound on" : "sound off");
+    for (int i = 0; i < kMuteNoteFrames; ++i) runFrame();
+    overlay.clear();
+    runFrame();
+    // The note is gone; the mark stays exactly while muted.
+    const std::vector<std::string> later = texts(overlay);
+    EXPECT_EQ(later, was ? std::vector<std::string>{} : std::vector<std::string>{"muted"});
+    SetSoundMuted(was);
 }

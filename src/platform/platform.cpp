@@ -30,5 +30,7 @@ void SetWindowIcon(Gadget* window, const unsigned char* png, std::size_t size) {
 Gadget* AddCanvas(int x, int y, int w, int h, Gadget* parent, int style) {
     Gadget* canvas = platform::AddCanvasGadget(x, y, w, h, parent, style);
     canvas->graphics = platform::NewCanvasTarget(std::max(1, w), std::max(1, h));
+    canvas->picture_w = std::max(1, w);
+    canvas->picture_h = std::max(1, h);
     return canvas;
 }

@@ -8,6 +8,7 @@
 #include "balls/spring.h"
 #include "core/canvas.h"
 #include "core/game_state.h"
+#include "notes/present_layers.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
@@ -89,6 +90,8 @@ void runFrame() {
         EmitSound(Sound::Pause, 320.0f, 1.0f);
         WaitAnyKey();
     }
+    // The help sheet waits like the pause, and its key ends it the same way.
+    if (KeyPresses(KEY_F1) != 0) showHelpSheet();
     pauseWhileAway();
     if (KeyPresses(KEY_F) != 0) toggleFullscreen();
     frameBody();

@@ -9,6 +9,10 @@
 #include "shell/keepsakes.h"
 #include "title/title.h"
 
+namespace {
+bool onCanvas(int x, int y) { return x >= 0 && x < 640 && y >= 0 && y < 480; }
+}  // namespace
+
 void gameOverFrame() {
     keepsakesGameOver(game.score, game.level, pickedDifficulty());
     const int t4 = game.ticks / 4;
@@ -39,8 +43,12 @@ void gameOverFrame() {
                float(150.0f + 2.0f * sind(t5) + 0.1f * float(py)), 0);
     RenderText("mouse:title  escape:quit", 220, 290);
 
-    // Holding is enough; the title returns with a new game set up.
-    if (KeyHeld(KEY_SPACE) || ButtonHeld(MOUSE_LEFT) || ButtonTapped(MOUSE_LEFT)) {
+    // Holding is enough; the title returns with a new game set up. A tap
+    // counts when it began and ended on the canvas.
+    int dx = 0, dy = 0, ux = 0, uy = 0;
+    const bool tap = TapPlace(MOUSE_LEFT, &dx, &dy, &ux, &uy) && onCanvas(dx, dy) &&
+                     onCanvas(ux, uy) && ButtonTapped(MOUSE_LEFT);
+    if (KeyHeld(KEY_SPACE) || ButtonHeld(MOUSE_LEFT) || tap) {
         titleScreen();
         keepsakesNewGame();
     }

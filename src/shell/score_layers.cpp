@@ -5,6 +5,7 @@
 
 #include "core/game_state.h"
 #include "keep/score_table.h"
+#include "notes/present_layers.h"
 #include "platform/present_overlay.h"
 #include "shell/keepsakes.h"
 #include "title/title.h"
@@ -38,7 +39,7 @@ std::string placeText(int place) {
 void paintGameOverTable() {
     const keep::ScoreTable* table = keptScores();
     const int place = lastPlace(), d = lastDifficulty();
-    if (!table || game.lifes >= 1 || titleShowing() || place < 1 || d < 0) return;
+    if (!table || game.lifes >= 1 || onTitleScreen() || place < 1 || d < 0) return;
 
     OverlayTextStyle head = labelStyle(kWhite, 1.3f, OverlayAlign::Centre);
     head.glow = {255, 190, 140, 0.12f};  // the warm light of the game's glows
@@ -69,7 +70,7 @@ void paintGameOverTable() {
 
 void paintTitleBests() {
     const keep::ScoreTable* table = keptScores();
-    if (!table || !titleShowing()) return;
+    if (!table || !onTitleScreen()) return;
     for (int i = 0; i < 5; ++i) {
         const std::vector<keep::ScoreEntry>& row = table->rows[i];
         if (row.empty()) continue;

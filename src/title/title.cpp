@@ -3,6 +3,7 @@
 #include "balls/spring.h"
 #include "core/canvas.h"
 #include "core/game_state.h"
+#include "notes/present_layers.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
@@ -26,19 +27,20 @@ const HelpLine help_lines[] = {
     {"escape: quit", 410},       {"f: toogle fullscreen", 430}, {"r: toogle raytrace", 450},
 };
 
+bool tappedOn(const MenuItem& item) {
+    int dx = 0, dy = 0, ux = 0, uy = 0;
+    return TapPlace(MOUSE_LEFT, &dx, &dy, &ux, &uy) && overMenuItem(item, dx, dy) &&
+           overMenuItem(item, ux, uy) && ButtonTapped(MOUSE_LEFT);
+}
+
 // The item the pointer was last over, so a hover sounds once on the way in.
 int sounded_item = -1;
-
-// Set while titleScreen runs, for what is shown over the title at presentation.
-bool title_showing = false;
-struct TitleShowing {
-    TitleShowing() { title_showing = true; }
-    ~TitleShowing() { title_showing = false; }
-};
 
 // Returns true when a difficulty was picked and the new game is set up.
 bool titleFrame() {
     centreCanvas();
+    // Before drawing, so the sheet goes over the whole last picture.
+    if (KeyPresses(KEY_H) + KeyPresses(KEY_F1) != 0) showHelpSheet();
 
     // The under-layer uses whatever colour and alpha the last frame left.
     SetBlend(ALPHABLEND);
@@ -67,8 +69,9 @@ bool titleFrame() {
             sounded_item = i;
             drawLabel(item.text, item.x, item.y, 1.0f, 255, 255, 255);
             // Held, not clicked: pressing anywhere and sliding onto an item picks it.
-            // A touchpad tap between two frames counts as the press.
-            if (ButtonHeld(MOUSE_LEFT) || ButtonTapped(MOUSE_LEFT)) {
+            // A touchpad tap between two frames counts as the press when it
+            // began and ended on this item.
+            if (ButtonHeld(MOUSE_LEFT) || tappedOn(item)) {
                 EmitSound(Sound::MenuChoice, float(item.x + item.w / 2), 1.0f);
                 sounded_item = -1;
                 applyDifficulty(i);
@@ -138,10 +141,12 @@ void drawLabel(const char* text, int x, int y, float alpha, int r, int g, int b)
     SetColor(200, 180, 190);
 }
 
-bool titleShowing() { return title_showing; }
-
 void titleScreen() {
-    const TitleShowing showing;
+    // Also cleared when a quit request ends the title by throwing (tests).
+    struct OnTitle {
+        OnTitle() { setOnTitleScreen(true); }
+        ~OnTitle() { setOnTitleScreen(false); }
+    } on;
     newGameEntry();
     SetMouseVisible(false);
     for (;;) {

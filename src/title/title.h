@@ -3,7 +3,6 @@
 struct Pixmap;
 
 void titleScreen();
-bool titleShowing();  // titleScreen is running
 void drawLabel(const char* text, int x, int y, float alpha, int r, int g, int b);
 void drawGlass();
 struct CanvasBox {

@@ -351,6 +351,36 @@ void DrawRect(float x, float y, float w, float h) {
     r.Quads(g, nullptr, 0, g.state.blend, true, v, 1);
 }
 
+namespace {
+// On a finer canvas a line's long sides fade out over one target pixel, so a
+// slanted rope is smooth instead of a staircase of k x k steps: the band, cut
+// back by half a pixel on each side, at full alpha, and a pixel-wide fringe
+// on each side going from full alpha to none. Edges on pixel boundaries stay
+// exactly as sharp (the fringe ends on the pixel centres either side).
+void smoothLine(Graphics& g, Renderer& r, float cx, float cy, double dx, double dy, double ux,
+                double uy, double ex, double ey, double half) {
+    const double px = 0.5 / g.k;  // half a target pixel in canvas units
+    const double inner = std::max(half - px, 0.0), outer = half + px;
+    // Offsets across the band, from one outer edge to the other.
+    const double across[4] = {outer, inner, -inner, -outer};
+    const float fade[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    Vertex v[12];
+    for (int q = 0; q < 3; ++q) {
+        const double a = across[q], b = across[q + 1];
+        Vertex* o = &v[q * 4];
+        place(o[0], g, cx, cy, -ex - uy * a, -ey + ux * a, 0, 0);
+        place(o[1], g, cx, cy, dx + ex - uy * a, dy + ey + ux * a, 0, 0);
+        place(o[2], g, cx, cy, dx + ex - uy * b, dy + ey + ux * b, 0, 0);
+        place(o[3], g, cx, cy, -ex - uy * b, -ey + ux * b, 0, 0);
+        o[0].a *= fade[q];
+        o[1].a *= fade[q];
+        o[2].a *= fade[q + 1];
+        o[3].a *= fade[q + 1];
+    }
+    r.Quads(g, nullptr, 0, g.state.blend, true, v, 3);
+}
+}  // namespace
+
 void DrawLine(float x1, float y1, float x2, float y2) {
     record(DrawCall::Line, nullptr, 0, x1, y1, x2, y2);
     Graphics& g = cur();
@@ -370,6 +400,10 @@ void DrawLine(float x1, float y1, float x2, float y2) {
     double ex = ux * 0.5, ey = uy * 0.5;
     Vertex v[4];
     float cx = x1 + 0.5f, cy = y1 + 0.5f;
+    if (g.k > 1 && (g.state.blend == ALPHABLEND || g.state.blend == LIGHTBLEND)) {
+        smoothLine(g, r, cx, cy, dx, dy, ux, uy, ex, ey, half);
+        return;
+    }
     place(v[0], g, cx, cy, -ex + nx, -ey + ny, 0, 0);
     place(v[1], g, cx, cy, dx + ex + nx, dy + ey + ny, 0, 0);
     place(v[2], g, cx, cy, dx + ex - nx, dy + ey - ny, 0, 0);

@@ -203,9 +203,10 @@ void OverlayText(const std::string& text, float x, float y, const OverlayTextSty
 }
 
 void OverlayImage(const ImagePtr& image, int frame, float x, float y, float scale, float alpha,
-                  int blend) {
+                  int blend, const OverlayColor& tint) {
     if (!now) return;
-    OverlayCall c = call(OverlayCall::Image, x, y, scale, scale, {255, 255, 255, alpha});
+    const OverlayColor colour{tint.r, tint.g, tint.b, tint.alpha * alpha};
+    OverlayCall c = call(OverlayCall::Image, x, y, scale, scale, colour);
     c.image = image.get();
     c.frame = frame;
     c.blend = blend;
@@ -215,7 +216,7 @@ void OverlayImage(const ImagePtr& image, int frame, float x, float y, float scal
     Vertex v[4];
     quad(v, x - im.handle_x * scale, y - im.handle_y * scale, float(im.width) * scale,
          float(im.height) * scale, 0, 0, float(im.width), float(im.height));
-    setColour(v, 4, {255, 255, 255, alpha});
+    setColour(v, 4, colour);
     // Pixel pictures shown a whole number of pixels per texel stay sharp.
     const float per_texel = scale * now->s / float(platform::DetailOf(im));
     const bool smooth =

@@ -18,19 +18,41 @@ void InputState::KeyUp(int key) {
 }
 
 void InputState::ButtonDown(int button) {
-    if (validButton(button)) down(buttons_[button].held, buttons_[button].presses);
+    if (!validButton(button)) return;
+    Control& c = buttons_[button];
+    if (!c.held) {
+        c.held_frames = 0;
+        c.down_x = pointer_x_;
+        c.down_y = pointer_y_;
+    }
+    down(c.held, c.presses);
 }
 
 void InputState::ButtonUp(int button) {
     if (!validButton(button)) return;
     Control& c = buttons_[button];
-    if (c.held && !c.seen_held) c.tap_age = 0;
+    // A long press is no tap, even if no frame looked.
+    if (c.held && !c.seen_held && c.held_frames <= kTapFrames) {
+        c.tap_age = 0;
+        c.up_x = pointer_x_;
+        c.up_y = pointer_y_;
+    }
     c.held = false;
     c.seen_held = false;
 }
 
 void InputState::NoteHeldSeen(int button) {
     if (validButton(button) && buttons_[button].held) buttons_[button].seen_held = true;
+}
+
+bool InputState::TapPlace(int button, int* down_x, int* down_y, int* up_x, int* up_y) const {
+    if (!validButton(button) || buttons_[button].tap_age < 0) return false;
+    const Control& c = buttons_[button];
+    *down_x = c.down_x;
+    *down_y = c.down_y;
+    *up_x = c.up_x;
+    *up_y = c.up_y;
+    return true;
 }
 
 bool InputState::TakeTap(int button) {
@@ -41,6 +63,7 @@ bool InputState::TakeTap(int button) {
 
 void InputState::FrameShown() {
     for (Control& c : buttons_) {
+        if (c.held) ++c.held_frames;
         if (c.tap_age < 0) continue;
         if (++c.tap_age > 1) c.tap_age = -1;
     }

@@ -17,10 +17,14 @@ public:
     void ButtonUp(int button);
     void SetPointer(int x, int y) { pointer_x_ = x, pointer_y_ = y; }
 
-    // A press that ends before any frame saw the button held is a tap. It
-    // stays for the rest of this frame and the next one, then is forgotten.
+    // A press that ends before any frame saw the button held, and within
+    // kTapFrames frames, is a tap. It stays for the rest of this frame and
+    // the next one, then is forgotten.
+    static constexpr int kTapFrames = 12;
     void NoteHeldSeen(int button);  // a frame asked and saw the button down
     bool TakeTap(int button);
+    // Where the tap waiting to be taken began and ended; false without one.
+    bool TapPlace(int button, int* down_x, int* down_y, int* up_x, int* up_y) const;
     void FrameShown();  // a frame has ended
 
     int TakeKeyPresses(int key);  // count since the last call, then reset
@@ -42,6 +46,8 @@ private:
         int presses = 0;
         bool seen_held = false;  // buttons: a frame saw this press held
         int tap_age = -1;        // buttons: frames ended since an unseen tap, -1 none
+        int held_frames = 0;     // buttons: frames ended during this press
+        int down_x = 0, down_y = 0, up_x = 0, up_y = 0;  // buttons: pointer at press and release
     };
     static bool validKey(int key) { return key >= 0 && key < kKeys; }
     static bool validButton(int b) { return b >= 0 && b < kButtons; }

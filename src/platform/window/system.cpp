@@ -127,6 +127,8 @@ void DeliverKey(int key, bool down, bool repeat) {
     for (const HotKey& h : s.hot_keys)
         if (h.key == key) {
             if (down) h.act();
+            // Paused, nothing else presents: show what the key changed at once.
+            if (down && s.paused) PresentCanvasAgain();
             return;
         }
     if (down) pressed();
@@ -406,6 +408,11 @@ bool ButtonTapped(int button) {
     return Sys().input.TakeTap(button);
 }
 
+bool TapPlace(int button, int* down_x, int* down_y, int* up_x, int* up_y) {
+    Sys().backend->Pump();
+    return Sys().input.TapPlace(button, down_x, down_y, up_x, up_y);
+}
+
 int ButtonPresses(int button) {
     Sys().backend->Pump();
     return Sys().input.TakeButtonPresses(button);
@@ -511,7 +518,18 @@ PresentRect CanvasPresentRect() {
     int lw = 0, lh = 0;
     s.backend->RealClientSize(win, &lw, &lh);
     ClientView v = win->fullscreen ? FullscreenView(lw, lh) : ScaledView(lw, lh);
-    if (Gadget* c = s.main_canvas) PlaceCanvas(v, lw, lh, c->x, c->y, c->w, c->h, &r);
+    Gadget* c = s.main_canvas;
+    if (!c) return r;
+    // A canvas kept to all four edges is stretched by a resize until the next
+    // frame centres it again; in a pause no frame comes. Its picture keeps its
+    // own size, centred as the game centres it, so it never distorts.
+    const int pw = c->picture_w, ph = c->picture_h;
+    if (c->keep_left && c->keep_right && c->keep_top && c->keep_bottom && pw > 0 && ph > 0 &&
+        (c->w != pw || c->h != ph)) {
+        PlaceCanvas(v, lw, lh, v.client_w / 2 - pw / 2, v.client_h / 2 - ph / 2, pw, ph, &r);
+        return r;
+    }
+    PlaceCanvas(v, lw, lh, c->x, c->y, c->w, c->h, &r);
     return r;
 }
 

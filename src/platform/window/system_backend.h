@@ -29,6 +29,7 @@ struct Gadget {
     bool fullscreen = false;
     int seen_client_w = 0, seen_client_h = 0;  // client size the layout last followed
     Graphics* graphics = nullptr;              // canvas target
+    int picture_w = 0, picture_h = 0;          // canvas: the size of its target's picture
     void* native = nullptr;                    // SDL_Window* when there is a real window
 };
 

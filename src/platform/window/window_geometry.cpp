@@ -11,6 +11,11 @@ int64_t floorDiv(int64_t a, int64_t b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+// A scaled client area is cut to even sizes: the game centres its 640 x 480
+// canvas at client_w / 2 - 320, which on an odd size drops half a client
+// pixel, a whole real pixel or more once scaled. Even, the leftover real
+// pixels are split by the offset and the canvas lands exactly centred.
+int evenDown(int n) { return n - (n & 1); }
 }  // namespace
 
 ClientView WindowedView(int real_w, int real_h) {
@@ -27,8 +32,8 @@ ClientView ScaledView(int real_w, int real_h) {
     if (k == 1 || real_w <= 0 || real_h <= 0) return WindowedView(real_w, real_h);
     ClientView v;
     v.num = k;
-    v.client_w = real_w / k;
-    v.client_h = real_h / k;
+    v.client_w = evenDown(real_w / k);
+    v.client_h = evenDown(real_h / k);
     v.off_x = (real_w - v.client_w * k) / 2;
     v.off_y = (real_h - v.client_h * k) / 2;
     return v;
@@ -52,8 +57,8 @@ ClientView FullscreenView(int real_w, int real_h) {
         v.num = real_h;
         v.den = 480;
     }
-    v.client_w = int(floorDiv(int64_t(real_w) * v.den, v.num));
-    v.client_h = int(floorDiv(int64_t(real_h) * v.den, v.num));
+    v.client_w = evenDown(int(floorDiv(int64_t(real_w) * v.den, v.num)));
+    v.client_h = evenDown(int(floorDiv(int64_t(real_h) * v.den, v.num)));
     // The part of a client pixel left over, split on both sides.
     v.off_x = int((int64_t(real_w) * v.den - int64_t(v.client_w) * v.num) / 2);
     v.off_y = int((int64_t(real_h) * v.den - int64_t(v.client_h) * v.num) / 2);

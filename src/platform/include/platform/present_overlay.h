@@ -52,9 +52,11 @@ void OverlayText(const std::string& text, float x, float y, const OverlayTextSty
 float OverlayTextWidth(const std::string& text, const OverlayTextStyle& style);
 float OverlayLineHeight(const OverlayTextStyle& style);
 // A frame of one of the game's pictures with its handle at (x, y), scaled
-// about the handle, in a blend mode of graphics.h (ALPHABLEND or LIGHTBLEND).
+// about the handle, in a blend mode of graphics.h (ALPHABLEND or LIGHTBLEND),
+// its colours multiplied by tint as SetColor does.
 void OverlayImage(const ImagePtr& image, int frame, float x, float y, float scale = 1.0f,
-                  float alpha = 1.0f, int blend = ALPHABLEND);
+                  float alpha = 1.0f, int blend = ALPHABLEND,
+                  const OverlayColor& tint = OverlayColor{});
 
 // What the layers painted, for tests and tools, recorded by every backend
 // (the headless one included) while a recorder is installed. Each
@@ -62,7 +64,7 @@ void OverlayImage(const ImagePtr& image, int frame, float x, float y, float scal
 struct OverlayCall {
     enum Kind { Present, Shade, Rect, Text, Image } kind = Present;
     float x = 0, y = 0, w = 0, h = 0;  // Text: w is the line's width; Image: the scale
-    OverlayColor color;                // Image: alpha only
+    OverlayColor color;                // Image: the tint, with the alpha
     std::string text;
     OverlayTextStyle style;  // Text
     const ::Image* image = nullptr;

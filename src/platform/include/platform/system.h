@@ -24,9 +24,11 @@ constexpr int EVENT_WINDOWCLOSE = 0x4003;
 constexpr int KEY_ESCAPE = 27;
 constexpr int KEY_SPACE = 32;
 constexpr int KEY_F = 70;
+constexpr int KEY_H = 72;
 constexpr int KEY_M = 77;
 constexpr int KEY_P = 80;
 constexpr int KEY_R = 82;
+constexpr int KEY_F1 = 112;
 constexpr int MOUSE_LEFT = 1;
 constexpr int MOUSE_RIGHT = 2;
 
@@ -101,6 +103,10 @@ int ButtonPresses(int button);
 // held (a touchpad tap between two frames); taken by the call. A tap not
 // asked for by the frame after it is forgotten.
 bool ButtonTapped(int button);
+// A tap is a press and release within 12 frames. Where the tap ButtonTapped
+// would take began and ended, in canvas pixels, so the game can ask that both
+// ends are over the same item; false when there is none. Takes nothing.
+bool TapPlace(int button, int* down_x, int* down_y, int* up_x, int* up_y);
 int PointerX();  // last known pointer position in canvas pixels (may lie outside the canvas)
 int PointerY();
 // Clears key state, blocks for a press and consumes it. Closing the window

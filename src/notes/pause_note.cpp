@@ -1,7 +1,7 @@
 #include "core/game_state.h"
+#include "notes/present_layers.h"
 #include "platform/present_overlay.h"
 #include "platform/system.h"
-#include "shell/present_layers.h"
 
 namespace {
 // Warm white, a little softer than the hints in the canvas.
@@ -9,7 +9,7 @@ constexpr OverlayColor kNoteColour{255, 245, 235, 1.0f};
 }  // namespace
 
 void paintPauseNote() {
-    if (!GamePaused()) return;
+    if (!GamePaused() || helpSheetShown()) return;
     OverlayShade({0, 0, 0, 0.55f});
     OverlayTextStyle word;
     word.font = game.font;
@@ -19,15 +19,20 @@ void paintPauseNote() {
     OverlayTextStyle hint = word;
     hint.color.alpha = 0.8f;
     word.scale = 2.0f;
-    const char* how =
-        GamePausedByFocus() ? "click or press a key to play on" : "press any key to play on";
-    OverlayText("Paused", 320.0f, 240.0f - line * 2.0f, word);
-    OverlayText(how, 320.0f, 240.0f + line * 0.5f, hint);
+    // On the game-over screen "Game Over" and its hint fill the middle.
+    const float mid = game.lifes < 1 ? 350.0f : 240.0f;
+    const char* how = GamePausedByFocus() ? "click or press a key to play on"
+                                          : "press a key to play on (M only mutes)";
+    OverlayText("Paused", 320.0f, mid - line * 2.0f, word);
+    OverlayText(how, 320.0f, mid + line * 0.5f, hint);
 }
 
 void addPresentLayers() {
     static bool added = false;
     if (added) return;
     added = true;
-    AddPresentLayer(paintPauseNote);
+    AddPresentLayer(paintTitleHint, 0);
+    AddPresentLayer(paintPauseNote, 5);
+    AddPresentLayer(paintHelpSheet, 10);
+    AddPresentLayer(paintMuteNote, 20);
 }

@@ -1,0 +1,162 @@
+// The help sheet and the other small notes shown at presentation.
+#include <string>
+
+#include "core/game_state.h"
+#include "notes/present_layers.h"
+#include "platform/present_overlay.h"
+#include "platform/system.h"
+#include "sound/sound.h"
+
+namespace {
+
+bool shown = false;
+
+// The game's label colours: the title's rose grey, and a warmer white.
+constexpr OverlayColor kRose{200, 180, 190, 1.0f};
+constexpr OverlayColor kWhite{255, 245, 235, 1.0f};
+
+OverlayTextStyle style(OverlayColor colour, float scale = 1.0f,
+                       OverlayAlign align = OverlayAlign::Left) {
+    OverlayTextStyle s;
+    s.font = game.font;
+    s.color = colour;
+    s.scale = scale;
+    s.align = align;
+    return s;
+}
+
+// One falling piece: its picture as the playfield draws it, then a line.
+struct Piece {
+    const ImagePtr* image;
+    int frame;
+    OverlayColor tint;
+    const ImagePtr* light;  // drawn over it additively, or null
+    const char* name;
+    const char* does;
+};
+
+void drawPiece(const Piece& p, float y) {
+    const float x = 56.0f;
+    OverlayImage(*p.image, p.frame, x, y, 1.0f, 1.0f, ALPHABLEND, p.tint);
+    if (p.light) OverlayImage(*p.light, 0, x, y, 1.0f, 0.8f, LIGHTBLEND);
+    OverlayText(p.name, 84.0f, y - 8.0f, style(kWhite));
+    OverlayText(p.does, 178.0f, y - 8.0f, style(kRose));
+}
+
+}  // namespace
+
+bool helpSheetShown() { return shown; }
+
+namespace {
+bool on_title = false;
+}  // namespace
+
+void setOnTitleScreen(bool on) { on_title = on; }
+bool onTitleScreen() { return on_title; }
+
+void showHelpSheet() {
+    shown = true;
+    WaitAnyKey();
+    shown = false;
+}
+
+void paintHelpSheet() {
+    if (!shown) return;
+    OverlayShade({8, 4, 16, 0.86f});
+    OverlayTextStyle head = style(kRose, 1.6f, OverlayAlign::Centre);
+    head.glow_radius = 1.5f;
+    head.glow = {120, 60, 160, 0.12f};
+    OverlayText("How to play", 320.0f, 14.0f, head);
+
+    OverlayText("Catch what falls:", 36.0f, 50.0f, style(kWhite));
+    const OverlayColor plain{};
+    const Piece pieces[] = {
+        {&game.img_lite, 0, plain, &game.img_halo, "token",
+         "100 points (400 from armour), +1 magnet and brake"},
+        {&game.img_tiles,
+         1,
+         {255, 150, 230, 1.0f},
+         nullptr,
+         "magnet",
+         "pulls the balls when hit; caught: +10 magnet"},
+        {&game.img_tiles,
+         1,
+         {200, 255, 250, 1.0f},
+         nullptr,
+         "brake",
+         "slows the balls when hit; caught: +10 brake"},
+        {&game.img_tiles, 11, plain, nullptr, "multi-ball",
+         "two more balls when hit; caught: one more"},
+        {&game.img_tiles, 13, plain, nullptr, "growth", "the ball that hits it grows"},
+        {&game.img_tiles, 14, plain, nullptr, "skull", "drops one of four curses: dodge them"},
+        {&game.img_tiles, 15, plain, nullptr, "shrink", "curse: the paddle narrows"},
+        {&game.img_tiles, 16, plain, nullptr, "gravity", "curse: the balls fall faster"},
+        {&game.img_tiles, 17, plain, &game.img_tile_evilpower, "spark",
+         "curse: both ropes only drag"},
+        {&game.img_tiles, 17, plain, &game.img_tile_drainpower, "drain",
+         "curse: ropes, magnet and brake empty"},
+    };
+    float y = 84.0f;
+    for (const Piece& p : pieces) {
+        drawPiece(p, y);
+        y += 23.0f;
+    }
+
+    const OverlayTextStyle text = style(kRose);
+    const float line = OverlayLineHeight(text) + 2.0f;
+    y = 318.0f;
+    const char* rules[] = {
+        "Ropes hang from the paddle to the walls and throw back a ball the",
+        "paddle misses while they hold charge (side gauges); each bounce",
+        "off the paddle charges both.",
+        "Hold the left button for the magnet (pulls balls and tokens), the",
+        "right for the brake (slows the balls); the bars at the top show",
+        "their energy.",
+    };
+    for (const char* r : rules) {
+        OverlayText(r, 36.0f, y, text);
+        y += line;
+    }
+    y += 4.0f;
+    OverlayText("P pause   M sound on/off   F fullscreen   F1 or H help   Escape quit", 320.0f, y,
+                style(kWhite, 1.0f, OverlayAlign::Centre));
+    OverlayText("press a key to go back", 320.0f, 456.0f,
+                style({200, 180, 190, 0.6f}, 1.0f, OverlayAlign::Centre));
+}
+
+void paintMuteNote() {
+    // Presentation-side memory only: the note never touches the game.
+    static bool known = false, was_muted = false;
+    static int left = 0;
+    const bool muted = SoundMuted();
+    if (!known) {
+        known = true;
+        was_muted = muted;
+    }
+    if (muted != was_muted) {
+        was_muted = muted;
+        left = kMuteNoteFrames;
+    }
+    if (left > 0) {
+        OverlayTextStyle note = style(kWhite, 1.2f, OverlayAlign::Centre);
+        note.color.alpha = left < 30 ? float(left) / 30.0f : 1.0f;
+        note.glow_radius = 1.0f;
+        note.glow = {0, 0, 0, 0.2f * note.color.alpha};
+        OverlayText(muted ? "sound off" : "sound on", 320.0f, 40.0f, note);
+        --left;
+    }
+    if (muted) {
+        OverlayTextStyle mark = style({200, 180, 190, 0.55f}, 0.85f, OverlayAlign::Right);
+        OverlayText("muted", 604.0f, 458.0f, mark);
+    }
+}
+
+void paintTitleHint() {
+    if (!onTitleScreen() || shown) return;
+    // As the title's own labels: a faint shadow, then the line at a quarter.
+    OverlayTextStyle hint = style({200, 180, 190, 0.25f});
+    hint.glow_radius = 0.5f;
+    hint.glow_dx = hint.glow_dy = 2.5f;
+    hint.glow = {0, 0, 0, 0.05f};
+    OverlayText("h, f1: help", 199.0f, 389.0f, hint);
+}
