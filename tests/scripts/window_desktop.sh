@@ -1,94 +1,92 @@
-#!/ usr / bin / env bash
-#The game as a desktop program, on screens of 1920 x 1080, 2560 x 1440 and
-# 3840 x 2160, each with no window manager and with openbox : the start - up
-#size and place, the exact pointer mapping at that scale, a tap on "Medium",
-#the pause when another window takes the focus or the game is minimised
-#(pointer free, picture frozen, next to no CPU), P ended by keys the game
-#has no use for, and F there and back.
-#label : window
-set - uo pipefail build = $1 src = $2."$src/tests/support/e2e.sh"
+#!/usr/bin/env bash
+# The game as a desktop program, on screens of 1920 x 1080, 2560 x 1440 and
+# 3840 x 2160, each with no window manager and with openbox: the start-up
+# size and place, the exact pointer mapping at that scale, a tap on "Medium",
+# the pause when another window takes the focus or the game is minimised
+# (pointer free, picture frozen, next to no CPU), P ended by keys the game
+# has no use for, and F there and back.
+# label: window
+set -uo pipefail
+build=$1 src=$2
+. "$src/tests/support/e2e.sh"
 
-                                   if[-z "${DESK_SIZE:-}"]; then
+if [ -z "${DESK_SIZE:-}" ]; then
   status=0
-  for wm in none openbox;
-do
-    for
-        size in 1920x1080 2560x1440 3840x2160;
-do
-    echo "--- ${size}, window manager: $wm" DESK_SIZE = $size DESK_WM =
-        $wm "$src/tests/support/with_xvfb.sh" - s "-screen 0 ${size}x24" bash
-                                                  "$0"
-                                                  "$@" ||
-        status = 1 done done["$status" = 0]&& echo PASS exit $status fi
+  for wm in none openbox; do
+    for size in 1920x1080 2560x1440 3840x2160; do
+      echo "--- ${size}, window manager: $wm"
+      DESK_SIZE=$size DESK_WM=$wm "$src/tests/support/with_xvfb.sh" -s "-screen 0 ${size}x24" \
+        bash "$0" "$@" || status=1
+    done
+  done
+  [ "$status" = 0 ] && echo PASS
+  exit $status
+fi
 
-            W = ${DESK_SIZE % x* } H =
-                ${DESK_SIZE #* x} e2e_workdir "$build/window-desktop-$DESK_SIZE-$DESK_WM" OTHER_PID = cleanup() {
-        e2e_stop if[-n "$OTHER_PID"];
-        then kill "$OTHER_PID" 2 > / dev / null;
-        wait "$OTHER_PID" 2 > / dev / null;
-        fi e2e_stop_openbox
-    }
+W=${DESK_SIZE%x*} H=${DESK_SIZE#*x}
+e2e_workdir "$build/window-desktop-$DESK_SIZE-$DESK_WM"
+OTHER_PID=
+cleanup() {
+  e2e_stop
+  if [ -n "$OTHER_PID" ]; then kill "$OTHER_PID" 2>/dev/null; wait "$OTHER_PID" 2>/dev/null; fi
+  e2e_stop_openbox
+}
 trap cleanup EXIT
-#poll TRIES COMMAND... : runs COMMAND every 0.1 s until it succeeds.
+
+# poll TRIES COMMAND...: runs COMMAND every 0.1 s until it succeeds.
 poll() {
-    local n = $1; shift
-  for _ in $(seq "$n");
-    do "$@" && return 0;
-    sleep 0.1;
-    done return 1
+  local n=$1; shift
+  for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
+  return 1
 }
 
-if
-    ["$DESK_WM" = openbox]; then
+if [ "$DESK_WM" = openbox ]; then
   e2e_openbox || fail "openbox did not start"
 fi
 
-case $DESK_SIZE in 1920x1080) k=1 ;
-; 2560x1440) k=2 ;
-; 3840x2160) k=3 ;
-;
-esac
+case $DESK_SIZE in 1920x1080) k=1 ;; 2560x1440) k=2 ;; 3840x2160) k=3 ;; esac
 
-    e2e_start "$build/kelvorin" wid = $(e2e_window) || fail "no game window appeared" geom() {
-    local g;
-    g = $(xwininfo - id "$wid") WX = $(echo "$g" | awk '/Absolute upper-left X:/ {print $4}') WY =
-        $(echo "$g" | awk '/Absolute upper-left Y:/ {print $4}') WW = $(echo "$g" | awk '/Width:/ {print $2}') WH =
-            $(echo "$g" | awk '/Height:/ {print $2}')
+e2e_start "$build/kelvorin"
+wid=$(e2e_window) || fail "no game window appeared"
+geom() {
+  local g; g=$(xwininfo -id "$wid")
+  WX=$(echo "$g" | awk '/Absolute upper-left X:/ {print $4}')
+  WY=$(echo "$g" | awk '/Absolute upper-left Y:/ {print $4}')
+  WW=$(echo "$g" | awk '/Width:/ {print $2}')
+  WH=$(echo "$g" | awk '/Height:/ {print $2}')
 }
-sized() {
-    geom;
-    ["$WW" = "$1"] && ["$WH" = "$2"];
-}
+sized() { geom; [ "$WW" = "$1" ] && [ "$WH" = "$2" ]; }
 poll 50 sized $((680 * k)) $((520 * k)) || fail "start-up window is ${WW}x${WH}, expected x$k"
-#Centred on the display; a window manager may shift it by its frame.
-    slack = 0;
-["$DESK_WM" = openbox]&& slack = 40 dx = $((WX - (W - WW) / 2));
-dy = $((WY - (H - WH) / 2))["${dx#-}" - le "$slack"] && ["${dy#-}" - le "$slack"] || fail
-     "window at $WX,$WY is not centred on ${W}x${H}" wmclass =
-         $(sed - n 's/^StartupWMClass=//p' "$src/packaging/io.kelvorin.kelvorin.desktop")[-n "$wmclass"] ||
-         fail "the desktop entry has no StartupWMClass" xprop - id "$wid" WM_CLASS | grep - q "\"$wmclass\"\$" ||
-         fail "window class: $(xprop -id " $wid " WM_CLASS)" echo "start-up: ${WW}x${WH} at $WX,$WY (x$k)"
-#The game holds the pointer inside the paddle limits; pointer(canvas x, y)
-#in screen pixels at scale k.
-         sx() {
-    echo $((WX + (20 + $1) * k));
+# Centred on the display; a window manager may shift it by its frame.
+slack=0; [ "$DESK_WM" = openbox ] && slack=40
+dx=$(( WX - (W - WW) / 2 )); dy=$(( WY - (H - WH) / 2 ))
+[ "${dx#-}" -le "$slack" ] && [ "${dy#-}" -le "$slack" ] ||
+  fail "window at $WX,$WY is not centred on ${W}x${H}"
+wmclass=$(sed -n 's/^StartupWMClass=//p' "$src/packaging/io.kelvorin.kelvorin.desktop")
+[ -n "$wmclass" ] || fail "the desktop entry has no StartupWMClass"
+xprop -id "$wid" WM_CLASS | grep -q "\"$wmclass\"\$" ||
+  fail "window class: $(xprop -id "$wid" WM_CLASS)"
+echo "start-up: ${WW}x${WH} at $WX,$WY (x$k)"
+
+# The game holds the pointer inside the paddle limits; pointer(canvas x, y)
+# in screen pixels at scale k.
+sx() { echo $(( WX + (20 + $1) * k )); }
+sy() { echo $(( WY + (20 + $1) * k )); }
+at() {
+  eval "$(xdotool getmouselocation --shell)"
+  [ "$X" = "$1" ] && [ "$Y" = "$2" ]
 }
-sy() { echo $((WY + (20 + $1) * k)); }
-at(){eval "$(xdotool getmouselocation --shell)"["$X" = "$1"] && ["$Y" = "$2"]} focus_game() {
-    if
-        ["$DESK_WM" = openbox];
-    then xdotool windowactivate "$wid" 2 > / dev / null;
-    else xdotool windowfocus "$wid";
-    fi
+focus_game() {
+  if [ "$DESK_WM" = openbox ]; then xdotool windowactivate "$wid" 2>/dev/null; else xdotool windowfocus "$wid"; fi
 }
 
 focus_game
 sleep 0.3
-#A tap(press and release at once) on "Medium" starts a game.
+# A tap (press and release at once) on "Medium" starts a game.
 xdotool mousemove "$(sx 276)" "$(sy 295)"
 poll 20 at "$(sx 276)" "$(sy 295)"
 xdotool click 1
-#In play a pointer beyond the right limit comes back to canvas x 564 exactly.
+# In play a pointer beyond the right limit comes back to canvas x 564 exactly.
 held_right() {
   xdotool mousemove "$(sx 630)" "$(sy 350)"
   poll 30 at "$(sx 564)" "$(sy 350)"
@@ -96,23 +94,17 @@ held_right() {
 poll 5 held_right || fail "no game started after a tap on Medium (or the pointer maps wrong at x$k)"
 echo "tap on Medium: playing, pointer held at canvas 564 exactly"
 
-#Another window takes the focus : the game pauses and leaves the pointer alone.
+# Another window takes the focus: the game pauses and leaves the pointer alone.
 xmessage -geometry 200x60+0+0 "other window" &
 OTHER_PID=$!
 other=
-for _ in $(seq 50);
-do other = $(xdotool search-- onlyvisible-- name '^xmessage$' 2 > / dev / null | head - 1);
-[-n "$other"] && break;
-sleep 0.1;
-done[-n "$other"] || fail "the other window did not appear" if["$DESK_WM" = openbox];
-then xdotool windowactivate "$other";
-else xdotool windowfocus "$other";
-fi focused_other() { ["$(xdotool getwindowfocus)" = "$other"]; }
-poll 30 focused_other || fail "the other window did not get the focus" xdotool mousemove
-                              "$(sx 630)"
-                              "$(sy 100)" canvas_shot() {
-    import - window root - crop "$((640 * k))x$((480 * k))+$(sx 0)+$(sy 0)" + repage "$E2E_WORK/$1.png";
-}
+for _ in $(seq 50); do other=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -1); [ -n "$other" ] && break; sleep 0.1; done
+[ -n "$other" ] || fail "the other window did not appear"
+if [ "$DESK_WM" = openbox ]; then xdotool windowactivate "$other"; else xdotool windowfocus "$other"; fi
+focused_other() { [ "$(xdotool getwindowfocus)" = "$other" ]; }
+poll 30 focused_other || fail "the other window did not get the focus"
+xdotool mousemove "$(sx 630)" "$(sy 100)"
+canvas_shot() { import -window root -crop "$((640 * k))x$((480 * k))+$(sx 0)+$(sy 0)" +repage "$E2E_WORK/$1.png"; }
 canvas_shot paused1
 canvas_shot paused2
 at "$(sx 630)" "$(sy 100)" || fail "the pointer was moved while another window had the focus"
@@ -120,7 +112,7 @@ cmp -s "$E2E_WORK/paused1.png" "$E2E_WORK/paused2.png" || fail "the picture chan
 e2e_shot "paused-$DESK_WM"
 echo "focus elsewhere: pointer free, picture still"
 
-#Focus back alone does not resume; a click in the window does.
+# Focus back alone does not resume; a click in the window does.
 focus_game
 poll 30 sh -c "[ \"\$(xdotool getwindowfocus)\" = $wid ]" || fail "focus did not come back"
 xdotool mousemove "$(sx 630)" "$(sy 350)"
@@ -130,83 +122,69 @@ xdotool click 1
 poll 30 at "$(sx 564)" "$(sy 350)" || fail "a click after the focus came back did not resume play"
 echo "focus back and a click: playing"
 
-#P pauses until any key, also keys the game has no use for.
-for key in comma Caps_Lock KP_Add bracketleft Menu grave;
-do
-    xdotool key p xdotool mousemove
-        "$(sx 630)"
-        "$(sy 350)" if["$key" = comma];
-then canvas_shot p1 canvas_shot p2 cmp - s
-        "$E2E_WORK/p1.png"
-        "$E2E_WORK/p2.png" ||
-    fail "the picture changes in a P pause" e2e_shot "p-pause-$DESK_WM" fi at
-         "$(sx 630)"
-         "$(sy 350)" ||
-    fail "P did not pause play (before $key)" xdotool key "$key" poll 30 at
-    "$(sx 564)"
-    "$(sy 350)" ||
-    fail "$key did not end the P pause" done xdotool key Caps_Lock echo
-         "P pause ended by comma, Caps Lock, keypad +, bracket, Menu, grave"
-#Minimised(unmapped without a window manager) : no frames, next to no CPU.
-    cpu() {
-    awk '{print $14 + $15}' "/proc/$E2E_PID/stat";
-}
-if
-    ["$DESK_WM" = openbox];
-then xdotool windowminimize "$wid";
-else xdotool windowunmap "$wid";
-fi hidden() { !xwininfo - id "$wid" | grep - q IsViewable; }
-poll 30 hidden || fail "the window did not go away" sleep 0.3 c0 = $(cpu);
-sleep 2;
-c1 = $(cpu) hz = $(getconf CLK_TCK) echo
-                 "minimised: $((c1 - c0)) CPU ticks of $((2 * hz)) in 2 s"[$(((c1 - c0) * 100)) - le $((2 * hz * 5))] ||
-                 fail "minimised, the game used $((c1 - c0)) ticks in 2 s" if["$DESK_WM" = openbox];
-then xdotool windowactivate "$wid";
-else xdotool windowmap "$wid";
-fi poll 30 sh - c "xwininfo -id $wid | grep -q IsViewable" ||
-    fail "the window did not come back" focus_game sleep 0.3 xdotool mousemove
-    "$(sx 630)"
-    "$(sy 350)" xdotool click 1 poll 30 at
-    "$(sx 564)"
-    "$(sy 350)" ||
-    fail "play did not resume after the window came back" echo "restored and clicked: playing"
+# P pauses until any key, also keys the game has no use for.
+for key in comma Caps_Lock KP_Add bracketleft Menu grave; do
+  xdotool key p
+  xdotool mousemove "$(sx 630)" "$(sy 350)"
+  if [ "$key" = comma ]; then
+    canvas_shot p1
+    canvas_shot p2
+    cmp -s "$E2E_WORK/p1.png" "$E2E_WORK/p2.png" || fail "the picture changes in a P pause"
+    e2e_shot "p-pause-$DESK_WM"
+  fi
+  at "$(sx 630)" "$(sy 350)" || fail "P did not pause play (before $key)"
+  xdotool key "$key"
+  poll 30 at "$(sx 564)" "$(sy 350)" || fail "$key did not end the P pause"
+done
+xdotool key Caps_Lock
+echo "P pause ended by comma, Caps Lock, keypad +, bracket, Menu, grave"
 
-#F : the whole canvas fills the screen, scaled and centred; the pointer maps
-#right; F again gives back the window as it was.
-    if["$k" - le 2]; then
+# Minimised (unmapped without a window manager): no frames, next to no CPU.
+cpu() { awk '{print $14 + $15}' "/proc/$E2E_PID/stat"; }
+if [ "$DESK_WM" = openbox ]; then xdotool windowminimize "$wid"; else xdotool windowunmap "$wid"; fi
+hidden() { ! xwininfo -id "$wid" | grep -q IsViewable; }
+poll 30 hidden || fail "the window did not go away"
+sleep 0.3
+c0=$(cpu); sleep 2; c1=$(cpu)
+hz=$(getconf CLK_TCK)
+echo "minimised: $((c1 - c0)) CPU ticks of $((2 * hz)) in 2 s"
+[ $(( (c1 - c0) * 100 )) -le $(( 2 * hz * 5 )) ] || fail "minimised, the game used $((c1 - c0)) ticks in 2 s"
+if [ "$DESK_WM" = openbox ]; then xdotool windowactivate "$wid"; else xdotool windowmap "$wid"; fi
+poll 30 sh -c "xwininfo -id $wid | grep -q IsViewable" || fail "the window did not come back"
+focus_game
+sleep 0.3
+xdotool mousemove "$(sx 630)" "$(sy 350)"
+xdotool click 1
+poll 30 at "$(sx 564)" "$(sy 350)" || fail "play did not resume after the window came back"
+echo "restored and clicked: playing"
+
+# F: the whole canvas fills the screen, scaled and centred; the pointer maps
+# right; F again gives back the window as it was.
+if [ "$k" -le 2 ]; then
   before="$WX $WY $WW $WH"
   xdotool key f
   poll 50 sized "$W" "$H" || fail "fullscreen window is ${WW}x${WH}, not ${W}x${H}"
-#Where the game shows canvas x 564 : s = min(W / 640, H / 480).
+  # Where the game shows canvas x 564: s = min(W / 640, H / 480).
   read -r cw ch cx0 cy0 < <(awk -v W="$W" -v H="$H" 'BEGIN {
     s = (W * 480 <= H * 640) ? W / 640 : H / 480; w = int(640 * s + 0.5); h = int(480 * s + 0.5);
-    print w, h, int((W - w) / 2), int((H - h) / 2)
-}
-')
+    print w, h, int((W - w) / 2), int((H - h) / 2) }')
   sleep 0.5
   e2e_shot "fullscreen-$DESK_WM"
-#The canvas shows whole : drawn across its full width and height, black outside.
-  m_left=$(e2e_mean 8 "$ch" "$cx0" "$cy0");
-m_right=$(e2e_mean 8 "$ch" $((cx0 + cw - 8)) "$cy0")
+  # The canvas shows whole: drawn across its full width and height, black outside.
+  m_left=$(e2e_mean 8 "$ch" "$cx0" "$cy0"); m_right=$(e2e_mean 8 "$ch" $((cx0 + cw - 8)) "$cy0")
   m_top=$(e2e_mean "$cw" 8 "$cx0" "$cy0"); m_bottom=$(e2e_mean "$cw" 8 "$cx0" $((cy0 + ch - 8)))
-  for m in "$m_left" "$m_right" "$m_top" "$m_bottom";
-do
-    ["$m" - gt 300] || fail
-        "fullscreen: an edge of the canvas is black (means $m_left $m_right $m_top $m_bottom)" done if["$cx0" - gt 8]; then
+  for m in "$m_left" "$m_right" "$m_top" "$m_bottom"; do
+    [ "$m" -gt 300 ] || fail "fullscreen: an edge of the canvas is black (means $m_left $m_right $m_top $m_bottom)"
+  done
+  if [ "$cx0" -gt 8 ]; then
     [ "$(e2e_mean 8 "$H" 0 0)" -lt 50 ] || fail "fullscreen: not black left of the canvas"
   fi
   y350=$(( cy0 + (350 + 20) * ch / 480 ))
   xdotool mousemove $((W - 5)) "$y350"
   x564=$(awk -v W="$W" -v H="$H" 'BEGIN {
-    if (W * 480 <= H * 640) {
-    num = W;
-    den = 640 } else {
-    num = H;
-    den = 480 }
+    if (W * 480 <= H * 640) { num = W; den = 640 } else { num = H; den = 480 }
     cw = int(W * den / num); cw -= cw % 2; off = int((W * den - cw * num) / 2); cx = cw / 2 - 320;
-    v = (cx + 564) * num + off; r = int(v / den); if (r * den < v) r++; print r
-}
-')
+    v = (cx + 564) * num + off; r = int(v / den); if (r * den < v) r++; print r }')
   eval "$(xdotool getmouselocation --shell)"
   poll 30 sh -c "xdotool getmouselocation | grep -q \"^x:$x564 \"" ||
     fail "fullscreen: pointer not held at x $x564 ($(xdotool getmouselocation))"
@@ -222,22 +200,21 @@ do
   echo "F and F: whole canvas ${cw}x${ch} at $cx0,$cy0, window back at $before"
 fi
 
-#Resized by the player : the largest whole scale that fits, centred.
-if [ "$DESK_WM" = openbox ] && [ "$k" -ge 2 ];
-then xdotool windowsize "$wid" $((640 * k - 2)) $((480 * k + 100)) poll 30 sized $((640 * k - 2)) $((480 * k + 100)) ||
-    fail "resize did not happen" sleep 0.3 k = $((k - 1))
-#The canvas at scale k - 1, centred in the client area the game sees,
-#which is cut to even sizes.
-    sx() {
-    echo $((WX + (WW / k / 2 - 320 + $1) * k + (WW - WW / k / 2 * 2 * k) / 2));
-}
-sy() { echo $((WY + (WH / k / 2 - 240 + $1) * k + (WH - WH / k / 2 * 2 * k) / 2)); }
-xdotool mousemove
-    "$(sx 630)"
-    "$(sy 350)" poll 30 at
-    "$(sx 564)"
-    "$(sy 350)" ||
-    fail "after a resize the pointer maps wrong at x$k" echo "resized to ${WW}x${WH}: x$k, pointer exact" fi
+# Resized by the player: the largest whole scale that fits, centred.
+if [ "$DESK_WM" = openbox ] && [ "$k" -ge 2 ]; then
+  xdotool windowsize "$wid" $((640 * k - 2)) $((480 * k + 100))
+  poll 30 sized $((640 * k - 2)) $((480 * k + 100)) || fail "resize did not happen"
+  sleep 0.3
+  k=$((k - 1))
+  # The canvas at scale k - 1, centred in the client area the game sees,
+  # which is cut to even sizes.
+  sx() { echo $(( WX + (WW / k / 2 - 320 + $1) * k + (WW - WW / k / 2 * 2 * k) / 2 )); }
+  sy() { echo $(( WY + (WH / k / 2 - 240 + $1) * k + (WH - WH / k / 2 * 2 * k) / 2 )); }
+  xdotool mousemove "$(sx 630)" "$(sy 350)"
+  poll 30 at "$(sx 564)" "$(sy 350)" || fail "after a resize the pointer maps wrong at x$k"
+  echo "resized to ${WW}x${WH}: x$k, pointer exact"
+fi
 
-        xdotool key Escape e2e_wait_exit ||
-    fail "Escape did not end the game"["$E2E_STATUS" = 0] || fail "Escape: status $E2E_STATUS"
+xdotool key Escape
+e2e_wait_exit || fail "Escape did not end the game"
+[ "$E2E_STATUS" = 0 ] || fail "Escape: status $E2E_STATUS"
