@@ -124,9 +124,12 @@ set(CPACK_STRIP_FILES ON)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/cpack_project.cmake.in
                ${CMAKE_BINARY_DIR}/cpack_project.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_project.cmake)
-# Release tarballs come from scripts/release (git archive); a source package
-# made here would pack whatever lies in the tree, build folders and old
-# tarballs included, so it takes only what git tracks would: never build output.
+# Release tarballs come from scripts/release (git archive). `make
+# package_source` packs the tree as it lies, so it is told to leave out the
+# git store, build folders and earlier tarballs: never build output.
 set(CPACK_SOURCE_GENERATOR TXZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/obj-[^/]*/" "\\.tar\\." "${CMAKE_BINARY_DIR}/")
+# (Regular expressions written once more into CPackSourceConfig.cmake, hence
+# the doubled escapes.)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/obj-[^/]*/" "/dist/" "\\\\.tar\\\\."
+    "${CMAKE_BINARY_DIR}/")
 include(CPack)

@@ -37,9 +37,10 @@ svg=$p/share/icons/hicolor/scalable/apps/io.kelvorin.kelvorin.svg
 [ -f "$svg" ] || fail "scalable icon missing"
 for s in 32 48 64 128 256; do
   rsvg-convert -w $s -h $s "$svg" -o "$tmp/svg.png" || fail "the SVG icon does not render"
-  d=$(compare -metric RMSE "$tmp/svg.png" "$p/share/icons/hicolor/${s}x${s}/apps/io.kelvorin.kelvorin.png" null: 2>&1 |
-      sed -n 's/.*(\(.*\))/\1/p')
-  awk -v d="$d" 'BEGIN { exit !(d != "" && d < 0.07) }' || fail "the SVG icon at $s is $d away from the PNG"
+  # compare exits 1 when the pictures differ at all, which they do a little.
+  d=$({ compare -metric RMSE "$tmp/svg.png" "$p/share/icons/hicolor/${s}x${s}/apps/io.kelvorin.kelvorin.png" \
+        null: 2>&1 || true; } | sed -n 's/.*(\(.*\))/\1/p')
+  awk -v d="$d" 'BEGIN { exit !(d != "" && d + 0 < 0.07) }' || fail "the SVG icon at $s is $d away from the PNG"
 done
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 grep -qx "Exec=kelvorin" "$desktop" || fail "desktop entry does not start kelvorin from PATH"
