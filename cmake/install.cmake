@@ -6,8 +6,34 @@ include(${CMAKE_SOURCE_DIR}/cmake/changelog.cmake)
 # Debian's default PATH, so the desktop entry's Exec=kelvorin finds the game.
 # Distributions that keep games in bin: -DKELVORIN_INSTALL_GAMESDIR=bin.
 set(KELVORIN_INSTALL_GAMESDIR games CACHE STRING "Where the game is installed, relative to the prefix")
-set(KELVORIN_HOMEPAGE "https://kelvorin.invalid")
-set(KELVORIN_MAINTAINER "Kelvorin developers <dev@kelvorin.invalid>")
+# PLACEHOLDER: the project has no home yet. Its web address and mail domain
+# come from this one variable; debian/ repeats it where a file cannot read
+# CMake (tests/scripts/debian_files.sh keeps them in step).
+set(KELVORIN_HOME "kelvorin.invalid")
+set(KELVORIN_HOMEPAGE "https://${KELVORIN_HOME}")
+set(KELVORIN_MAINTAINER "Kelvorin developers <dev@${KELVORIN_HOME}>")
+
+# Directories get 0755 whatever the umask, so packages built under umask 002
+# are the same as under 022.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+
+# What the executable holds decides its licence: the font's licences too
+# when the font is built in.
+if(KELVORIN_SYSTEM_FONT)
+  set(KELVORIN_PROJECT_LICENSE "MIT")
+  set(KELVORIN_MAN_FILES "\
+.TP
+.I ${KELVORIN_SYSTEM_FONT}
+The font, DejaVu Sans 2.37, read at start\\-up.
+The pictures are built into the executable.")
+  set(KELVORIN_MAN_STATUS_1 ", or the font file is missing or another font")
+else()
+  set(KELVORIN_PROJECT_LICENSE "MIT AND Bitstream-Vera AND LicenseRef-Arev AND LicenseRef-public-domain")
+  set(KELVORIN_MAN_FILES "The pictures and the font are built into the executable.")
+  set(KELVORIN_MAN_STATUS_1 "")
+endif()
 
 # One release history: the one for this version must carry the window title's date.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md)
@@ -66,9 +92,12 @@ foreach(size 16 32 48 64 128 256)
             RENAME io.kelvorin.kelvorin.png)
   endif()
 endforeach()
-# The copyright file carries the licences of the code, the pictures and the font.
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright ${changelog_file}
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/scalable/kelvorin.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME io.kelvorin.kelvorin.svg)
+# The copyright file carries the licences of the code, the pictures and the
+# font; it is the source package's own. The README is for contributors and
+# shows pictures the package does not hold: players have the man page.
+install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright ${changelog_file} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME kelvorin)
 set(CPACK_PACKAGE_VENDOR "The Kelvorin developers")
@@ -94,4 +123,12 @@ set(CPACK_STRIP_FILES ON)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/cpack_project.cmake.in
                ${CMAKE_BINARY_DIR}/cpack_project.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_project.cmake)
+# Release tarballs come from scripts/release (git archive). `make
+# package_source` packs the tree as it lies, so it is told to leave out the
+# git store, build folders and earlier tarballs: never build output.
+set(CPACK_SOURCE_GENERATOR TXZ)
+# (Regular expressions written once more into CPackSourceConfig.cmake, hence
+# the doubled escapes.)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/obj-[^/]*/" "/dist/" "\\\\.tar\\\\."
+    "${CMAKE_BINARY_DIR}/")
 include(CPack)

@@ -1,6 +1,10 @@
 #include "core/media.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "core/game_state.h"
+#include "core/system_font.h"
 #include "platform/graphics.h"
 #include "platform/media_registry.h"
 #include "platform/system.h"
@@ -12,6 +16,12 @@ constexpr int kFinestSet = 4;
 void registerMedia() {
     for (std::size_t i = 0; i < embedded_media_count; ++i)
         RegisterEmbedded(embedded_media[i].name, embedded_media[i].bytes, embedded_media[i].size);
+    // Built without the font: nothing is drawn right with another one, so stop.
+    std::string error;
+    if (*systemFontPath() && !registerFontFile(mediaName("font.ttf"), systemFontPath(), error)) {
+        std::fprintf(stderr, "kelvorin: %s\n", error.c_str());
+        std::exit(1);
+    }
     // Only registered here; a set is decoded when a canvas at its k first draws it.
     for (std::size_t i = 0; i < embedded_media_hd_count; ++i)
         RegisterEmbedded(embedded_media_hd[i].name, embedded_media_hd[i].bytes,

@@ -2,8 +2,9 @@
 # Installs the game into a fresh prefix and builds the Debian package, then
 # checks what each holds and what a distribution would check: lintian, the
 # hardening of the binary, the man page, the AppStream metadata and its
-# release history. A second build of the same commit, in another folder and
-# with GoogleTest out of reach, must give the same package byte for byte.
+# release history, the scalable icon against the drawn ones. A second build of
+# the same commit, in another folder, under umask 002 and with GoogleTest out
+# of reach, must give the same package byte for byte.
 # label: reliability
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -29,6 +30,18 @@ for s in 16 32 48 64 128 256; do
   [ -f "$icon" ] || fail "icon ${s}x${s} missing"
   file "$icon" | grep -q "PNG image data, $s x $s" || fail "icon ${s}x${s} has the wrong size"
 done
+# The scalable icon is the drawn one's shapes: rendered at each size that has
+# a row of bricks, it stays close to the PNG (a missing brick or ball is
+# about 0.09 away).
+svg=$p/share/icons/hicolor/scalable/apps/io.kelvorin.kelvorin.svg
+[ -f "$svg" ] || fail "scalable icon missing"
+for s in 32 48 64 128 256; do
+  rsvg-convert -w $s -h $s "$svg" -o "$tmp/svg.png" || fail "the SVG icon does not render"
+  # compare exits 1 when the pictures differ at all, which they do a little.
+  d=$({ compare -metric RMSE "$tmp/svg.png" "$p/share/icons/hicolor/${s}x${s}/apps/io.kelvorin.kelvorin.png" \
+        null: 2>&1 || true; } | sed -n 's/.*(\(.*\))/\1/p')
+  awk -v d="$d" 'BEGIN { exit !(d != "" && d + 0 < 0.07) }' || fail "the SVG icon at $s is $d away from the PNG"
+done
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 grep -qx "Exec=kelvorin" "$desktop" || fail "desktop entry does not start kelvorin from PATH"
 
@@ -46,14 +59,25 @@ for url in $shots; do
   file "$f" | grep -q "PNG image data" || fail "screenshot $url has no picture $f"
 done
 grep -q '<developer' "$meta" || fail "metainfo has no developer"
+# The licence named is what the executable holds: the font's licences too
+# when the font is built in (its name table names its holders).
+license=$(sed -n 's|.*<project_license>\(.*\)</project_license>.*|\1|p' "$meta")
+if grep -qa "Tavmjong Bah" "$p/games/kelvorin"; then
+  [ "$license" = "MIT AND Bitstream-Vera AND LicenseRef-Arev AND LicenseRef-public-domain" ] ||
+    fail "the executable holds the font but the metainfo says $license"
+else
+  [ "$license" = MIT ] || fail "the executable holds no font but the metainfo says $license"
+fi
 grep -q '<content_attribute id="violence-cartoon">none</content_attribute>' "$meta" ||
   fail "content rating not filled in"
 
 # The man page renders without warnings and covers the command line.
-# groff's tables warn at some widths only: a terminal's and lintian's.
-for width in 120 80; do
+# groff's tables warn at some widths only: a terminal's, lintian's and a
+# narrow one; no line may run past the width either.
+for width in 120 60 80; do
   MANWIDTH=$width man --warnings -E UTF-8 -l "$man" >"$tmp/man.txt" 2>"$tmp/man.err" || fail "man failed"
   [ ! -s "$tmp/man.err" ] || { cat "$tmp/man.err"; fail "man page has warnings at width $width"; }
+  if awk -v w=$width 'length > w' "$tmp/man.txt" | grep .; then fail "man page lines wider than $width"; fi
 done
 for want in --help --version --fullscreen --windowed --scale --canvas-scale --mute --no-save --reset-settings --scores --json \
             "EXIT STATUS" FILES DIFFICULTIES "quab mode" Escape; do
@@ -73,6 +97,10 @@ for f in share/applications/io.kelvorin.kelvorin.desktop share/man/man6/kelvorin
          share/doc/kelvorin/copyright share/doc/kelvorin/changelog.gz; do
   [ -f "$r/usr/$f" ] || fail "package lacks /usr/$f"
 done
+cmp -s "$r/usr/share/doc/kelvorin/copyright" "$src/debian/copyright" || fail "the copyright file is not debian/copyright"
+# The README shows pictures the package does not hold; players have the man page.
+[ ! -e "$r/usr/share/doc/kelvorin/README.md" ] || fail "the package ships the contributors' README"
+if dpkg-deb -c "$deb" | grep '^d' | grep -v '^drwxr-xr-x '; then fail "directories other than 0755"; fi
 deps=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $deps"
 for lib in libgl1 libsdl2 libpng16 libfreetype libc6; do
@@ -116,6 +144,7 @@ if grep -E '^[EW]: |^I: .*hardening-' "$tmp/lintian.txt"; then fail "lintian rej
 # package holds is built.
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 b2=$tmp/build2
+umask 002
 cmake -S "$src" -B "$b2" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DKELVORIN_BENCH=OFF \
   -DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)" -DCMAKE_CXX_COMPILER="$(cache CMAKE_CXX_COMPILER)" \
   -DCMAKE_C_COMPILER="$(cache CMAKE_C_COMPILER)" -DKELVORIN_SANITIZE="$(cache KELVORIN_SANITIZE)" \
