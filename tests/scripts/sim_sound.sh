@@ -7,13 +7,13 @@
 set -uo pipefail
 build=$1 src=$2
 . "$src/tests/support/sim_check.sh"
+. "$src/tests/support/replay_args.sh"
 command -v sox >/dev/null || { echo "FAIL: sox is missing (scripts/deps test installs it)"; exit 1; }
 
 # Replays: the committed dumps, whatever the sound does.
 for script in "$src"/tests/replays/*.script; do
     name=$(basename "$script" .script)
-    line=$(grep -m1 '^# args:' "$script")
-    eval "args=(${line#\# args:})"
+    replay_args args "$script" || { fail "$name: no '# args:' line"; continue; }
     for extra in "--audio-out $work/r.wav" "--mute --audio-out $work/m.wav" "--sounds"; do
         # shellcheck disable=SC2086
         "$sim" "${args[@]}" --script "$script" --dump $extra | grep -v '"sound":"' >"$work/dump"
