@@ -8,6 +8,7 @@
 
 #include "balls/ball.h"
 
+#include "draw_record.h"
 #include "headless_game.h"
 #include "platform/graphics.h"
 #include "platform/scripted.h"
