@@ -46,6 +46,9 @@ size=$(stat -c %s "$work/a.wav")
 [ $(((size - 44) % 3072)) = 0 ] && [ $(((size - 44) / 3072)) -ge 1500 ] ||
     fail "a.wav: $size bytes is not a header and whole frames"
 sox "$work/a.wav" -n stat 2>"$work/stat" || fail "sox cannot read a.wav"
+# What a player's tools read from the header: 16-bit stereo at 48 kHz, every sample counted.
+format="$(soxi -r "$work/a.wav") $(soxi -c "$work/a.wav") $(soxi -b "$work/a.wav") $(soxi -s "$work/a.wav")"
+[ "$format" = "48000 2 16 $(((size - 44) / 4))" ] || fail "a.wav reads as rate, channels, bits, samples: $format"
 rms=$(awk '/RMS +amplitude/ {print $3}' "$work/stat")
 awk -v r="$rms" 'BEGIN {exit !(r > 0.01)}' || fail "a.wav is (nearly) silent: RMS $rms"
 
