@@ -164,16 +164,11 @@ TEST_F(SoundEvents, CatchesSoundByWhatIsCaught) {
         Sound want;
         float tone;
     } cases[] = {
-        {kTileToken, 100, Sound::TokenCatch, 0},
-        {kTileToken, 400, Sound::TokenCatch, 1},
-        {kTileMagnet, 100, Sound::CapsuleCatch, 0},
-        {kTileBrake, 100, Sound::CapsuleCatch, 1},
-        {kTileGrowth, 100, Sound::CapsuleCatch, 2},
-        {kTileMultiBall, 100, Sound::ExtraBall, 0},
-        {kTileShrinkCapsule, 100, Sound::CurseShrink, 0},
-        {kTileGravityCapsule, 100, Sound::CurseGravity, 0},
-        {kTileSparkCapsule, 100, Sound::CurseDrag, 0},
-        {kTileDrainCapsule, 100, Sound::CurseDrain, 0},
+        {kTileToken, 100, Sound::TokenCatch, 0},          {kTileToken, 400, Sound::TokenCatch, 1},
+        {kTileMagnet, 100, Sound::CapsuleCatch, 0},       {kTileBrake, 100, Sound::CapsuleCatch, 1},
+        {kTileGrowth, 100, Sound::CapsuleCatch, 2},       {kTileMultiBall, 100, Sound::ExtraBall, 0},
+        {kTileShrinkCapsule, 100, Sound::CurseShrink, 0}, {kTileGravityCapsule, 100, Sound::CurseGravity, 0},
+        {kTileSparkCapsule, 100, Sound::CurseDrag, 0},    {kTileDrainCapsule, 100, Sound::CurseDrain, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typ);
