@@ -115,7 +115,8 @@ server_kill() {  # server_kill title|play term|alone
   e2e_wait_for 3 e2e_game_ended
   local ms=$(( ($(date +%s%N) - t0) / 1000000 ))
   wait $server 2>/dev/null
-  kill -0 "$E2E_PID" 2>/dev/null && fail "server killed ($1, $2): the game still runs after 3 s"
+  # Over three seconds is slow (tried again below); a game that does not end at all fails here.
+  e2e_wait_for 10 e2e_game_ended || fail "server killed ($1, $2): the game still runs after 13 s"
   wait "$E2E_PID"; local status=$?
   echo "server killed ($1, $2): ended after ~$ms ms, status $status: $(cat "$E2E_WORK/game.out")"
   if [ "$2" = term ]; then
