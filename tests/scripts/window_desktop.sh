@@ -108,9 +108,11 @@ e2e_wait_for 5 focused_other || fail "the other window did not get the focus"
 stays() { xdotool mousemove "$1" "$2"; sleep 0.3; at "$1" "$2"; }
 e2e_wait_for 10 stays "$(sx 630)" "$(sy 100)" || fail "the pointer was moved while another window had the focus"
 canvas_shot() { import -window root -crop "$((640 * k))x$((480 * k))+$(sx 0)+$(sy 0)" +repage "$E2E_WORK/$1.png"; }
-canvas_shot paused1
-canvas_shot paused2
-cmp -s "$E2E_WORK/paused1.png" "$E2E_WORK/paused2.png" || fail "the picture changes while paused"
+# still NAME: two shots of the canvas 0.3 s apart, time for the frames that
+# would change it, are the same. Tried until the pause shows (its note is
+# drawn once as it begins), so a game that goes on drawing fails.
+still() { canvas_shot "$1-1"; sleep 0.3; canvas_shot "$1-2"; cmp -s "$E2E_WORK/$1-1.png" "$E2E_WORK/$1-2.png"; }
+e2e_wait_for 10 still paused || fail "the picture changes while paused"
 e2e_shot "paused-$DESK_WM"
 echo "focus elsewhere: pointer free, picture still"
 
@@ -127,9 +129,7 @@ for key in comma Caps_Lock KP_Add bracketleft Menu grave; do
   xdotool key p
   e2e_wait_for 10 stays "$(sx 630)" "$(sy 350)" || fail "P did not pause play (before $key)"
   if [ "$key" = comma ]; then
-    canvas_shot p1
-    canvas_shot p2
-    cmp -s "$E2E_WORK/p1.png" "$E2E_WORK/p2.png" || fail "the picture changes in a P pause"
+    e2e_wait_for 10 still p || fail "the picture changes in a P pause"
     e2e_shot "p-pause-$DESK_WM"
   fi
   xdotool key "$key"

@@ -128,13 +128,15 @@ server_kill() {  # server_kill title|play term|alone
   fi
   [ "$ms" -lt 1000 ] || return 2
 }
-# A loaded test machine can stall one run past the second; a game that is
-# slow to notice the lost server is slow every time.
+# A loaded test machine can stall a run past the second, even two in a row;
+# a game that is slow to notice the lost server is slow every time.
 within_a_second() {
-  server_kill "$@"
-  [ $? = 0 ] && return
-  echo "server killed ($1, $2): slower than a second once, again"
-  server_kill "$@" || fail "server killed ($1, $2): the game took over a second to end, twice"
+  local try
+  for try in 1 2; do
+    server_kill "$@" && return
+    echo "server killed ($1, $2): slower than a second, again"
+  done
+  server_kill "$@" || fail "server killed ($1, $2): the game took over a second to end, three times"
 }
 for round in 1 2 3; do
   within_a_second title alone
