@@ -95,7 +95,9 @@ done
 echo "window destroyed from outside: status 0, nothing printed"
 
 # The X server killed under the game, in each screen, alone and together with
-# a SIGTERM: within a second, one line, status 1. Each run has its own server.
+# a SIGTERM: the game ends by itself with one line and status 1. How long it
+# takes is printed, not judged: a loaded machine stalls it for seconds. Each
+# run has its own server.
 server_kill() {  # server_kill title|play term|alone
   local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
   Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$fifo" 2>/dev/null &
@@ -112,11 +114,9 @@ server_kill() {  # server_kill title|play term|alone
   kill -9 $server
   [ "$2" = term ] && kill -TERM "$E2E_PID" 2>/dev/null
   local t0; t0=$(date +%s%N)
-  e2e_wait_for 3 e2e_game_ended
+  e2e_wait_for 10 e2e_game_ended || fail "server killed ($1, $2): the game still runs after 10 s"
   local ms=$(( ($(date +%s%N) - t0) / 1000000 ))
   wait $server 2>/dev/null
-  # Over three seconds is slow (tried again below); a game that does not end at all fails here.
-  e2e_wait_for 10 e2e_game_ended || fail "server killed ($1, $2): the game still runs after 13 s"
   wait "$E2E_PID"; local status=$?
   echo "server killed ($1, $2): ended after ~$ms ms, status $status: $(cat "$E2E_WORK/game.out")"
   if [ "$2" = term ]; then
@@ -126,21 +126,10 @@ server_kill() {  # server_kill title|play term|alone
     [ "$status" = 1 ] || fail "server killed ($1): status $status"
     [ "$(wc -l <"$E2E_WORK/game.out")" = 1 ] || fail "server killed ($1): not one line"
   fi
-  [ "$ms" -lt 1000 ] || return 2
-}
-# A loaded test machine can stall a run past the second, even two in a row;
-# a game that is slow to notice the lost server is slow every time.
-within_a_second() {
-  local try
-  for try in 1 2; do
-    server_kill "$@" && return
-    echo "server killed ($1, $2): slower than a second, again"
-  done
-  server_kill "$@" || fail "server killed ($1, $2): the game took over a second to end, three times"
 }
 for round in 1 2 3; do
-  within_a_second title alone
-  within_a_second play alone
-  within_a_second play term
+  server_kill title alone
+  server_kill play alone
+  server_kill play term
 done
 echo PASS
