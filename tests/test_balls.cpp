@@ -253,14 +253,11 @@ TEST_F(Paddle, WidthAnimationAndGlowDecay) {
 }
 
 TEST_F(Paddle, DrawnAsBodyThenLightOverlay) {
-    std::vector<DrawCall> calls;
-    SetDrawRecorder(&calls);
     game.paddle_x = 300.0f;
     game.paddle_y = 400.0f;
     game.paddle_scale = 1.5f;
     game.paddle_glow = 0.1f;
-    drawPaddle(5, 5, 10);
-    SetDrawRecorder(nullptr);
+    const std::vector<DrawCall> calls = record([] { drawPaddle(5, 5, 10); });
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].image, game.img_paddle_hard.get());
     EXPECT_EQ(calls[0].state.blend, ALPHABLEND);
@@ -280,10 +277,7 @@ TEST_F(BallMotion, DrawnTintedWithAnUprightHighlight) {
     first->rot = 30.0f;
     addBall(200, 200, 0.0f, 0.0f);
     SetBlend(LIGHTBLEND);  // whatever the tile drawing left
-    std::vector<DrawCall> calls;
-    SetDrawRecorder(&calls);
-    drawBalls(0, 0, 0);
-    SetDrawRecorder(nullptr);
+    std::vector<DrawCall> calls = record([&] { drawBalls(0, 0, 0); });
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].image, game.img_ball.get());
     EXPECT_EQ(calls[0].state.blend, LIGHTBLEND);  // first body: the blend left before
@@ -298,10 +292,7 @@ TEST_F(BallMotion, DrawnTintedWithAnUprightHighlight) {
 
     // The shadow pass keeps the current colour and offsets by (5, 5).
     SetColor(0, 0, 0);
-    calls.clear();
-    SetDrawRecorder(&calls);
-    drawBalls(5, 5, 1);
-    SetDrawRecorder(nullptr);
+    calls = record([] { drawBalls(5, 5, 1); });
     EXPECT_EQ(calls[0].x, 105.0f);
     EXPECT_EQ(calls[0].y, 205.0f);
     EXPECT_EQ(calls[0].state.r, 0);

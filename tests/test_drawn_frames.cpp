@@ -149,17 +149,13 @@ TEST_F(DrawnFrame, TitleWordmarkLensAndBackgroundPulseWithTheClock) {
         SCOPED_TRACE(testing::Message() << r.ticks << " raytrace " << r.raytrace);
         resetGameState();
         game.raytrace = r.raytrace;
-        std::vector<DrawCall> calls;
-        runTitle(
+        const std::vector<DrawCall> frame = firstFrame(recordTitle(
             [&](int n) {
                 if (n != 0) return;
                 scripted::SetPointer(320, 400);
                 game.ticks = r.ticks;
-                SetDrawRecorder(&calls);
             },
-            1);
-        SetDrawRecorder(nullptr);
-        const std::vector<DrawCall> frame = firstFrame(calls);
+            1));
         ASSERT_FALSE(frame.empty());
 
         // The lens is the last picture before the frame is shown.
@@ -247,16 +243,12 @@ TEST_F(DrawnFrame, LabelsHaveAFourfoldShadowDownRightAndTheTextUpLeft) {
 }
 
 TEST_F(DrawnFrame, TitleHelpLinesAndMenuAreLabelledWhereTheyBelong) {
-    std::vector<DrawCall> calls;
-    runTitle(
+    const std::vector<DrawCall> frame = firstFrame(recordTitle(
         [&](int n) {
             if (n != 0) return;
             scripted::SetPointer(200, 295);  // over "Easy", button up
-            SetDrawRecorder(&calls);
         },
-        1);
-    SetDrawRecorder(nullptr);
-    const std::vector<DrawCall> frame = firstFrame(calls);
+        1));
     struct Row {
         const char* text;
         int x, y;
@@ -372,17 +364,14 @@ TEST_F(DrawnFrame, RopeShadeFollowsTheSlopeOnScreenTheSameWayOnBothSides) {
             startGame(1);
             if (title) {
                 game.raytrace = 0;
-                runTitle(
+                calls = firstFrame(recordTitle(
                     [&](int n) {
                         if (n != 0) return;
                         scripted::SetPointer(320, 200);
                         const float half = 32.0f * game.paddle_scale;
                         layRopes(320.0f - half, 320.0f + half, 200.0f, r.left_fall, r.right_fall);
-                        SetDrawRecorder(&calls);
                     },
-                    1);
-                SetDrawRecorder(nullptr);
-                calls = firstFrame(calls);
+                    1));
             } else {
                 game.paddle_x = 320.0f;
                 game.paddle_y = 200.0f;

@@ -104,7 +104,7 @@ TEST_F(Powers, RopesInDragModeWeakenTheMagnetAndTheBrake) {
             SCOPED_TRACE(testing::Message() << r.left_drag << r.right_drag << (magnet ? " magnet" : " brake"));
             startGame(1);
             game.tiles = List<Tile>();
-            game.tiles.AddLast(Tile::Create(40, 60, 0, 1));  // keeps the level from ending
+            game.tiles.AddLast(Tile::Create(40, 60, 0, kTilePlain));  // keeps the level from ending
             game.balls.Clear();
             game.gravity = game.gravity_target = 0.0f;
             game.left_rope_drag = r.left_drag;

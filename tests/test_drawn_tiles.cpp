@@ -17,8 +17,22 @@ TEST_F(TileFaces, EachKindShowsItsFaceInPlaceAndLoose) {
         int in_place, loose;  // frame of "media\tiles.png"; -1: no such state
     };
     const Row rows[] = {
-        {1, 0, 6},  {2, 1, 7}, {13, 1, 7},   {3, 2, 8},    {4, 3, 9},     {40, 4, 10},   {41, 9, 9},    {42, 6, 6},
-        {6, 5, 11}, {7, 8, 8}, {14, 12, 13}, {15, 14, 14}, {150, -1, 15}, {151, -1, 16}, {152, -1, 17}, {153, -1, 17},
+        {kTilePlain, 0, 6},
+        {kTileMagnet, 1, 7},
+        {kTileBrake, 1, 7},
+        {kTileDouble, 2, 8},
+        {kTileArmoured, 3, 9},
+        {kTileArmouredCracked, 4, 10},
+        {kTileArmouredCrackedTwice, 9, 9},
+        {kTileArmouredGlowing, 6, 6},
+        {kTileMultiBall, 5, 11},
+        {kTileCracked, 8, 8},
+        {kTileGrowth, 12, 13},
+        {kTileSkull, 14, 14},
+        {kTileShrinkCapsule, -1, 15},
+        {kTileGravityCapsule, -1, 16},
+        {kTileSparkCapsule, -1, 17},
+        {kTileDrainCapsule, -1, 17},
     };
     for (const Row& r : rows) {
         for (int state : {0, 1}) {
@@ -28,10 +42,7 @@ TEST_F(TileFaces, EachKindShowsItsFaceInPlaceAndLoose) {
             game.tiles = List<Tile>();
             Tile* t = game.tiles.AddLast(Tile::Create(200, 150, 0, r.kind));
             t->state = state;
-            std::vector<DrawCall> calls;
-            SetDrawRecorder(&calls);
-            t->Draw(10, 10, 0);
-            SetDrawRecorder(nullptr);
+            std::vector<DrawCall> calls = record([&] { t->Draw(10, 10, 0); });
             const DrawCall* face = nullptr;
             for (const DrawCall& d : calls)
                 if (d.kind == DrawCall::Sprite && d.image == game.img_tiles.get()) {
@@ -53,7 +64,7 @@ TEST_F(TileFaces, LoosePieceLeavesOnlyPastTheScreenEdges) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.y);
         game.tiles = List<Tile>();
-        Tile* t = game.tiles.AddLast(Tile::Create(100, 0, 0, 1));
+        Tile* t = game.tiles.AddLast(Tile::Create(100, 0, 0, kTilePlain));
         t->state = 1;
         t->y = r.y;
         t->tmpx = 110.0f;

@@ -41,10 +41,7 @@ TEST_F(HudOverlay, CapsTheGaugesShowsTruncatedEnergiesAndLeavesTheNextFramesStat
         SetDrawAngle(45.0f);
         SetAlpha(0.8f);
 
-        std::vector<DrawCall> calls;
-        SetDrawRecorder(&calls);
-        drawHud();
-        SetDrawRecorder(nullptr);
+        std::vector<DrawCall> calls = record([&] { drawHud(); });
 
         // The cut is stored, not only drawn.
         EXPECT_EQ(game.left_rope_charge, std::min(c.left, 133.0f));
@@ -76,10 +73,7 @@ TEST_F(HudOverlay, CapsTheGaugesShowsTruncatedEnergiesAndLeavesTheNextFramesStat
 TEST_F(HudOverlay, GaugesStandInTheirTubesAsTallAsTheCharge) {
     game.left_rope_charge = 200.0f;
     game.right_rope_charge = 60.0f;
-    std::vector<DrawCall> calls;
-    SetDrawRecorder(&calls);
-    drawHud();
-    SetDrawRecorder(nullptr);
+    std::vector<DrawCall> calls = record([&] { drawHud(); });
     std::vector<DrawCall> gauges;
     for (const DrawCall& d : calls)
         if (d.kind == DrawCall::Sprite && d.image == game.img_energy.get() && d.state.angle == 90.0f)

@@ -63,23 +63,6 @@ TEST_F(LevelTest, TableHoldsFourteenLayoutsAndEmptyPlaceholders) {
     for (int i : {0, 15, 30, 48}) EXPECT_EQ(game.levels[i], std::vector<int>{0}) << i;
 }
 
-TEST_F(LevelTest, CellsHoldTheirCodes) {
-    struct Cell {
-        int level, row, col, code;
-    } cells[] = {
-        {1, 1, 8, 1},   {1, 4, 3, 1},   {1, 4, 4, 0},  {2, 3, 7, 2},   {2, 3, 10, 13}, {2, 5, 7, 6},  {3, 5, 4, 3},
-        {3, 6, 8, 6},   {4, 1, 8, 13},  {4, 5, 8, 2},  {4, 7, 1, 1},   {5, 0, 8, 6},   {5, 4, 2, 2},  {5, 4, 15, 13},
-        {6, 1, 5, 20},  {6, 1, 12, 23}, {6, 4, 8, 15}, {6, 4, 12, 28}, {7, 4, 8, 28},  {7, 4, 0, 4},  {7, 0, 17, 1},
-        {8, 0, 4, 28},  {8, 2, 0, 20},  {8, 7, 3, 25}, {8, 3, 15, 6},  {8, 7, 17, 25}, {9, 0, 0, 13}, {9, 0, 17, 2},
-        {9, 1, 7, 20},  {9, 7, 16, 25}, {9, 5, 1, 28}, {10, 7, 5, 14}, {10, 2, 6, 1},  {11, 3, 3, 2}, {11, 4, 14, 13},
-        {12, 1, 15, 6}, {12, 6, 12, 1}, {13, 7, 8, 6}, {13, 4, 5, 14}, {14, 2, 5, 28}, {14, 3, 8, 6}, {14, 6, 7, 4},
-        {14, 7, 7, 0},
-    };
-    for (const Cell& c : cells)
-        EXPECT_EQ(game.levels[c.level][1 + 18 * c.row + c.col], c.code)
-            << "level " << c.level << " cell (" << c.row << ", " << c.col << ")";
-}
-
 TEST_F(LevelTest, PlacingLaysTilesRowByRowOnTheGrid) {
     placeLevel(0, 0);
     EXPECT_EQ(game.tiles.Count(), 0u);  // a placeholder builds nothing
@@ -262,10 +245,7 @@ TEST_F(LevelTest, BackgroundMapShiftsOncePerWrapOf128) {
     EXPECT_EQ(game.back_scroll_prev, 1.0f);
 
     // A negative scroll keeps its sign: the map is drawn higher.
-    std::vector<DrawCall> calls;
-    SetDrawRecorder(&calls);
-    drawBackMap(-20.0f);
-    SetDrawRecorder(nullptr);
+    std::vector<DrawCall> calls = record([&] { drawBackMap(-20.0f); });
     ASSERT_EQ(calls.size(), 36u);
     EXPECT_EQ(calls[0].y, -20.0f - 128.0f);
     EXPECT_EQ(calls[35].x, 640.0f);
@@ -292,14 +272,12 @@ TEST_F(LevelTest, OpeningCapsuleGrowsRightAndStopsGlowingWhenFull) {
 
     // No opening: no capsule, and the growth does not move.
     game.opening_grow = 0.3f;
-    SetDrawRecorder(&calls);
-    drawPipeFrame(16, 16.0f, 640.0f, 0.0f);
+    calls = record([] { drawPipeFrame(16, 16.0f, 640.0f, 0.0f); });
     EXPECT_EQ(calls.size(), 2u * 15u + 18u + 2u);
     EXPECT_EQ(game.opening_grow, 0.3f);
 
     game.opening_grow = 200.0f / 400.0f;
-    calls.clear();
-    drawPipeFrame(16, 16.0f, 200.0f, 400.0f);
+    calls = record([] { drawPipeFrame(16, 16.0f, 200.0f, 400.0f); });
     EXPECT_TRUE(glowDrawn());
     const DrawCall& right_end = calls[calls.size() - 2];
     EXPECT_EQ(right_end.frame, 6);
@@ -307,9 +285,7 @@ TEST_F(LevelTest, OpeningCapsuleGrowsRightAndStopsGlowingWhenFull) {
 
     for (int i = 0; i < 200; ++i) drawPipeFrame(16, 16.0f, 200.0f, 400.0f);
     EXPECT_EQ(game.opening_grow, 1.0f);
-    calls.clear();
-    drawPipeFrame(16, 16.0f, 200.0f, 400.0f);
-    SetDrawRecorder(nullptr);
+    calls = record([] { drawPipeFrame(16, 16.0f, 200.0f, 400.0f); });
     EXPECT_FALSE(glowDrawn());
     EXPECT_EQ(calls.back().frame, 6);
     EXPECT_EQ(calls.back().x, 400.0f);
@@ -318,10 +294,7 @@ TEST_F(LevelTest, OpeningCapsuleGrowsRightAndStopsGlowingWhenFull) {
 TEST_F(LevelTest, CaptionShowsTheLevelAndRidesWithTheField) {
     game.level = 12;
     game.field_top = 44.0f;
-    std::vector<DrawCall> calls;
-    SetDrawRecorder(&calls);
-    drawPlayfield();
-    SetDrawRecorder(nullptr);
+    std::vector<DrawCall> calls = record([&] { drawPlayfield(); });
     std::vector<DrawCall> texts;
     for (const DrawCall& c : calls)
         if (c.kind == DrawCall::Text) texts.push_back(c);

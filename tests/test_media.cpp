@@ -1,6 +1,6 @@
 // The committed pictures: sizes, frame layouts and PNG colour types the game
 // loads them with, the values the HUD relies on, collision shapes that match
-// what is drawn, and a generator that reproduces them exactly.
+// what is drawn. That the generator reproduces them is tests/scripts/media_generator.sh.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "support/png_file.h"
 
 namespace {
 
@@ -38,32 +38,16 @@ struct Picture {
     uint8_t alpha(int x, int y) const { return px(x, y)[3]; }
 };
 
-std::vector<uint8_t> fileBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Reads the colour type from IHDR and looks for a tRNS chunk, then decodes to RGBA.
+// Reads the picture and checks its size when the catalogue gives one.
 bool load(Picture& p, std::string* why) {
-    std::vector<uint8_t> b = fileBytes(kMedia + p.path);
-    if (b.size() < 33) return *why = "missing or truncated", false;
-    p.colour_type = b[25];
-    for (size_t i = 8; i + 8 <= b.size();) {
-        uint32_t len = uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 | uint32_t(b[i + 2]) << 8 | b[i + 3];
-        std::string type(b.begin() + long(i) + 4, b.begin() + long(i) + 8);
-        if (type == "tRNS") p.trns = true;
-        i += 12 + len;
-    }
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, b.data(), b.size())) return *why = img.message, false;
-    img.format = PNG_FORMAT_RGBA;
-    int w = int(img.width), h = int(img.height);
-    p.rgba.resize(size_t(w) * h * 4);
-    if (!png_image_finish_read(&img, nullptr, p.rgba.data(), 0, nullptr)) return *why = img.message, false;
-    if (p.w == 0) p.w = w, p.h = h;
-    if (w != p.w || h != p.h) {
-        *why = "size " + std::to_string(w) + "x" + std::to_string(h);
+    PngFile f;
+    if (!readPngFile(kMedia + p.path, f, why)) return false;
+    p.colour_type = f.colour_type;
+    p.trns = f.trns;
+    p.rgba = std::move(f.rgba);
+    if (p.w == 0) p.w = f.w, p.h = f.h;
+    if (f.w != p.w || f.h != p.h) {
+        *why = "size " + std::to_string(f.w) + "x" + std::to_string(f.h);
         return false;
     }
     return true;
@@ -251,31 +235,6 @@ TEST(Media, GlassLensIsADomedDiscThatMagnifies) {
     float seen_x = d.px(45, 25)[0] / 255.0f * 51;
     EXPECT_LT(seen_x, 45);
     EXPECT_GT(seen_x, 25);
-}
-
-TEST(Media, GeneratorReproducesTheCommittedFiles) {
-    fs::path out = fs::temp_directory_path() / ("kelvorin_media_" + std::to_string(::getpid()));
-    fs::remove_all(out);
-    std::string cmd = std::string(KELVORIN_BINARY_DIR "/make_media ") + out.string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    for (const Picture& p : catalogue()) {
-        std::vector<uint8_t> made = fileBytes(out / p.path), committed = fileBytes(kMedia + p.path);
-        EXPECT_FALSE(made.empty()) << p.path;
-        EXPECT_TRUE(made == committed) << p.path << " differs from the generator's output";
-    }
-    // The sets for finer canvases, file for file both ways.
-    for (const char* set : {"hd2", "hd3", "hd4"}) {
-        std::vector<std::string> made, committed;
-        for (const auto& e : fs::directory_iterator(out / set)) made.push_back(e.path().filename().string());
-        for (const auto& e : fs::directory_iterator(kMedia + set)) committed.push_back(e.path().filename().string());
-        std::sort(made.begin(), made.end());
-        std::sort(committed.begin(), committed.end());
-        EXPECT_EQ(made, committed) << set;
-        for (const std::string& name : made)
-            EXPECT_TRUE(fileBytes(out / set / name) == fileBytes(kMedia + set + "/" + name))
-                << set << "/" << name << " differs from the generator's output";
-    }
-    fs::remove_all(out);
 }
 
 }  // namespace

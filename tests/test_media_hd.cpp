@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/png_file.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,14 +25,8 @@ const int kScales[] = {2, 3, 4};
 
 fs::path setDir(int k) { return k == 1 ? kMedia : kMedia / ("hd" + std::to_string(k)); }
 
-struct Png {
-    int w = 0, h = 0;
-    int colour_type = -1;
-    bool trns = false;
-    std::vector<uint8_t> rgba;
-
+struct Png : PngFile {
     bool alpha() const { return colour_type == PNG_COLOR_TYPE_RGBA || trns; }
-    const uint8_t* px(int x, int y) const { return &rgba[(size_t(y) * w + x) * 4]; }
     // What the pixel adds to the screen: colour times alpha, or the colour of
     // a picture without alpha (drawn as light or masked on black).
     float shown(int x, int y, int c) const { return alpha() ? px(x, y)[c] * px(x, y)[3] / 255.0f : px(x, y)[c]; }
@@ -39,25 +35,7 @@ struct Png {
     }
 };
 
-bool load(const fs::path& path, Png& p, std::string* why) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), {}};
-    if (b.size() < 33) return *why = "missing or truncated", false;
-    p.colour_type = b[25];
-    for (size_t i = 8; i + 8 <= b.size();) {
-        uint32_t len = uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 | uint32_t(b[i + 2]) << 8 | b[i + 3];
-        if (std::string(b.begin() + long(i) + 4, b.begin() + long(i) + 8) == "tRNS") p.trns = true;
-        i += 12 + len;
-    }
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, b.data(), b.size())) return *why = img.message, false;
-    img.format = PNG_FORMAT_RGBA;
-    p.w = int(img.width), p.h = int(img.height);
-    p.rgba.resize(size_t(p.w) * p.h * 4);
-    if (!png_image_finish_read(&img, nullptr, p.rgba.data(), 0, nullptr)) return *why = img.message, false;
-    return true;
-}
+bool load(const fs::path& path, Png& p, std::string* why) { return readPngFile(path, p, why); }
 
 Png get(const fs::path& path) {
     Png p;

@@ -14,12 +14,10 @@ protected:
         game.paddle_x = 320.0f;
         game.paddle_y = 400.0f;
     }
-    // One playing frame's spark pass: update all, then draw all.
-    void sparkFrame(std::vector<DrawCall>* calls = nullptr) {
+    // One playing frame's spark pass: update all, then draw all; what it drew.
+    std::vector<DrawCall> sparkFrame() {
         game.particles.Each([](pixies* p) { p->Update(); });
-        SetDrawRecorder(calls);
-        drawParticles(game.paddle_x * 0.5f, game.paddle_y * 0.5f);
-        SetDrawRecorder(nullptr);
+        return record([] { drawParticles(game.paddle_x * 0.5f, game.paddle_y * 0.5f); });
     }
 };
 
@@ -67,9 +65,8 @@ TEST_F(Spark, LivesTwentyUpdatesFadingInAndFollowingHalfThePaddle) {
     int updates = 0;
     std::vector<float> alphas;
     while (!game.particles.Empty()) {
-        std::vector<DrawCall> calls;
         game.paddle_x = 320.0f + 2.0f * float(updates);  // the paddle drifts right
-        sparkFrame(&calls);
+        const std::vector<DrawCall> calls = sparkFrame();
         ++updates;
         if (calls.empty()) continue;
         ASSERT_EQ(calls.size(), 1u);

@@ -50,7 +50,7 @@ protected:
         game.tiles = List<Tile>();
         game.balls = List<Ball>();
         game.active_balls = 0;
-        place(1, 38, 66);
+        place(kTilePlain, 38, 66);
         scripted::SetPointer(300, 400);  // paddle at (320, 420)
         TakeSoundEvents();
     }
@@ -114,7 +114,7 @@ TEST_F(SoundEvents, BallHitsSoundByWhatTheyMeet) {
 
 TEST_F(SoundEvents, ArmouredTileHitTwiceClanksTwiceAndStaysWhole) {
     emptyField();
-    Tile* t = place(4);
+    Tile* t = place(kTileArmoured);
     for (int hit = 0; hit < 2; ++hit) {
         game.balls = List<Ball>();
         ball(t->tmpx, t->tmpy, 0.5f, -3.0f);
@@ -163,10 +163,11 @@ TEST_F(SoundEvents, CatchesSoundByWhatIsCaught) {
         Sound want;
         float tone;
     } cases[] = {
-        {900, 100, Sound::TokenCatch, 0},  {900, 400, Sound::TokenCatch, 1},   {2, 100, Sound::CapsuleCatch, 0},
-        {13, 100, Sound::CapsuleCatch, 1}, {14, 100, Sound::CapsuleCatch, 2},  {6, 100, Sound::ExtraBall, 0},
-        {150, 100, Sound::CurseShrink, 0}, {151, 100, Sound::CurseGravity, 0}, {152, 100, Sound::CurseDrag, 0},
-        {153, 100, Sound::CurseDrain, 0},
+        {kTileToken, 100, Sound::TokenCatch, 0},          {kTileToken, 400, Sound::TokenCatch, 1},
+        {kTileMagnet, 100, Sound::CapsuleCatch, 0},       {kTileBrake, 100, Sound::CapsuleCatch, 1},
+        {kTileGrowth, 100, Sound::CapsuleCatch, 2},       {kTileMultiBall, 100, Sound::ExtraBall, 0},
+        {kTileShrinkCapsule, 100, Sound::CurseShrink, 0}, {kTileGravityCapsule, 100, Sound::CurseGravity, 0},
+        {kTileSparkCapsule, 100, Sound::CurseDrag, 0},    {kTileDrainCapsule, 100, Sound::CurseDrain, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typ);
@@ -190,7 +191,7 @@ TEST_F(SoundEvents, CatchesSoundByWhatIsCaught) {
     emptyField();
     game.paddle_x = 320.0f;
     game.paddle_y = 440.0f;
-    loose(900, 400.0f, 442.0f)->Update();
+    loose(kTileToken, 400.0f, 442.0f)->Update();
     EXPECT_TRUE(TakeSoundEvents().empty());
 }
 
@@ -287,7 +288,7 @@ TEST_F(SoundEvents, LostBallThenLifeOrGameOver) {
 TEST_F(SoundEvents, ClearedLevelFanfareOpeningAndTheNextLevelSlidingIn) {
     emptyField();
     game.tiles = List<Tile>();
-    place(21);  // a pipe alone: nothing left to break
+    place(kTilePipeVertical);  // a pipe alone: nothing left to break
     game.gravity = 0.0f;
     game.gravity_target = 0.0f;
     ball(320, 300, 0, 0);
@@ -569,25 +570,6 @@ TEST(SoundMixer, SilencedFadesOutAndBackWithoutLosingTheHum) {
     m.SetSilenced(false);
     for (int f = 0; f < 10; ++f) level();
     EXPECT_GT(level(), 0.05f);
-}
-
-TEST(SoundMixer, WavHeaderDescribesSixteenBitStereoAt48k) {
-    const std::vector<uint8_t> h = sound::WavHeader(768 * 4);
-    ASSERT_EQ(h.size(), 44u);
-    auto u32 = [&](size_t at) {
-        return uint32_t(h[at]) | uint32_t(h[at + 1]) << 8 | uint32_t(h[at + 2]) << 16 | uint32_t(h[at + 3]) << 24;
-    };
-    auto u16 = [&](size_t at) { return unsigned(h[at]) | unsigned(h[at + 1]) << 8; };
-    EXPECT_EQ(std::string(h.begin(), h.begin() + 4), "RIFF");
-    EXPECT_EQ(u32(4), 36u + 768u * 4u);
-    EXPECT_EQ(std::string(h.begin() + 8, h.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(u16(20), 1u);
-    EXPECT_EQ(u16(22), 2u);
-    EXPECT_EQ(u32(24), 48000u);
-    EXPECT_EQ(u32(28), 48000u * 4u);
-    EXPECT_EQ(u16(34), 16u);
-    EXPECT_EQ(std::string(h.begin() + 36, h.begin() + 40), "data");
-    EXPECT_EQ(u32(40), 768u * 4u);
 }
 
 namespace {

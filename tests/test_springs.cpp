@@ -222,10 +222,7 @@ TEST_F(Rope, BlueGlowDrawsOneWideLinePerSixteenUnits) {
     for (const Case& c : cases) {
         game.springs.Each([](spring* s) { s->r = s->g = s->b = 0.0f; });
         node(false, 7)->b = c.blue;
-        std::vector<DrawCall> calls;
-        SetDrawRecorder(&calls);
-        drawSprings();
-        SetDrawRecorder(nullptr);
+        std::vector<DrawCall> calls = record([&] { drawSprings(); });
         std::vector<float> widths;
         int lines = 0;
         for (const DrawCall& d : calls) {

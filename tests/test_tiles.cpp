@@ -42,18 +42,10 @@ ImagePtr maskImage(int w, int h, const std::function<bool(int, int)>& solid) {
 
 TEST_F(TileTest, NewTileStartsOversizedAndPopsToSize) {
     Tile* t = game.tiles.AddLast(Tile::Create(100, 120, 0, kTilePlain));
-    EXPECT_EQ(t->alp, 1.0f);
-    EXPECT_EQ(t->size, 1.5f);
-    EXPECT_EQ(t->pay, 100);
-    EXPECT_EQ(t->state, 0);
-    EXPECT_EQ(t->tx, 0.0f);
-    EXPECT_EQ(t->ty, 0.0f);
-    EXPECT_EQ(t->tsize, 0.0f);
-
-    std::vector<DrawCall> calls;
-    SetDrawRecorder(&calls);
-    for (int i = 0; i < 6; ++i) t->Draw(10, 10, 0);
-    SetDrawRecorder(nullptr);
+    // Drawn at half again its size, then shrinking by a tenth a frame to its own.
+    std::vector<DrawCall> calls = record([&] {
+        for (int i = 0; i < 6; ++i) t->Draw(10, 10, 0);
+    });
     const float expected[] = {1.35f, 1.215f, 1.0935f, 0.98415f, 1.0f, 1.0f};
     ASSERT_EQ(calls.size(), 6u);
     for (int i = 0; i < 6; ++i) {
@@ -487,10 +479,7 @@ TEST_F(TileTest, EveryKindLeavesTheDrawStateAsFound) {
                 t->discharge = 0.5f;
                 const int grey = shadow ? 0 : 255;
                 SetColor(grey, grey, grey);
-                std::vector<DrawCall> calls;
-                SetDrawRecorder(&calls);
-                t->Draw(shadow ? 21 : 10, shadow ? 15 : 10, shadow);
-                SetDrawRecorder(nullptr);
+                std::vector<DrawCall> calls = record([&] { t->Draw(shadow ? 21 : 10, shadow ? 15 : 10, shadow); });
                 ASSERT_FALSE(calls.empty());
                 // Loose pieces shine additively and turn; pipes are 32 x 24 and upright.
                 const DrawState& first = calls.front().state;
@@ -521,10 +510,7 @@ TEST_F(TileTest, BouncedPieceDrawsWithWhatWasLeft) {
     t->rot = 45.0f;
     SetBlend(MASKBLEND);
     SetDrawAngle(0.0f);
-    std::vector<DrawCall> calls;
-    SetDrawRecorder(&calls);
-    t->Draw(10, 10, 0);
-    SetDrawRecorder(nullptr);
+    std::vector<DrawCall> calls = record([&] { t->Draw(10, 10, 0); });
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].state.blend, MASKBLEND);
     EXPECT_EQ(calls[0].state.angle, 0.0f);

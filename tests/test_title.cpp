@@ -242,17 +242,13 @@ TEST_F(TitleMenu, RSwitchesTheLensOncePerFrameAndOnlyTheLensShowsTheCaption) {
         SCOPED_TRACE(testing::Message() << "raytrace " << c.raytrace << ", R x" << c.r_taps);
         resetGameState();
         game.raytrace = c.raytrace;
-        std::vector<DrawCall> calls;
-        runTitle(
+        const std::vector<DrawCall> calls = recordTitle(
             [&](int n) {
                 scripted::SetPointer(320, 200);
-                if (n == 0) {
+                if (n == 0)
                     for (int i = 0; i < c.r_taps; ++i) scripted::TapKey(KEY_R);
-                    SetDrawRecorder(&calls);
-                }
             },
             1);
-        SetDrawRecorder(nullptr);
         EXPECT_EQ(game.raytrace, c.raytrace_after);
         int captions = 0;
         for (const DrawCall& d : calls) captions += d.kind == DrawCall::Text && d.text == "Kelvorin Alpha";
@@ -529,10 +525,7 @@ TEST_F(TitleMenu, GlassFrameOnGLAtResolutionTwoLeavesTheFineCanvasAsItFoundIt) {
         game.paddle_x = p[0];
         game.paddle_y = p[1];
         game.ticks = ticks += 23;
-        std::vector<DrawCall> calls;
-        SetDrawRecorder(&calls);
-        drawGlass();
-        SetDrawRecorder(nullptr);
+        std::vector<DrawCall> calls = record([&] { drawGlass(); });
         int fine_lenses = 0;
         for (const DrawCall& c : calls)
             if (c.kind == DrawCall::Sprite && c.x == p[0] && c.y == p[1] && c.keep)
@@ -562,10 +555,7 @@ TEST_F(TitleMenu, GlassFrameLeavesTheOpenGLCanvasAsItFoundIt) {
         game.paddle_x = p[0];
         game.paddle_y = p[1];
         game.ticks = ticks += 23;  // the lens breathes between 0.8 and 1 of its size
-        std::vector<DrawCall> calls;
-        SetDrawRecorder(&calls);
-        drawGlass();
-        SetDrawRecorder(nullptr);
+        std::vector<DrawCall> calls = record([&] { drawGlass(); });
         int lens = 0, text = 0;
         for (const DrawCall& c : calls) {
             lens += c.kind == DrawCall::Sprite && c.x == p[0] && c.y == p[1] && c.image;

@@ -23,7 +23,7 @@ e2e_click_medium || fail "no game started after clicking Medium"
 # In play the pointer is held where the paddle can follow it (paddle y 300..450).
 e2e_pointer 300 50
 e2e_wait_for 10 e2e_pointer_at 300 280 || fail "the pointer is not held in play: at $(e2e_pointer_pos)"
-# A moment of play for the screenshot.
+# A second of play for the screenshot.
 e2e_pointer 320 400; sleep 1
 e2e_shot play
 

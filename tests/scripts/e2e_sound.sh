@@ -16,18 +16,18 @@ for driver in dummy nonexistent; do
     e2e_start "$game"
     wid=$(e2e_window) || fail "$driver: no game window appeared"
     xdotool windowfocus "$wid"
-    sleep 1
-    e2e_click_medium
-    sleep 0.5
+    e2e_wait_for 10 e2e_canvas_lit || fail "$driver: the title is not drawn"
+    e2e_click_medium || fail "$driver: no game started after clicking Medium"
+    # A second of play with the paddle low, where balls meet it and sound.
     e2e_pointer 320 400; sleep 1
-    # M in play, then a pause that M does not end and Space does.
-    xdotool key m; sleep 0.3
-    xdotool key p; sleep 0.3
-    xdotool key m; sleep 0.3
-    e2e_pointer 300 50; sleep 0.3
-    [ "$(e2e_pointer_pos)" = "300 50" ] || fail "$driver: M ended the pause"
-    xdotool key space; sleep 0.5
-    [ "$(e2e_pointer_pos)" = "300 280" ] || fail "$driver: the game did not resume: pointer at $(e2e_pointer_pos)"
+    # M in play, then a pause that M does not end and Space does. Paused, the
+    # pointer stays where it is put; the wait is for the keys to arrive.
+    xdotool key m
+    xdotool key p
+    xdotool key m
+    e2e_wait_for 10 e2e_pointer_stays 300 50 || fail "$driver: M ended the pause"
+    xdotool key space
+    e2e_wait_for 10 e2e_pointer_at 300 280 || fail "$driver: the game did not resume: pointer at $(e2e_pointer_pos)"
     e2e_shot "play-$driver"
     [ "$(e2e_canvas_mean)" -gt 1000 ] || fail "$driver: nothing drawn in play"
     xdotool key Escape

@@ -2,21 +2,20 @@
 # Recorded games replay exactly: each tests/replays/NAME.script, run with the
 # arguments on its "# args:" line, dumps the state stored in NAME.json.
 # After an intended change to the game: scripts/refresh-replays.
-# label: reliability
+# label: unit
 set -uo pipefail
 build=$1 src=$2
 sim=$build/kelvorin-sim
+. "$src/tests/support/replay_args.sh"
 failures=0 count=0
 for script in "$src"/tests/replays/*.script; do
     name=$(basename "$script" .script)
     expected=${script%.script}.json
-    line=$(grep -m1 '^# args:' "$script")
-    if [ -z "$line" ] || [ ! -f "$expected" ]; then
+    if ! replay_args args "$script" || [ ! -f "$expected" ]; then
         echo "FAIL: $name: no '# args:' line or no $name.json"
         failures=$((failures + 1))
         continue
     fi
-    eval "args=(${line#\# args:})"
     count=$((count + 1))
     if ! "$sim" "${args[@]}" --script "$script" --dump | diff -u "$expected" - >"/tmp/replay-$$-$name.diff"; then
         echo "FAIL: $name replays differently (scripts/refresh-replays after an intended change):"

@@ -7,13 +7,13 @@
 set -uo pipefail
 build=$1 src=$2
 . "$src/tests/support/sim_check.sh"
+. "$src/tests/support/replay_args.sh"
 command -v sox >/dev/null || { echo "FAIL: sox is missing (scripts/deps test installs it)"; exit 1; }
 
 # Replays: the committed dumps, whatever the sound does.
 for script in "$src"/tests/replays/*.script; do
     name=$(basename "$script" .script)
-    line=$(grep -m1 '^# args:' "$script")
-    eval "args=(${line#\# args:})"
+    replay_args args "$script" || { fail "$name: no '# args:' line"; continue; }
     for extra in "--audio-out $work/r.wav" "--mute --audio-out $work/m.wav" "--sounds"; do
         # shellcheck disable=SC2086
         "$sim" "${args[@]}" --script "$script" --dump $extra | grep -v '"sound":"' >"$work/dump"
@@ -46,6 +46,9 @@ size=$(stat -c %s "$work/a.wav")
 [ $(((size - 44) % 3072)) = 0 ] && [ $(((size - 44) / 3072)) -ge 1500 ] ||
     fail "a.wav: $size bytes is not a header and whole frames"
 sox "$work/a.wav" -n stat 2>"$work/stat" || fail "sox cannot read a.wav"
+# What a player's tools read from the header: 16-bit stereo at 48 kHz, every sample counted.
+format="$(soxi -r "$work/a.wav") $(soxi -c "$work/a.wav") $(soxi -b "$work/a.wav") $(soxi -s "$work/a.wav")"
+[ "$format" = "48000 2 16 $(((size - 44) / 4))" ] || fail "a.wav reads as rate, channels, bits, samples: $format"
 rms=$(awk '/RMS +amplitude/ {print $3}' "$work/stat")
 awk -v r="$rms" 'BEGIN {exit !(r > 0.01)}' || fail "a.wav is (nearly) silent: RMS $rms"
 

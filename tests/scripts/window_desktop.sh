@@ -33,13 +33,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# poll TRIES COMMAND...: runs COMMAND every 0.1 s until it succeeds.
-poll() {
-  local n=$1; shift
-  for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
 if [ "$DESK_WM" = openbox ]; then
   e2e_openbox || fail "openbox did not start"
 fi
@@ -56,7 +49,7 @@ geom() {
   WH=$(echo "$g" | awk '/Height:/ {print $2}')
 }
 sized() { geom; [ "$WW" = "$1" ] && [ "$WH" = "$2" ]; }
-poll 50 sized $((680 * k)) $((520 * k)) || fail "start-up window is ${WW}x${WH}, expected x$k"
+e2e_wait_for 5 sized $((680 * k)) $((520 * k)) || fail "start-up window is ${WW}x${WH}, expected x$k"
 # Centred on the display; a window manager may shift it by its frame.
 slack=0; [ "$DESK_WM" = openbox ] && slack=40
 dx=$(( WX - (W - WW) / 2 )); dy=$(( WY - (H - WH) / 2 ))
@@ -80,61 +73,67 @@ focus_game() {
   if [ "$DESK_WM" = openbox ]; then xdotool windowactivate "$wid" 2>/dev/null; else xdotool windowfocus "$wid"; fi
 }
 
+game_focused() { [ "$(xdotool getwindowfocus)" = "$wid" ]; }
 focus_game
-sleep 0.3
+e2e_wait_for 10 game_focused || fail "the game did not get the focus"
+# The title runs its frames: a tap while the game still starts up goes unread.
+title_drawn() { [ "$(e2e_mean $((640 * k)) $((480 * k)) "$(sx 0)" "$(sy 0)")" -gt 1000 ]; }
+e2e_wait_for 20 title_drawn || fail "the title is not drawn"
 # A tap (press and release at once) on "Medium" starts a game.
 xdotool mousemove "$(sx 276)" "$(sy 295)"
-poll 20 at "$(sx 276)" "$(sy 295)"
+e2e_wait_for 5 at "$(sx 276)" "$(sy 295)"
 xdotool click 1
 # In play a pointer beyond the right limit comes back to canvas x 564 exactly.
+# Moved again on each try: a frame that corrects the pointer just before it
+# is moved, from where it was, would otherwise leave it there.
 held_right() {
   xdotool mousemove "$(sx 630)" "$(sy 350)"
-  poll 30 at "$(sx 564)" "$(sy 350)"
+  e2e_wait_for 1 at "$(sx 564)" "$(sy 350)"
 }
-poll 5 held_right || fail "no game started after a tap on Medium (or the pointer maps wrong at x$k)"
+e2e_wait_for 15 held_right || fail "no game started after a tap on Medium (or the pointer maps wrong at x$k)"
 echo "tap on Medium: playing, pointer held at canvas 564 exactly"
 
 # Another window takes the focus: the game pauses and leaves the pointer alone.
 xmessage -geometry 200x60+0+0 "other window" &
 OTHER_PID=$!
 other=
-for _ in $(seq 50); do other=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -1); [ -n "$other" ] && break; sleep 0.1; done
-[ -n "$other" ] || fail "the other window did not appear"
+other_shown() { other=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -1); [ -n "$other" ]; }
+e2e_wait_for 10 other_shown || fail "the other window did not appear"
 if [ "$DESK_WM" = openbox ]; then xdotool windowactivate "$other"; else xdotool windowfocus "$other"; fi
 focused_other() { [ "$(xdotool getwindowfocus)" = "$other" ]; }
-poll 30 focused_other || fail "the other window did not get the focus"
-xdotool mousemove "$(sx 630)" "$(sy 100)"
+e2e_wait_for 5 focused_other || fail "the other window did not get the focus"
+# stays X Y: the pointer put there is still there after the frames that would
+# move it have had their time (0.3 s). Tried until the game has heard of the
+# change that frees the pointer, so a game that never frees it fails.
+stays() { xdotool mousemove "$1" "$2"; sleep 0.3; at "$1" "$2"; }
+e2e_wait_for 10 stays "$(sx 630)" "$(sy 100)" || fail "the pointer was moved while another window had the focus"
 canvas_shot() { import -window root -crop "$((640 * k))x$((480 * k))+$(sx 0)+$(sy 0)" +repage "$E2E_WORK/$1.png"; }
-canvas_shot paused1
-canvas_shot paused2
-at "$(sx 630)" "$(sy 100)" || fail "the pointer was moved while another window had the focus"
-cmp -s "$E2E_WORK/paused1.png" "$E2E_WORK/paused2.png" || fail "the picture changes while paused"
+# still NAME: two shots of the canvas 0.3 s apart, time for the frames that
+# would change it, are the same. Tried until the pause shows (its note is
+# drawn once as it begins), so a game that goes on drawing fails.
+still() { canvas_shot "$1-1"; sleep 0.3; canvas_shot "$1-2"; cmp -s "$E2E_WORK/$1-1.png" "$E2E_WORK/$1-2.png"; }
+e2e_wait_for 10 still paused || fail "the picture changes while paused"
 e2e_shot "paused-$DESK_WM"
 echo "focus elsewhere: pointer free, picture still"
 
 # Focus back alone does not resume; a click in the window does.
 focus_game
-poll 30 sh -c "[ \"\$(xdotool getwindowfocus)\" = $wid ]" || fail "focus did not come back"
-xdotool mousemove "$(sx 630)" "$(sy 350)"
-canvas_shot back1
-at "$(sx 630)" "$(sy 350)" || fail "focus alone resumed play"
+e2e_wait_for 5 game_focused || fail "focus did not come back"
+stays "$(sx 630)" "$(sy 350)" || fail "focus alone resumed play"
 xdotool click 1
-poll 30 at "$(sx 564)" "$(sy 350)" || fail "a click after the focus came back did not resume play"
+e2e_wait_for 5 at "$(sx 564)" "$(sy 350)" || fail "a click after the focus came back did not resume play"
 echo "focus back and a click: playing"
 
 # P pauses until any key, also keys the game has no use for.
 for key in comma Caps_Lock KP_Add bracketleft Menu grave; do
   xdotool key p
-  xdotool mousemove "$(sx 630)" "$(sy 350)"
+  e2e_wait_for 10 stays "$(sx 630)" "$(sy 350)" || fail "P did not pause play (before $key)"
   if [ "$key" = comma ]; then
-    canvas_shot p1
-    canvas_shot p2
-    cmp -s "$E2E_WORK/p1.png" "$E2E_WORK/p2.png" || fail "the picture changes in a P pause"
+    e2e_wait_for 10 still p || fail "the picture changes in a P pause"
     e2e_shot "p-pause-$DESK_WM"
   fi
-  at "$(sx 630)" "$(sy 350)" || fail "P did not pause play (before $key)"
   xdotool key "$key"
-  poll 30 at "$(sx 564)" "$(sy 350)" || fail "$key did not end the P pause"
+  e2e_wait_for 5 at "$(sx 564)" "$(sy 350)" || fail "$key did not end the P pause"
 done
 xdotool key Caps_Lock
 echo "P pause ended by comma, Caps Lock, keypad +, bracket, Menu, grave"
@@ -143,19 +142,20 @@ echo "P pause ended by comma, Caps Lock, keypad +, bracket, Menu, grave"
 cpu() { awk '{print $14 + $15}' "/proc/$E2E_PID/stat"; }
 if [ "$DESK_WM" = openbox ]; then xdotool windowminimize "$wid"; else xdotool windowunmap "$wid"; fi
 hidden() { ! xwininfo -id "$wid" | grep -q IsViewable; }
-poll 30 hidden || fail "the window did not go away"
+e2e_wait_for 5 hidden || fail "the window did not go away"
+# The frame under way when the window went may still finish; then two seconds, measured as they pass.
 sleep 0.3
 c0=$(cpu); sleep 2; c1=$(cpu)
 hz=$(getconf CLK_TCK)
 echo "minimised: $((c1 - c0)) CPU ticks of $((2 * hz)) in 2 s"
 [ $(( (c1 - c0) * 100 )) -le $(( 2 * hz * 5 )) ] || fail "minimised, the game used $((c1 - c0)) ticks in 2 s"
 if [ "$DESK_WM" = openbox ]; then xdotool windowactivate "$wid"; else xdotool windowmap "$wid"; fi
-poll 30 sh -c "xwininfo -id $wid | grep -q IsViewable" || fail "the window did not come back"
+e2e_wait_for 5 sh -c "xwininfo -id $wid | grep -q IsViewable" || fail "the window did not come back"
 focus_game
-sleep 0.3
+e2e_wait_for 10 game_focused || fail "the game did not get the focus back"
 xdotool mousemove "$(sx 630)" "$(sy 350)"
 xdotool click 1
-poll 30 at "$(sx 564)" "$(sy 350)" || fail "play did not resume after the window came back"
+e2e_wait_for 10 at "$(sx 564)" "$(sy 350)" || fail "play did not resume after the window came back"
 echo "restored and clicked: playing"
 
 # F: the whole canvas fills the screen, scaled and centred; the pointer maps
@@ -163,19 +163,20 @@ echo "restored and clicked: playing"
 if [ "$k" -le 2 ]; then
   before="$WX $WY $WW $WH"
   xdotool key f
-  poll 50 sized "$W" "$H" || fail "fullscreen window is ${WW}x${WH}, not ${W}x${H}"
+  e2e_wait_for 5 sized "$W" "$H" || fail "fullscreen window is ${WW}x${WH}, not ${W}x${H}"
   # Where the game shows canvas x 564: s = min(W / 640, H / 480).
   read -r cw ch cx0 cy0 < <(awk -v W="$W" -v H="$H" 'BEGIN {
     s = (W * 480 <= H * 640) ? W / 640 : H / 480; w = int(640 * s + 0.5); h = int(480 * s + 0.5);
     print w, h, int((W - w) / 2), int((H - h) / 2) }')
-  sleep 0.5
-  e2e_shot "fullscreen-$DESK_WM"
   # The canvas shows whole: drawn across its full width and height, black outside.
-  m_left=$(e2e_mean 8 "$ch" "$cx0" "$cy0"); m_right=$(e2e_mean 8 "$ch" $((cx0 + cw - 8)) "$cy0")
-  m_top=$(e2e_mean "$cw" 8 "$cx0" "$cy0"); m_bottom=$(e2e_mean "$cw" 8 "$cx0" $((cy0 + ch - 8)))
-  for m in "$m_left" "$m_right" "$m_top" "$m_bottom"; do
-    [ "$m" -gt 300 ] || fail "fullscreen: an edge of the canvas is black (means $m_left $m_right $m_top $m_bottom)"
-  done
+  edges_lit() {
+    m_left=$(e2e_mean 8 "$ch" "$cx0" "$cy0"); m_right=$(e2e_mean 8 "$ch" $((cx0 + cw - 8)) "$cy0")
+    m_top=$(e2e_mean "$cw" 8 "$cx0" "$cy0"); m_bottom=$(e2e_mean "$cw" 8 "$cx0" $((cy0 + ch - 8)))
+    for m in "$m_left" "$m_right" "$m_top" "$m_bottom"; do [ "$m" -gt 300 ] || return 1; done
+  }
+  e2e_wait_for 10 edges_lit ||
+    fail "fullscreen: an edge of the canvas is black (means $m_left $m_right $m_top $m_bottom)"
+  e2e_shot "fullscreen-$DESK_WM"
   if [ "$cx0" -gt 8 ]; then
     [ "$(e2e_mean 8 "$H" 0 0)" -lt 50 ] || fail "fullscreen: not black left of the canvas"
   fi
@@ -186,32 +187,30 @@ if [ "$k" -le 2 ]; then
     cw = int(W * den / num); cw -= cw % 2; off = int((W * den - cw * num) / 2); cx = cw / 2 - 320;
     v = (cx + 564) * num + off; r = int(v / den); if (r * den < v) r++; print r }')
   eval "$(xdotool getmouselocation --shell)"
-  poll 30 sh -c "xdotool getmouselocation | grep -q \"^x:$x564 \"" ||
+  e2e_wait_for 5 sh -c "xdotool getmouselocation | grep -q \"^x:$x564 \"" ||
     fail "fullscreen: pointer not held at x $x564 ($(xdotool getmouselocation))"
   xdotool key f
-  poll 50 sized $((680 * k)) $((520 * k)) || fail "back from fullscreen the window is ${WW}x${WH}"
-  poll 20 sh -c '[ "$0" = "$1" ]' "$before" "$WX $WY $WW $WH" ||
-    fail "the window came back at $WX $WY $WW $WH, not $before"
+  e2e_wait_for 5 sized $((680 * k)) $((520 * k)) || fail "back from fullscreen the window is ${WW}x${WH}"
+  placed_as_before() { geom; [ "$before" = "$WX $WY $WW $WH" ]; }
+  e2e_wait_for 5 placed_as_before || fail "the window came back at $WX $WY $WW $WH, not $before"
+  # And stays there: a window manager that places it late would have moved it by now.
   sleep 0.3
-  geom
-  [ "$before" = "$WX $WY $WW $WH" ] || fail "the window came back at $WX $WY $WW $WH, not $before"
-  xdotool mousemove "$(sx 630)" "$(sy 350)"
-  poll 30 at "$(sx 564)" "$(sy 350)" || fail "after F twice the pointer maps wrong"
+  placed_as_before || fail "the window came back at $WX $WY $WW $WH, not $before"
+  e2e_wait_for 10 held_right || fail "after F twice the pointer maps wrong"
   echo "F and F: whole canvas ${cw}x${ch} at $cx0,$cy0, window back at $before"
 fi
 
 # Resized by the player: the largest whole scale that fits, centred.
 if [ "$DESK_WM" = openbox ] && [ "$k" -ge 2 ]; then
   xdotool windowsize "$wid" $((640 * k - 2)) $((480 * k + 100))
-  poll 30 sized $((640 * k - 2)) $((480 * k + 100)) || fail "resize did not happen"
-  sleep 0.3
+  e2e_wait_for 5 sized $((640 * k - 2)) $((480 * k + 100)) || fail "resize did not happen"
   k=$((k - 1))
   # The canvas at scale k - 1, centred in the client area the game sees,
   # which is cut to even sizes.
   sx() { echo $(( WX + (WW / k / 2 - 320 + $1) * k + (WW - WW / k / 2 * 2 * k) / 2 )); }
   sy() { echo $(( WY + (WH / k / 2 - 240 + $1) * k + (WH - WH / k / 2 * 2 * k) / 2 )); }
-  xdotool mousemove "$(sx 630)" "$(sy 350)"
-  poll 30 at "$(sx 564)" "$(sy 350)" || fail "after a resize the pointer maps wrong at x$k"
+  # held_right moves again until the game has taken the new size.
+  e2e_wait_for 10 held_right || fail "after a resize the pointer maps wrong at x$k"
   echo "resized to ${WW}x${WH}: x$k, pointer exact"
 fi
 

@@ -54,7 +54,8 @@ e2e_build_send_close
 "$game" --help | grep -q "usage: kelvorin" || fail "--help with a display"
 SDL_VIDEODRIVER=offscreen "$game" >"$E2E_WORK/out" 2>&1 &
 pid=$!
-for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+e2e_wait_for 5 ended
 if kill -0 $pid 2>/dev/null; then kill $pid; fail "SDL_VIDEODRIVER=offscreen runs an invisible game"; fi
 wait $pid; status=$?
 [ "$status" = 1 ] && [ "$(wc -l <"$E2E_WORK/out")" = 1 ] && grep -q "offscreen" "$E2E_WORK/out" ||
@@ -70,7 +71,8 @@ echo "refused: offscreen driver, OpenGL 1.4 ($(cat "$E2E_WORK/out"))"
 for sig in HUP QUIT TERM; do
   e2e_start "$game"
   wid=$(e2e_window) || fail "no game window ($sig)"
-  sleep 0.3
+  # Running its frames, past the start-up.
+  e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn ($sig)"
   kill -s "$sig" "$E2E_PID"
   e2e_wait_exit || fail "SIG$sig did not end the game"
   [ "$E2E_STATUS" = 0 ] || fail "SIG$sig: status $E2E_STATUS"
@@ -83,8 +85,8 @@ for when in title play; do
   e2e_start "$game"
   wid=$(e2e_window) || fail "no game window (destroy, $when)"
   xdotool windowfocus "$wid"
-  sleep 0.3
-  if [ "$when" = play ]; then e2e_click_medium; sleep 0.3; fi
+  e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn (destroy, $when)"
+  if [ "$when" = play ]; then e2e_click_medium || fail "no game started (destroy)"; fi
   "$E2E_WORK/send_close" --destroy "$wid"
   e2e_wait_exit || fail "destroying the window ($when) did not end the game"
   [ "$E2E_STATUS" = 0 ] || fail "window destroyed ($when): status $E2E_STATUS"
@@ -93,7 +95,9 @@ done
 echo "window destroyed from outside: status 0, nothing printed"
 
 # The X server killed under the game, in each screen, alone and together with
-# a SIGTERM: within a second, one line, status 1. Each run has its own server.
+# a SIGTERM: the game ends by itself with one line and status 1. How long it
+# takes is printed, not judged: a loaded machine stalls it for seconds. Each
+# run has its own server.
 server_kill() {  # server_kill title|play term|alone
   local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
   Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$fifo" 2>/dev/null &
@@ -102,19 +106,17 @@ server_kill() {  # server_kill title|play term|alone
   [ -n "$num" ] || { kill $server; fail "Xvfb did not start"; }
   DISPLAY=:$num e2e_start "$game"
   local wid; wid=$(DISPLAY=:$num e2e_window) || { kill $server; fail "no game window (server kill)"; }
+  DISPLAY=:$num e2e_wait_for 10 e2e_canvas_lit || { kill $server; fail "the title is not drawn (server kill)"; }
   if [ "$1" = play ]; then
-    DISPLAY=:$num xdotool windowfocus "$wid"; sleep 0.2
-    DISPLAY=:$num e2e_click_medium; sleep 0.2
-  else
-    sleep 0.3
+    DISPLAY=:$num xdotool windowfocus "$wid"
+    DISPLAY=:$num e2e_click_medium || { kill $server; fail "no game started (server kill)"; }
   fi
   kill -9 $server
   [ "$2" = term ] && kill -TERM "$E2E_PID" 2>/dev/null
   local t0; t0=$(date +%s%N)
-  while kill -0 "$E2E_PID" 2>/dev/null && [ $(( ($(date +%s%N) - t0) / 1000000 )) -lt 3000 ]; do sleep 0.02; done
+  e2e_wait_for 10 e2e_game_ended || fail "server killed ($1, $2): the game still runs after 10 s"
   local ms=$(( ($(date +%s%N) - t0) / 1000000 ))
   wait $server 2>/dev/null
-  kill -0 "$E2E_PID" 2>/dev/null && fail "server killed ($1, $2): the game still runs after 3 s"
   wait "$E2E_PID"; local status=$?
   echo "server killed ($1, $2): ended after ~$ms ms, status $status: $(cat "$E2E_WORK/game.out")"
   if [ "$2" = term ]; then
@@ -124,19 +126,10 @@ server_kill() {  # server_kill title|play term|alone
     [ "$status" = 1 ] || fail "server killed ($1): status $status"
     [ "$(wc -l <"$E2E_WORK/game.out")" = 1 ] || fail "server killed ($1): not one line"
   fi
-  [ "$ms" -lt 1000 ] || return 2
-}
-# A loaded test machine can stall one run past the second; a game that is
-# slow to notice the lost server is slow every time.
-within_a_second() {
-  server_kill "$@"
-  [ $? = 0 ] && return
-  echo "server killed ($1, $2): slower than a second once, again"
-  server_kill "$@" || fail "server killed ($1, $2): the game took over a second to end, twice"
 }
 for round in 1 2 3; do
-  within_a_second title alone
-  within_a_second play alone
-  within_a_second play term
+  server_kill title alone
+  server_kill play alone
+  server_kill play term
 done
 echo PASS

@@ -154,13 +154,25 @@ e2e_pointer_stays() {
   e2e_pointer_at "$1" "$2"
 }
 
-# Clicks "Medium" on the title menu and waits until a game has started,
-# which is when the new game takes the pointer away from the button. The
-# menu reads the button as held in a frame, so it stays down until then.
+# The pointer is in the band where play holds it (canvas y 280..430, the
+# paddle's 300..450).
+e2e_pointer_in_play() {
+  local pos y
+  pos=$(e2e_pointer_pos)
+  y=${pos#* }
+  [ "$y" -ge 280 ] && [ "$y" -le 430 ]
+}
+
+# Clicks "Medium" on the title menu and waits until a game has started and
+# holds the pointer. The new game first puts the pointer where the title last
+# saw it, shifted by the canvas margin (often above the band), and its first
+# frame then pulls it into the band; a pointer moved before that frame would
+# be overridden by its correction. The menu reads the button as held in a
+# frame, so it stays down until the game has started.
 e2e_click_medium() {
   e2e_pointer 276 295
   xdotool mousedown 1
-  e2e_wait_for 10 eval '! e2e_pointer_at 276 295'
+  e2e_wait_for 10 eval '! e2e_pointer_at 276 295 && e2e_pointer_in_play'
   local started=$?
   xdotool mouseup 1
   return $started

@@ -12,6 +12,7 @@
 
 #include "core/game_state.h"
 #include "core/media.h"
+#include "draw_record.h"
 #include "headless_game.h"
 #include "platform/graphics.h"
 #include "platform/random.h"

@@ -15,15 +15,6 @@
 #include "sound/sound.h"
 #include "title/title.h"
 
-// The draw calls draw() makes.
-inline std::vector<DrawCall> record(const std::function<void()>& draw) {
-    std::vector<DrawCall> calls;
-    SetDrawRecorder(&calls);
-    draw();
-    SetDrawRecorder(nullptr);
-    return calls;
-}
-
 class PlayFixture : public GameFixture {
 protected:
     void SetUp() override {
@@ -70,5 +61,19 @@ protected:
         scripted::SetIdleHook(nullptr);
         if (KeyHeld(KEY_ESCAPE)) scripted::HoldKey(KEY_ESCAPE, false);
         return frames;
+    }
+
+    // What runTitle(each, max_frames) draws from just after each(0) on.
+    // Frames may run before that, so the recording starts in the hook.
+    std::vector<DrawCall> recordTitle(const std::function<void(int)>& each, int max_frames = 10) {
+        std::vector<DrawCall> calls;
+        runTitle(
+            [&](int n) {
+                each(n);
+                if (n == 0) SetDrawRecorder(&calls);
+            },
+            max_frames);
+        SetDrawRecorder(nullptr);
+        return calls;
     }
 };
