@@ -123,6 +123,8 @@ set(CPACK_STRIP_FILES ON)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/cpack_project.cmake.in
                ${CMAKE_BINARY_DIR}/cpack_project.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_project.cmake)
+# The archive's own members take the umask's modes: set them to 0644.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb_member_modes.cmake)
 # Release tarballs come from scripts/release (git archive). `make
 # package_source` packs the tree as it lies, so it is told to leave out the
 # git store, build folders and earlier tarballs: never build output.
