@@ -11,7 +11,8 @@ using platform::Sys;
 
 void StartPlatform() {
     auto& s = Sys();
-    if (!s.backend) platform::UseBackend(platform::MakeSdlBackend());
+    // Installed, not swapped in: the command line's choices made before stay.
+    if (!s.backend) s.backend = platform::MakeSdlBackend();
     // Once per process: the pictures decode while the display and the
     // OpenGL driver come up, most of start-up.
     static bool decoding = false;
