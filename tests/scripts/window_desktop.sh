@@ -120,8 +120,15 @@ echo "focus elsewhere: pointer free, picture still"
 focus_game
 e2e_wait_for 5 game_focused || fail "focus did not come back"
 stays "$(sx 630)" "$(sy 350)" || fail "focus alone resumed play"
-xdotool click 1
-e2e_wait_for 5 at "$(sx 564)" "$(sy 350)" || fail "a click after the focus came back did not resume play"
+# SDL holds a window's focus-in back for 200 ms, so a click just after the
+# focus returns can reach the game before the focus does and is not yet the
+# player's return; a player then clicks again. Clicked until play resumes.
+click_to_play() {
+  xdotool mousemove "$(sx 630)" "$(sy 350)"
+  xdotool click 1
+  e2e_wait_for 2 at "$(sx 564)" "$(sy 350)"
+}
+e2e_wait_for 10 click_to_play || fail "a click after the focus came back did not resume play"
 echo "focus back and a click: playing"
 
 # P pauses until any key, also keys the game has no use for.
@@ -153,9 +160,7 @@ if [ "$DESK_WM" = openbox ]; then xdotool windowactivate "$wid"; else xdotool wi
 e2e_wait_for 5 sh -c "xwininfo -id $wid | grep -q IsViewable" || fail "the window did not come back"
 focus_game
 e2e_wait_for 10 game_focused || fail "the game did not get the focus back"
-xdotool mousemove "$(sx 630)" "$(sy 350)"
-xdotool click 1
-e2e_wait_for 10 at "$(sx 564)" "$(sy 350)" || fail "play did not resume after the window came back"
+e2e_wait_for 10 click_to_play || fail "play did not resume after the window came back"
 echo "restored and clicked: playing"
 
 # F: the whole canvas fills the screen, scaled and centred; the pointer maps
