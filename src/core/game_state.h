@@ -16,14 +16,15 @@ struct Gadget;
 
 // The media fields, loaded once at start-up and never released.
 struct GameMedia {
-    std::array<ImagePtr, 5> backs;
-    ImagePtr img_pipes, img_tiles, img_tiles_collide, img_tile_arc, img_tile_evileye,
-        img_tile_evilpower, img_tile_drainpower, img_tileball_lite, img_tile_pipes;
-    std::array<ImagePtr, 9> img_collide_tiles;  // pipe pieces at index typ - kTileFirstPipe
-    ImagePtr img_lite, img_halo, img_paddle, img_paddle_hard, img_ball, img_ball_spec, img_logo,
-        img_title, img_pix, img_vignette, img_energy, img_energy_case, img_crazycrap,
-        img_crazycrap_mask, img_glass_distort, img_glass_normals, img_glass_alter;
-    FontPtr font;
+#define MEDIA_IMAGE(file, slot, cell_w, cell_h, frames, colour, field, maker) ImagePtr field;
+#define MEDIA_FONT(file, slot, size, style, field) FontPtr field;
+#define MEDIA_SET(field, count) std::array<ImagePtr, count> field;
+#define MEDIA_SET_IMAGE(file, slot, cell_w, cell_h, frames, colour, set, index, maker)
+#include "core/media_catalogue.def"
+#undef MEDIA_IMAGE
+#undef MEDIA_FONT
+#undef MEDIA_SET
+#undef MEDIA_SET_IMAGE
 };
 
 struct GameState : GameMedia {

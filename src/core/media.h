@@ -9,7 +9,7 @@ struct MediaEntry {
     std::size_t size;
 };
 // Generated at build time from media/ and the catalogue (media_catalogue.def),
-// in registration order (41 entries).
+// in registration order.
 extern const MediaEntry embedded_media[];
 extern const std::size_t embedded_media_count;
 // The same pictures drawn for finer canvases, "media\\hd2\\back1.png" and so
