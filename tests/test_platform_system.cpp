@@ -269,6 +269,30 @@ TEST_F(Input, PressesAreCountedOnceAndTakenByTheQuery) {
     EXPECT_TRUE(in.KeyHeld(KEY_SPACE));
 }
 
+// P and the key that ends its pause can arrive in one frame; only the order
+// of the presses tells the key that ends it from one that came before P.
+TEST(InputOrder, OnlyKeysPressedAfterTheTakenOneCount) {
+    platform::InputState in;
+    in.KeyDown(KEY_R);  // before P, still held
+    in.KeyDown(KEY_P);
+    EXPECT_EQ(in.KeyPressedAfterTaken(KEY_M), KEY_P);  // nothing taken yet
+    EXPECT_EQ(in.TakeKeyPresses(KEY_P), 1);
+    EXPECT_EQ(in.KeyPressedAfterTaken(KEY_M), -1);
+    in.KeyDown(KEY_R);  // auto-repeat of the earlier key: no new press
+    in.KeyDown(KEY_M);  // the exception
+    EXPECT_EQ(in.KeyPressedAfterTaken(KEY_M), -1);
+    in.KeyDown(KEY_SPACE);
+    EXPECT_EQ(in.KeyPressedAfterTaken(KEY_M), KEY_SPACE);
+    // Taking a key that was not pressed moves nothing.
+    EXPECT_EQ(in.TakeKeyPresses(KEY_F), 0);
+    EXPECT_EQ(in.KeyPressedAfterTaken(KEY_M), KEY_SPACE);
+    EXPECT_EQ(in.TakeKeyPresses(KEY_SPACE), 1);
+    EXPECT_EQ(in.KeyPressedAfterTaken(KEY_M), -1);  // R's press is still the one before P
+    in.KeyUp(KEY_R);
+    in.KeyDown(KEY_R);  // released and pressed again: a new press
+    EXPECT_EQ(in.KeyPressedAfterTaken(KEY_M), KEY_R);
+}
+
 TEST_F(Input, ButtonsAreHeldAndCountedUntilFocusIsLost) {
     scripted::SetPointer(300, 200);
     scripted::SetButton(MOUSE_LEFT, true);

@@ -145,6 +145,17 @@ done
 xdotool key Caps_Lock
 echo "P pause ended by comma, Caps Lock, keypad +, bracket, Menu, grave"
 
+# P and a key in one burst usually reach the game in one frame: the key after
+# P still ends the pause, a key before it does not.
+back_to_play() { xdotool mousemove "$(sx 630)" "$(sy 350)"; e2e_wait_for 2 at "$(sx 564)" "$(sy 350)"; }
+xdotool key p period
+e2e_wait_for 10 back_to_play || fail "a key right after P did not end the pause"
+xdotool key period p
+e2e_wait_for 10 stays "$(sx 630)" "$(sy 350)" || fail "P right after a key did not pause play"
+xdotool key slash
+e2e_wait_for 10 back_to_play || fail "a key did not end the pause after P"
+echo "P with a key in one burst: a key after P ends the pause, one before it does not"
+
 # Minimised (unmapped without a window manager): no frames, next to no CPU.
 cpu() { awk '{print $14 + $15}' "/proc/$E2E_PID/stat"; }
 if [ "$DESK_WM" = openbox ]; then xdotool windowminimize "$wid"; else xdotool windowunmap "$wid"; fi

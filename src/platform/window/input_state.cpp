@@ -10,7 +10,9 @@ void down(bool& held, int& presses) {
 }  // namespace
 
 void InputState::KeyDown(int key) {
-    if (validKey(key)) down(keys_[key].held, keys_[key].presses);
+    if (!validKey(key)) return;
+    if (!keys_[key].held) keys_[key].serial = ++serial_;
+    down(keys_[key].held, keys_[key].presses);
 }
 
 void InputState::KeyUp(int key) {
@@ -73,6 +75,7 @@ int InputState::TakeKeyPresses(int key) {
     if (!validKey(key)) return 0;
     int n = keys_[key].presses;
     keys_[key].presses = 0;
+    if (n > 0 && keys_[key].serial > taken_) taken_ = keys_[key].serial;
     return n;
 }
 
@@ -92,6 +95,12 @@ bool InputState::ButtonHeld(int button) const {
 int InputState::PendingKeyPress() const {
     for (int k = 0; k < kKeys; ++k)
         if (keys_[k].presses > 0) return k;
+    return -1;
+}
+
+int InputState::KeyPressedAfterTaken(int except) const {
+    for (int k = 0; k < kKeys; ++k)
+        if (k != except && keys_[k].presses > 0 && keys_[k].serial > taken_) return k;
     return -1;
 }
 

@@ -33,6 +33,10 @@ public:
     bool ButtonHeld(int button) const;
     // The lowest key with a press not yet taken, or -1.
     int PendingKeyPress() const;
+    // The lowest key but `except` pressed after the latest press taken, or
+    // -1: a wait begun by a key (P, F1) tells from it the keys that came
+    // after that key, which can share its frame on a busy machine.
+    int KeyPressedAfterTaken(int except) const;
     int PointerX() const { return pointer_x_; }
     int PointerY() const { return pointer_y_; }
 
@@ -48,6 +52,7 @@ private:
         int tap_age = -1;        // buttons: frames ended since an unseen tap, -1 none
         int held_frames = 0;     // buttons: frames ended during this press
         int down_x = 0, down_y = 0, up_x = 0, up_y = 0;  // buttons: pointer at press and release
+        unsigned serial = 0;                             // keys: the latest press, in arrival order
     };
     static bool validKey(int key) { return key >= 0 && key < kKeys; }
     static bool validButton(int b) { return b >= 0 && b < kButtons; }
@@ -55,6 +60,8 @@ private:
     std::array<Control, kKeys> keys_{};
     std::array<Control, kButtons> buttons_{};
     int pointer_x_ = 0, pointer_y_ = 0;
+    unsigned serial_ = 0;  // key presses so far
+    unsigned taken_ = 0;   // serial of the latest press taken
 };
 
 }  // namespace platform

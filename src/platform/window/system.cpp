@@ -430,10 +430,9 @@ int PointerY() {
 
 void WaitAnyKey() {
     platform::SystemState& s = Sys();
-    s.input.ClearKeys();
     s.paused = 1;
     platform::PresentCanvasAgain();
-    s.backend->WaitAnyKey();
+    s.backend->WaitAnyKey();  // drops the presses from before the wait
     s.paused = 0;
 }
 

@@ -58,7 +58,8 @@ public:
     // Called by AwaitEvent while the queue is empty; returns when something
     // may have been queued.
     virtual void WaitForEvent() = 0;
-    // Key state is already cleared: waits for a key press and consumes it.
+    // Drops the key presses from before the wait, waits for a key press and
+    // consumes it.
     virtual void WaitAnyKey() = 0;
     // Waits until Sys().away is false or a WindowClose is queued (or, for a
     // script, until nothing can change it any more).

@@ -108,6 +108,7 @@ public:
 
     void WaitAnyKey() override {
         auto& s = Sys();
+        s.input.ClearKeys();
         for (int calls = 0;; ++calls) {
             Pump();
             int key = s.input.PendingKeyPress();

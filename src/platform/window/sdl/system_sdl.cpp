@@ -246,7 +246,12 @@ public:
     void WaitAnyKey() override {
         SystemState& s = Sys();
         Pump();
-        s.input.ClearKeys();  // presses that were already waiting came before the pause
+        // A key pressed after the one that began the wait ends it, also in the
+        // same frame (a busy machine delivers both at once); earlier presses
+        // are dropped.
+        bool ended = s.input.KeyPressedAfterTaken(KEY_M) >= 0;
+        s.input.ClearKeys();
+        if (ended) return;
         for (;;) {
             // A close ends the pause too and stays queued, so the game can quit.
             if (s.queue.Holds(EVENT_WINDOWCLOSE)) return;
