@@ -10,20 +10,7 @@ set -uo pipefail
 build=$1 src=$2
 . "$src/tests/support/e2e.sh"
 
-if [ -z "${DESK_SIZE:-}" ]; then
-  status=0
-  for wm in none openbox; do
-    for size in 1920x1080 2560x1440 3840x2160; do
-      echo "--- ${size}, window manager: $wm"
-      DESK_SIZE=$size DESK_WM=$wm "$src/tests/support/with_xvfb.sh" -s "-screen 0 ${size}x24" \
-        bash "$0" "$@" || status=1
-    done
-  done
-  [ "$status" = 0 ] && echo PASS
-  exit $status
-fi
-
-W=${DESK_SIZE%x*} H=${DESK_SIZE#*x}
+e2e_each_desktop "$@"
 e2e_workdir "$build/window-desktop-$DESK_SIZE-$DESK_WM"
 OTHER_PID=
 cleanup() {
@@ -41,13 +28,7 @@ case $DESK_SIZE in 1920x1080) k=1 ;; 2560x1440) k=2 ;; 3840x2160) k=3 ;; esac
 
 e2e_start "$build/kelvorin"
 wid=$(e2e_window) || fail "no game window appeared"
-geom() {
-  local g; g=$(xwininfo -id "$wid")
-  WX=$(echo "$g" | awk '/Absolute upper-left X:/ {print $4}')
-  WY=$(echo "$g" | awk '/Absolute upper-left Y:/ {print $4}')
-  WW=$(echo "$g" | awk '/Width:/ {print $2}')
-  WH=$(echo "$g" | awk '/Height:/ {print $2}')
-}
+geom() { read -r WX WY WW WH < <(e2e_geometry "$wid"); }
 sized() { geom; [ "$WW" = "$1" ] && [ "$WH" = "$2" ]; }
 e2e_wait_for 5 sized $((680 * k)) $((520 * k)) || fail "start-up window is ${WW}x${WH}, expected x$k"
 # Centred on the display; a window manager may shift it by its frame.

@@ -11,20 +11,7 @@ set -uo pipefail
 build=$1 src=$2
 . "$src/tests/support/e2e.sh"
 
-if [ -z "${DESK_SIZE:-}" ]; then
-  status=0
-  for wm in none openbox; do
-    for size in 1920x1080 2560x1440 3840x2160; do
-      echo "--- ${size}, window manager: $wm"
-      DESK_SIZE=$size DESK_WM=$wm "$src/tests/support/with_xvfb.sh" -s "-screen 0 ${size}x24" \
-        bash "$0" "$@" || status=1
-    done
-  done
-  [ "$status" = 0 ] && echo PASS
-  exit $status
-fi
-
-W=${DESK_SIZE%x*} H=${DESK_SIZE#*x}
+e2e_each_desktop "$@"
 e2e_workdir "$build/window-pause-resize-$DESK_SIZE-$DESK_WM"
 cleanup() {
   e2e_stop
@@ -40,13 +27,7 @@ wid=$(e2e_window) || fail "no game window appeared"
 wid=${wid%%$'\n'*}
 
 # The client area: CX CY CW CH.
-geom() {
-  local g; g=$(xwininfo -id "$wid")
-  CX=$(echo "$g" | awk '/Absolute upper-left X:/ {print $4}')
-  CY=$(echo "$g" | awk '/Absolute upper-left Y:/ {print $4}')
-  CW=$(echo "$g" | awk '/Width:/ {print $2}')
-  CH=$(echo "$g" | awk '/Height:/ {print $2}')
-}
+geom() { read -r CX CY CW CH < <(e2e_geometry "$wid"); }
 # Where the canvas belongs in a client of CW x CH: the largest whole factor
 # k that fits, the client the game sees cut to even sizes, the game's own
 # centring, and the leftover real pixels split around it.

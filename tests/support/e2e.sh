@@ -100,6 +100,32 @@ e2e_stop_openbox() {
   fi
 }
 
+# Runs the calling window test once per desktop, each on its own X server:
+# screens of 1920 x 1080, 2560 x 1440 and 3840 x 2160, without a window
+# manager and with openbox; prints PASS and exits with the outcome. Inside a
+# run (DESK_SIZE and DESK_WM set) it returns with W and H the screen's size.
+e2e_each_desktop() {  # the script's own arguments
+  if [ -z "${DESK_SIZE:-}" ]; then
+    local status=0 wm size
+    for wm in none openbox; do
+      for size in 1920x1080 2560x1440 3840x2160; do
+        echo "--- ${size}, window manager: $wm"
+        DESK_SIZE=$size DESK_WM=$wm "$(dirname "${BASH_SOURCE[0]}")/with_xvfb.sh" -s "-screen 0 ${size}x24" \
+          bash "$0" "$@" || status=1
+      done
+    done
+    [ "$status" = 0 ] && echo PASS
+    exit $status
+  fi
+  W=${DESK_SIZE%x*} H=${DESK_SIZE#*x}
+}
+
+# The client area of window $1 on the screen: "X Y WIDTH HEIGHT".
+e2e_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+    /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
+}
+
 e2e_game_ended() { ! kill -0 "$E2E_PID" 2>/dev/null; }
 
 # Prints the ids of the visible game windows once one is mapped (fails after
