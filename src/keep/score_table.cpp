@@ -1,6 +1,6 @@
 #include "keep/score_table.h"
+#include "keep/toml_text.h"
 
-#include <toml++/toml.h>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -131,18 +131,9 @@ std::string NewEntryId() {
 bool ParseScores(std::string_view text, ScoreTable& table, std::string& problem) {
     table = ScoreTable{};
     toml::table doc;
-    try {
-        doc = toml::parse(text);
-    } catch (const toml::parse_error& err) {
-        problem = "not readable TOML (line " + std::to_string(err.source().begin.line) + ": " +
-                  std::string(err.description()) + ")";
-        return false;
-    }
-    bool good = true;
-    auto note = [&](const std::string& p) {
-        if (good) problem = p;
-        good = false;
-    };
+    if (!ParseTomlText(text, doc, problem)) return false;
+    FirstProblem problems(problem);
+    auto note = [&](const std::string& p) { problems.note(p); };
     for (const auto& [key, node] : doc) {
         if (key.str() == "version") {
             if (node.value_exact<int64_t>() != 1) note("version must be 1");
@@ -168,7 +159,7 @@ bool ParseScores(std::string_view text, ScoreTable& table, std::string& problem)
                 note(std::string(key.str()) + ": " + p);
         }
     }
-    return good;
+    return problems.good();
 }
 
 std::string FormatScores(const ScoreTable& table) {

@@ -1,6 +1,6 @@
 #include "keep/settings.h"
+#include "keep/toml_text.h"
 
-#include <toml++/toml.h>
 #include <sstream>
 
 namespace keep {
@@ -32,18 +32,9 @@ const Number kNumbers[] = {
 bool ParseSettings(std::string_view text, Settings& settings, std::string& problem) {
     settings = Settings{};
     toml::table doc;
-    try {
-        doc = toml::parse(text);
-    } catch (const toml::parse_error& err) {
-        problem = "not readable TOML (line " + std::to_string(err.source().begin.line) + ": " +
-                  std::string(err.description()) + ")";
-        return false;
-    }
-    bool good = true;
-    auto note = [&](const std::string& p) {
-        if (good) problem = p;
-        good = false;
-    };
+    if (!ParseTomlText(text, doc, problem)) return false;
+    FirstProblem problems(problem);
+    auto note = [&](const std::string& p) { problems.note(p); };
     for (const auto& [key, node] : doc) {
         bool known = false;
         for (const Flag& f : kFlags) {
@@ -66,7 +57,7 @@ bool ParseSettings(std::string_view text, Settings& settings, std::string& probl
         }
         if (!known) note("unknown setting '" + std::string(key.str().substr(0, 40)) + "'");
     }
-    return good;
+    return problems.good();
 }
 
 std::string FormatSettings(const Settings& settings) {

@@ -138,18 +138,10 @@ public:
         // Texels landing exactly on pixels look the same either way, and
         // nearest sampling costs a software rasteriser far less.
         GLint filter = image && (image->flags & FILTEREDIMAGE) && !aligned ? GL_LINEAR : GL_NEAREST;
-        float su = 0, sv = 0, ou = 0, ov = 0;  // texel to texture coordinates
-        float d = 1.0f;
-        if (image) {
-            if (!prepareTexture(*image)) return;
-            tex = image->texture;
-            d = float(image->tex_detail);
-            su = 1.0f / float(image->tex_w);
-            sv = 1.0f / float(image->tex_h);
-            int col = frame / image->per_column, row = frame % image->per_column;
-            ou = float(col * (image->width * image->tex_detail + 2 * border) + border);
-            ov = float(row * (image->height * image->tex_detail + 2 * border) + border);
-        }
+        Cell c;
+        if (!cellOf(image, frame, c)) return;
+        float su = c.su, sv = c.sv, ou = c.ou, ov = c.ov, d = c.d;
+        if (image) tex = image->texture;
         noteDrawing();
         bindTarget(g);
         if (tex != batch_texture_ || blend != batch_blend_ || filter != batch_filter_) {
@@ -294,17 +286,10 @@ public:
     void OverlayQuads(Image* image, int frame, int blend, bool smooth, const Vertex* v, int quads) {
         flush();
         GLuint tex = white_;
-        float su = 0, sv = 0, ou = 0, ov = 0, d = 1.0f;
-        if (image) {
-            if (!prepareTexture(*image)) return;
-            tex = image->texture;
-            d = float(image->tex_detail);
-            su = 1.0f / float(image->tex_w);
-            sv = 1.0f / float(image->tex_h);
-            int col = frame / image->per_column, row = frame % image->per_column;
-            ou = float(col * (image->width * image->tex_detail + 2 * border) + border);
-            ov = float(row * (image->height * image->tex_detail + 2 * border) + border);
-        }
+        Cell c;
+        if (!cellOf(image, frame, c)) return;
+        float su = c.su, sv = c.sv, ou = c.ou, ov = c.ov, d = c.d;
+        if (image) tex = image->texture;
         batch_texture_ = tex;
         batch_image_ = image;
         batch_blend_ = blend;
@@ -457,6 +442,24 @@ private:
         batch_.push_back({x1, y1, s1, t1, 1, 1, 1, 1});
         batch_.push_back({x0, y1, s0, t1, 1, 1, 1, 1});
         flush();
+    }
+
+    // Where a frame of an image sits in its texture: su, sv turn texels into
+    // texture coordinates, ou, ov is the cell's first texel and d the texels
+    // per unit. No image: the white texel. False when the texture cannot be made.
+    struct Cell {
+        float su = 0, sv = 0, ou = 0, ov = 0, d = 1.0f;
+    };
+    bool cellOf(Image* image, int frame, Cell& c) {
+        if (!image) return true;
+        if (!prepareTexture(*image)) return false;
+        c.d = float(image->tex_detail);
+        c.su = 1.0f / float(image->tex_w);
+        c.sv = 1.0f / float(image->tex_h);
+        int col = frame / image->per_column, row = frame % image->per_column;
+        c.ou = float(col * (image->width * image->tex_detail + 2 * border) + border);
+        c.ov = float(row * (image->height * image->tex_detail + 2 * border) + border);
+        return true;
     }
 
     // Makes the image's texture and uploads frames rewritten since.
