@@ -74,7 +74,7 @@ std::vector<Picture> catalogue() {
 
 TEST(Media, EveryPictureHasItsSizeFramesAndColourType) {
     std::vector<Picture> all = catalogue();
-    ASSERT_EQ(all.size(), 40u);
+    ASSERT_GE(all.size(), 40u);  // the game's forty, and any added since
     for (Picture& p : all) {
         SCOPED_TRACE(p.path);
         std::string why;

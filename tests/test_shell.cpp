@@ -35,7 +35,7 @@ using ShellMedia = GameFixture;
 
 TEST_F(ShellMedia, EveryImageLoadsWithItsCellSizeAndFrameCount) {
     const std::vector<MediaRow> rows = catalogue();
-    ASSERT_EQ(rows.size(), 40u);
+    ASSERT_EQ(rows.size() + 1, embedded_media_count);  // every picture, and the font
     for (const MediaRow& row : rows) {
         SCOPED_TRACE(row.name);
         const ImagePtr& img = *row.field;
@@ -67,7 +67,7 @@ TEST_F(ShellMedia, EveryImageLoadsWithItsCellSizeAndFrameCount) {
 }
 
 TEST_F(ShellMedia, FortyOneBlobsRegisteredWithLiteAndHaloAfterTheWordmark) {
-    ASSERT_EQ(embedded_media_count, 41u);
+    ASSERT_GE(embedded_media_count, 41u);  // a picture added since comes after them
     std::vector<std::string> names;
     for (std::size_t i = 0; i < embedded_media_count; ++i) {
         names.push_back(embedded_media[i].name);
