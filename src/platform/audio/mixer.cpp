@@ -93,6 +93,7 @@ void Mixer::Play(const Cue& e) {
         v->active = true;
         v->kind = e.kind;
         v->started = ++triggers_;
+        if (kind < kMaxKinds) ++starts_[kind];
         v->hold = kHoldSamples;
         v->live.kind = e.kind;
         v->live.target = v->live.level = strength;
@@ -123,6 +124,7 @@ void Mixer::Play(const Cue& e) {
     v->kind = e.kind;
     v->clip = &clips[variant];
     v->started = ++triggers_;
+    if (kind < kMaxKinds) ++starts_[kind];
     v->start_sample = clock_;
     v->x = e.x;
     float octaves = rule.tone_spread * tone + rule.pitch_jitter * rng_.white();

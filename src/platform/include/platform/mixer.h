@@ -93,6 +93,8 @@ public:
     int ActiveVoices() const;
     int ActiveVoices(int kind) const;
     float LimiterGain() const { return gain_; }
+    // Voices started for the kind so far (held sounds: each new one).
+    int Starts(int kind) const { return kind >= 0 && kind < kMaxKinds ? starts_[kind] : 0; }
 
 private:
     struct Voice {
@@ -124,6 +126,8 @@ private:
     float peak_ = 0.0f;      // limiter envelope
     float gain_ = 1.0f;
     std::vector<float> scratch_;
+    static constexpr int kMaxKinds = 64;
+    int starts_[kMaxKinds] = {};
 };
 
 // A 16-bit stereo 48 kHz WAV header for data_bytes of samples.
