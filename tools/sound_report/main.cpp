@@ -38,10 +38,9 @@ std::vector<float> left(const std::vector<float>& st) {
 }
 
 int sounds(const char* dir) {
-    std::printf("%-15s %3s %6s %7s %7s %7s %7s %7s %7s\n", "sound", "var", "ms", "peak", "M max",
-                "centr", "first", "end", "step");
-    std::printf("%-15s %3s %6s %7s %7s %7s %7s %7s %7s\n", "", "", "", "dBFS", "LUFS", "Hz",
-                "dBFS", "dBFS", "dB");
+    std::printf("%-15s %3s %6s %7s %7s %7s %7s %7s %7s\n", "sound", "var", "ms", "peak", "M max", "centr", "first",
+                "end", "step");
+    std::printf("%-15s %3s %6s %7s %7s %7s %7s %7s %7s\n", "", "", "", "dBFS", "LUFS", "Hz", "dBFS", "dBFS", "dB");
     const sound::Bank& bank = sound::SoundBank();
     int denormals = 0;
     for (int k = 0; k < kSoundKinds; ++k) {
@@ -58,15 +57,16 @@ int sounds(const char* dir) {
         const std::vector<float> l = left(st);
         const Loudness loud = MeasureStereo(st);
         if (clips.empty()) {  // held: its edges are the mixer's
-            size_t a = 0, b = l.size();
-            while (a < l.size() && l[a] == 0.0f) ++a;
+            // From the cue (the limiter's look-ahead later) to the last sound.
+            const size_t a = size_t(audio::Mixer::kLookAhead);
+            size_t b = l.size();
             while (b > a && l[b - 1] == 0.0f) --b;
             first = PeakDb(l, a, sound::kRate / 1000);
             end = PeakDb(l, b - std::min(b - a, size_t(sound::kRate / 1000)), sound::kRate / 1000);
         }
-        std::printf("%-15s %3zu %6s %7.1f %7.1f %7.0f %7.1f %7.1f %7.1f\n", SoundName(kind),
-                    clips.size(), clips.empty() ? "held" : std::to_string(int(ms)).c_str(),
-                    PeakDb(st), loud.momentary_max, CentroidHz(l), first, end, LargestStepDb(l));
+        std::printf("%-15s %3zu %6s %7.1f %7.1f %7.0f %7.1f %7.1f %7.1f\n", SoundName(kind), clips.size(),
+                    clips.empty() ? "held" : std::to_string(int(ms)).c_str(), PeakDb(st), loud.momentary_max,
+                    CentroidHz(l), first, end, LargestStepDb(l));
         if (dir) WriteWav(std::string(dir) + "/" + SoundName(kind) + ".wav", st);
     }
     std::printf("denormal samples in the bank: %d\n", denormals);
@@ -91,16 +91,14 @@ int game(const char* name, const char* events, const char* wav) {
     std::vector<int> order(kSoundKinds);
     for (int k = 0; k < kSoundKinds; ++k) order[size_t(k)] = k;
     std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return g.busiest_second[a] != g.busiest_second[b] ? g.busiest_second[a] > g.busiest_second[b]
-                                                         : a < b;
+        return g.busiest_second[a] != g.busiest_second[b] ? g.busiest_second[a] > g.busiest_second[b] : a < b;
     });
     std::string busiest;
     for (int i = 0; i < 3; ++i)
         busiest += std::string(i ? " " : "") + SoundName(Sound(order[size_t(i)])) + " " +
                    std::to_string(g.busiest_second[order[size_t(i)]]);
-    std::printf("%-14s %6.0f %7.1f %5.1f %6.1f %6.1f %6.1f  %s\n", name, g.seconds, l.integrated,
-                l.range, l.true_peak, 100.0 * g.limiting_share, 100.0 * g.limiting_3db_share,
-                busiest.c_str());
+    std::printf("%-14s %6.0f %7.1f %5.1f %6.1f %6.1f %6.1f  %s\n", name, g.seconds, l.integrated, l.range, l.true_peak,
+                100.0 * g.limiting_share, 100.0 * g.limiting_3db_share, busiest.c_str());
     if (wav && !WriteWav(wav, g.out)) {
         std::fprintf(stderr, "kelvorin-sound-report: cannot write %s\n", wav);
         return 1;
@@ -112,11 +110,10 @@ int game(const char* name, const char* events, const char* wav) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "sounds") == 0) return sounds(argc >= 3 ? argv[2] : nullptr);
-    if (argc >= 4 && std::strcmp(argv[1], "game") == 0)
-        return game(argv[2], argv[3], argc >= 5 ? argv[4] : nullptr);
+    if (argc >= 4 && std::strcmp(argv[1], "game") == 0) return game(argv[2], argv[3], argc >= 5 ? argv[4] : nullptr);
     if (argc >= 2 && std::strcmp(argv[1], "game-header") == 0) {
-        std::printf("%-14s %6s %7s %5s %6s %6s %6s  %s\n", "game", "s", "I LUFS", "LRA", "dBTP",
-                    "lim%", ">3dB%", "most starts in one second");
+        std::printf("%-14s %6s %7s %5s %6s %6s %6s  %s\n", "game", "s", "I LUFS", "LRA", "dBTP", "lim%", ">3dB%",
+                    "most starts in one second");
         return 0;
     }
     std::fprintf(stderr,

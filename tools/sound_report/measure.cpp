@@ -146,8 +146,7 @@ std::vector<std::vector<SoundEvent>> ReadEvents(std::istream& in, std::string& e
         long long frame = 0;
         char name[64] = {};
         double x = 0, strength = 0, tone = 0;
-        if (std::sscanf(line.c_str(),
-                        "{\"frame\":%lld,\"sound\":\"%63[^\"]\",\"x\":%lf,\"strength\":%lf,\"tone\":%lf}",
+        if (std::sscanf(line.c_str(), "{\"frame\":%lld,\"sound\":\"%63[^\"]\",\"x\":%lf,\"strength\":%lf,\"tone\":%lf}",
                         &frame, name, &x, &strength, &tone) != 5)
             continue;  // the dump and other lines
         int kind = -1;
@@ -184,7 +183,7 @@ GameMix MixGame(const std::vector<std::vector<SoundEvent>>& frames, double tail_
         for (int i = 0; i < sound::kFrameSamples; ++i) {
             mixer.Render(out + 2 * i, 1);
             const float gain = mixer.LimiterGain();
-            limited += gain < 0.9999f ? 1 : 0;
+            limited += gain < 0.98855f ? 1 : 0;  // 0.1 dB
             limited3 += gain < 0.70795f ? 1 : 0;
         }
         std::vector<int> now(kSoundKinds);
@@ -198,8 +197,7 @@ GameMix MixGame(const std::vector<std::vector<SoundEvent>>& frames, double tail_
             for (int k = 0; k < kSoundKinds; ++k) in_window[k] -= window.front()[k];
             window.pop_front();
         }
-        for (int k = 0; k < kSoundKinds; ++k)
-            g.busiest_second[k] = std::max(g.busiest_second[k], in_window[k]);
+        for (int k = 0; k < kSoundKinds; ++k) g.busiest_second[k] = std::max(g.busiest_second[k], in_window[k]);
     }
     for (int k = 0; k < kSoundKinds; ++k) g.starts[k] = mixer.Starts(k);
     const double samples = double(total * sound::kFrameSamples);

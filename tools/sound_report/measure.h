@@ -15,8 +15,7 @@ constexpr double kSilentDb = -200.0;
 
 double Db(double amplitude);  // kSilentDb for 0
 // Largest |sample| of every stride-th sample from first.
-double PeakDb(const std::vector<float>& s, size_t first = 0, size_t count = SIZE_MAX,
-              int stride = 1);
+double PeakDb(const std::vector<float>& s, size_t first = 0, size_t count = SIZE_MAX, int stride = 1);
 
 // Loudness of a 48 kHz stereo (interleaved) signal.
 struct Loudness {
@@ -40,11 +39,11 @@ std::vector<std::vector<SoundEvent>> ReadEvents(std::istream& in, std::string& e
 
 // A game's events played into the game's mixer one frame (768 samples) at a time.
 struct GameMix {
-    std::vector<float> out;         // stereo, interleaved
+    std::vector<float> out;  // stereo, interleaved
     double seconds = 0.0;
-    double limiting_share = 0.0;    // samples with any gain reduction
-    double limiting_3db_share = 0.0;  // samples reduced by more than 3 dB
-    int starts[kSoundKinds] = {};   // voices started, per kind
+    double limiting_share = 0.0;           // samples reduced by more than 0.1 dB
+    double limiting_3db_share = 0.0;       // samples reduced by more than 3 dB
+    int starts[kSoundKinds] = {};          // voices started, per kind
     int busiest_second[kSoundKinds] = {};  // most starts in any one second (63 frames)
 };
 GameMix MixGame(const std::vector<std::vector<SoundEvent>>& frames, double tail_seconds = 1.0);

@@ -16,6 +16,7 @@ std::thread* worker = nullptr;  // not a static std::thread: a joinable one at e
 
 // Null when cancelled between two clips.
 const Bank* renderBank(const SoundSet& set) {
+    FlushDenormals flush;
     auto* b = new Bank;
     b->clips.resize(size_t(set.kinds));
     for (int k = 0; k < set.kinds; ++k)
