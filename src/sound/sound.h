@@ -62,6 +62,7 @@ using audio::WavHeader;
 
 // The game's sounds as the audio engine sees them.
 const audio::SoundSet& Sounds();
+const audio::SoundRule* SoundRules();  // kSoundKinds rows
 bool IsHeld(Sound kind);  // made live: no clips (held or rolling)
 int VariantCount(Sound kind);
 int VoiceLimit(Sound kind);
