@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "balls/ball.h"
@@ -620,6 +621,13 @@ void deviceMixerAroundTheBackgroundRender() {
     sound::RenderBankInBackground();
     sound::CancelBankRender();
     sound::RenderBankInBackground();
+    // The title's sounds are done first and play before the rest is.
+    while (!sound::EarlyBank() && !sound::ReadyBank()) std::this_thread::yield();
+    CHILD_EXPECT(sound::EarlyBank() != nullptr);
+    CHILD_EXPECT(sound::EarlyBank()->clips[size_t(Sound::PaddleHit)].empty());
+    sound::Mixer title(sound::Mixer::kSeed, false);
+    title.Play({Sound::MenuHover, 320.0f, 1.0f, 0.0f});
+    CHILD_EXPECT(title.ActiveVoices(Sound::MenuHover) == 1);
     const sound::Bank& bank = sound::SoundBank();  // waits for the thread
     CHILD_EXPECT(sound::ReadyBank() == &bank);
     for (int k = 0; k < kSoundKinds; ++k) {

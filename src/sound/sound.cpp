@@ -70,7 +70,9 @@ bool SoundDeviceOpen() { return audio::AudioDeviceOpen(); }
 namespace sound {
 
 const audio::SoundSet& Sounds() {
-    static const audio::SoundSet set{kSoundKinds, SoundRules(), renderKind, LiveSample, 640.0f};
+    static const int first[] = {int(Sound::MenuHover), int(Sound::MenuChoice)};
+    static const audio::SoundSet set{kSoundKinds, SoundRules(), renderKind, LiveSample,
+                                     640.0f,      first,        2};
     return set;
 }
 

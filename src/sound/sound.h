@@ -63,7 +63,7 @@ using audio::WavHeader;
 // The game's sounds as the audio engine sees them.
 const audio::SoundSet& Sounds();
 const audio::SoundRule* SoundRules();  // kSoundKinds rows
-bool IsHeld(Sound kind);  // made live: no clips (held or rolling)
+bool IsHeld(Sound kind);               // made live: no clips (held or rolling)
 int VariantCount(Sound kind);
 int VoiceLimit(Sound kind);
 int Priority(Sound kind);
@@ -76,6 +76,7 @@ std::vector<float> RenderSound(Sound kind, int variant);
 float LiveSample(audio::LiveVoice& v);
 const audio::Bank& SoundBank();
 using audio::CancelBankRender;
+using audio::EarlyBank;
 using audio::ReadyBank;
 inline void RenderBankInBackground() { audio::RenderBankInBackground(Sounds()); }
 

@@ -172,6 +172,7 @@ void Mixer::Play(const Cue& e) {
             return;
 
     const Bank* bank = bank_ ? bank_ : ReadyBank();
+    if (!bank) bank = EarlyBank();
     if (!bank || size_t(kind) >= bank->clips.size()) return;  // still rendering: unheard
     const auto& clips = bank->clips[size_t(kind)];
     if (clips.empty() || !takeStart(kind)) return;

@@ -61,6 +61,9 @@ struct SoundSet {
     std::vector<float> (*render)(int kind, int variant) = nullptr;  // one clip
     float (*live)(LiveVoice& v) = nullptr;  // one sample of a made-live sound
     float width = 640.0f;                   // the x range panned from left to right
+    // Kinds needed first (the title's): a background render does them before the rest.
+    const int* first = nullptr;
+    int firsts = 0;
 };
 
 struct Bank {
@@ -72,6 +75,9 @@ struct Bank {
 const Bank& SoundBank(const SoundSet& set);
 // The bank if it is rendered, else null. Never blocks: the audio callback asks.
 const Bank* ReadyBank();
+// While a background render runs: a bank holding only the set's first
+// kinds once they are done, else null. Never blocks.
+const Bank* EarlyBank();
 // Renders the bank on a thread of its own so start-up need not wait for it.
 void RenderBankInBackground(const SoundSet& set);
 // Stops a background render between two clips and joins it; the bank stays
