@@ -297,9 +297,10 @@ float band(audio::LiveVoice& v, float fc, float q) {
     return v.bp_band;
 }
 
+// Phases count cycles; the first three are kept small (the fourth is a filter's).
 void wrap(audio::LiveVoice& v) {
-    for (double& p : v.phase)
-        if (p > 64.0) p -= 64.0;
+    for (int i = 0; i < 3; ++i)
+        if (v.phase[i] > 64.0) v.phase[i] -= 64.0;
 }
 
 }  // namespace
@@ -322,8 +323,10 @@ float LiveSample(audio::LiveVoice& v) {
         wrap(v);
         const float rattle = 0.6f + 0.4f * sine(v.phase[0]);
         const float rise = std::min(1.0f, t / 0.06f);
-        return 0.13f * s +
-               0.15f * v.level * rise * rattle * band(v, 500.0f + 1500.0f * v.level, 0.6f);
+        // Darkened past the band, so it rumbles rather than hisses.
+        const double dark = 1.0 - std::exp(-kTwoPi * 2500.0 / kRate);
+        v.phase[3] += dark * (double(band(v, 500.0f + 1500.0f * v.level, 0.6f)) - v.phase[3]);
+        return 0.13f * s + 0.2f * v.level * rise * rattle * float(v.phase[3]);
     }
     if (v.kind == int(Sound::RopeDrag)) {
         // Caught and dragged: a low twang, then a rubbery stretch that rises
