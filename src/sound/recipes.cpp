@@ -136,8 +136,8 @@ Buf render(Sound kind, int variant) {
     }
     case Sound::CurseDrag: {  // a dark electric buzz
         Buf b = silence(0.7f);
-        glide(b, 0.0f, 0.65f, 110, 98, {1.0f, 0.0f, 0.33f, 0.0f, 0.2f, 0.0f, 0.14f}, 1.0f, 0.01f,
-              0.3f, 6.0f, 0.02f);
+        glide(b, 0.0f, 0.65f, 110, 98, {1.0f, 0.0f, 0.5f, 0.0f, 0.4f, 0.0f, 0.3f, 0.0f, 0.25f},
+              1.0f, 0.01f, 0.3f, 6.0f, 0.02f);
         for (int i = 0; i < 8; ++i)
             noiseBurst(b, n, 0.5f * n.unit(), 0.01f, 2500, 2500, 2.0, 0.5f, 0.0005f, 0.003f);
         darken(b, 2500);
@@ -190,7 +190,8 @@ Buf render(Sound kind, int variant) {
             ph += kTwoPi * 140.0 * dv * (1.0 + 0.35 * std::exp(-t / 0.03)) / kRate;
             float s = 0.0f;
             for (int h = 1; h <= 7; ++h)
-                s += std::exp(-t * (4.0f + 1.5f * float(h))) / float(h) * float(std::sin(ph * h));
+                s += std::exp(-t * (4.0f + 1.5f * float(h))) / std::sqrt(float(h)) *
+                     float(std::sin(ph * h));
             b[i] = s;
         }
         noiseBurst(b, n, 0.0f, 0.01f, 1500, 1500, 2.0, 0.5f, 0.0005f, 0.002f);
@@ -337,9 +338,9 @@ float LiveSample(audio::LiveVoice& v) {
         wrap(v);
         float s = 0.0f;
         for (int h = 1; h <= 8; ++h)
-            s += (std::exp(-t * (4.0f + 1.5f * float(h))) + 0.25f * v.level) / float(h) *
+            s += (std::exp(-t * (4.0f + 1.5f * float(h))) + 0.25f * v.level) / std::sqrt(float(h)) *
                  sine(v.phase[0] * h);
-        return 0.07f * s + 0.03f * v.level * band(v, 2500.0f, 1.5f);
+        return 0.056f * s + 0.024f * v.level * band(v, 2500.0f, 1.5f);
     }
     if (v.kind == int(Sound::MagnetHum)) {
         // The hum rises with the energy left; a slow beat and a little buzz.

@@ -64,9 +64,9 @@ int sounds(const char* dir) {
             first = PeakDb(l, a, sound::kRate / 1000);
             end = PeakDb(l, b - std::min(b - a, size_t(sound::kRate / 1000)), sound::kRate / 1000);
         }
-        std::printf("%-15s %3zu %6s %7.1f %7.1f %7.0f %7.1f %7.1f %7.1f\n", SoundName(kind), clips.size(),
+        std::printf("%-15s %3zu %6s %7.1f %7.1f %7.0f %7.1f %7.1f %7.1f %6.1f\n", SoundName(kind), clips.size(),
                     clips.empty() ? "held" : std::to_string(int(ms)).c_str(), PeakDb(st), loud.momentary_max,
-                    CentroidHz(l), first, end, LargestStepDb(l));
+                    CentroidHz(l), first, end, LargestStepDb(l), SmallSpeakerLossLu(l));
         if (dir) WriteWav(std::string(dir) + "/" + SoundName(kind) + ".wav", st);
     }
     std::printf("denormal samples in the bank: %d\n", denormals);

@@ -133,6 +133,25 @@ double LargestStepDb(const std::vector<float>& mono) {
     return Db(top);
 }
 
+double SmallSpeakerLossLu(const std::vector<float>& mono) {
+    // Second-order high-pass at 300 Hz, Q 0.707.
+    const double w = 2.0 * M_PI * 300.0 / sound::kRate, alpha = std::sin(w) / (2.0 * 0.7071);
+    const double a0 = 1.0 + alpha, c = std::cos(w);
+    const double b0 = (1.0 + c) / 2.0 / a0, b1 = -(1.0 + c) / a0, b2 = b0;
+    const double a1 = -2.0 * c / a0, a2 = (1.0 - alpha) / a0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    std::vector<float> high(mono.size());
+    for (size_t i = 0; i < mono.size(); ++i) {
+        const double y = b0 * mono[i] + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = mono[i];
+        y2 = y1;
+        y1 = y;
+        high[i] = float(y);
+    }
+    return MomentaryMaxMono(mono) - MomentaryMaxMono(high);
+}
+
 int CountDenormals(const std::vector<float>& s) {
     int n = 0;
     for (float v : s) n += std::fpclassify(v) == FP_SUBNORMAL ? 1 : 0;

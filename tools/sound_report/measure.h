@@ -31,6 +31,9 @@ double MomentaryMaxMono(const std::vector<float>& mono);
 double CentroidHz(const std::vector<float>& mono);
 // The largest sample-to-sample step above 4 kHz (dBFS): a click stands out here.
 double LargestStepDb(const std::vector<float>& mono);
+// How much quieter (LU) the loudest 400 ms get through a 300 Hz high-pass,
+// as from a laptop's small speakers.
+double SmallSpeakerLossLu(const std::vector<float>& mono);
 int CountDenormals(const std::vector<float>& s);
 
 // The events of a game as kelvorin-sim --sounds prints them, by frame from
