@@ -38,9 +38,10 @@ std::vector<float> left(const std::vector<float>& st) {
 }
 
 int sounds(const char* dir) {
-    std::printf("%-15s %3s %6s %7s %7s %7s %7s %7s %7s\n", "sound", "var", "ms", "peak", "M max", "centr", "first",
-                "end", "step");
-    std::printf("%-15s %3s %6s %7s %7s %7s %7s %7s %7s\n", "", "", "", "dBFS", "LUFS", "Hz", "dBFS", "dBFS", "dB");
+    std::printf("%-15s %3s %6s %7s %7s %7s %7s %7s %7s %6s\n", "sound", "var", "ms", "peak", "M max", "centr", "first",
+                "end", "step", "hp300");
+    std::printf("%-15s %3s %6s %7s %7s %7s %7s %7s %7s %6s\n", "", "", "", "dBFS", "LUFS", "Hz", "dBFS", "dBFS", "dB",
+                "LU");
     const sound::Bank& bank = sound::SoundBank();
     int denormals = 0;
     for (int k = 0; k < kSoundKinds; ++k) {
