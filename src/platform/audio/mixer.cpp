@@ -137,7 +137,7 @@ void Mixer::Play(const Cue& e) {
     const int kind = e.kind;
     if (kind < 0 || kind >= set_.kinds) return;
     const SoundRule& rule = set_.rules[kind];
-    const float strength = std::isfinite(e.strength) ? std::clamp(e.strength, 0.0f, 2.0f) : 1.0f;
+    const float strength = std::isfinite(e.strength) ? std::clamp(e.strength, 0.0f, 4.0f) : 1.0f;
     const float tone = std::isfinite(e.tone) ? std::clamp(e.tone, -1.0f, 2.0f) : 0.0f;
 
     if (rule.held || rule.rolls) {
@@ -196,9 +196,10 @@ void Mixer::Play(const Cue& e) {
     v->clip = &clips[size_t(variant)];
     v->x = e.x;
     v->rate = std::exp2(double(octaves));
-    // Soft hits are quieter but never lost; harder than full strength adds a little.
-    const float gain = (0.25f + 0.75f * std::min(strength, 1.5f) / 1.5f) * 1.2f;
-    aim(*v, e.x, gain * std::pow(10.0f, jitter_db / 20.0f));
+    // 3 dB per doubling of strength: soft hits quieter but never lost (-12 dB
+    // at most), hard ones louder up to +4 dB, past the hardest the game makes.
+    const float by_strength = std::clamp(3.0f * std::log2(std::max(strength, 1e-3f)), -12.0f, 4.0f);
+    aim(*v, e.x, 0.9f * std::pow(10.0f, (by_strength + jitter_db) / 20.0f));
     v->left = v->to_left;
     v->right = v->to_right;
 }
