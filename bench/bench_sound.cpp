@@ -99,4 +99,16 @@ void BM_RenderSoundBank(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderSoundBank)->Unit(benchmark::kMillisecond);
 
+// What the title needs before its first sound: a background render does
+// these before the rest of the bank.
+void BM_RenderTitleSounds(benchmark::State& state) {
+    for (auto _ : state) {
+        size_t samples = 0;
+        for (Sound k : {Sound::MenuHover, Sound::MenuChoice})
+            for (int v = 0; v < sound::VariantCount(k); ++v) samples += sound::RenderSound(k, v).size();
+        benchmark::DoNotOptimize(samples);
+    }
+}
+BENCHMARK(BM_RenderTitleSounds)->Unit(benchmark::kMillisecond);
+
 }  // namespace

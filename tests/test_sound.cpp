@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "balls/ball.h"
@@ -265,23 +266,32 @@ TEST_F(SoundEvents, MagnetHumsEveryFrameItIsHeldThenEnergyRunsOut) {
     EXPECT_TRUE(framesOf(frames, Sound::MagnetHum).empty());
 }
 
-TEST_F(SoundEvents, LostBallThenLifeOrGameOver) {
-    for (int lifes : {3, 1}) {
-        SCOPED_TRACE(lifes);
+TEST_F(SoundEvents, ALostBallSoundsUnlessItWasTheLastThenTheLifeOrTheGameSpeaks) {
+    const struct { int lifes, balls; } cases[] = {{3, 2}, {3, 1}, {1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lifes) + " lifes, " + std::to_string(c.balls) + " balls");
         emptyField();
-        game.lifes = lifes;
+        game.lifes = c.lifes;
         ball(100, 465, 0, 10);
-        game.active_balls = 1;
+        if (c.balls == 2) ball(300, 200, 0, -1);  // far from the floor
+        game.active_balls = c.balls;
         int at = -1;
         auto frames = play(
-            3, [] { return game.balls.Count() == 0; }, at);
+            3, [] { return game.balls.Count() == 0 || game.active_balls == 1; }, at);
         ASSERT_EQ(at, 0);
-        EXPECT_EQ(framesOf(frames, Sound::BallLost), (std::vector<int>{0}));
-        const Sound serve = lifes > 1 ? Sound::LifeLost : Sound::GameOver;
-        const Sound other = lifes > 1 ? Sound::GameOver : Sound::LifeLost;
+        if (c.balls == 2) {
+            // One of two: its own sound, and play goes on.
+            EXPECT_EQ(framesOf(frames, Sound::BallLost), (std::vector<int>{0}));
+            EXPECT_EQ(frames[0][0].x, 100.0f);
+            EXPECT_TRUE(framesOf(frames, Sound::LifeLost).empty());
+            continue;
+        }
+        // The last: the life lost (or the game over) says it alone, a frame later.
+        EXPECT_TRUE(framesOf(frames, Sound::BallLost).empty());
+        const Sound serve = c.lifes > 1 ? Sound::LifeLost : Sound::GameOver;
+        const Sound other = c.lifes > 1 ? Sound::GameOver : Sound::LifeLost;
         EXPECT_EQ(framesOf(frames, serve), (std::vector<int>{1}));  // the next frame serves
         EXPECT_TRUE(framesOf(frames, other).empty());
-        EXPECT_EQ(frames[0][0].x, 100.0f);
     }
 }
 
@@ -460,38 +470,42 @@ TEST(SoundMixer, PansByTheSoundsPlace) {
 }
 
 TEST(SoundMixer, AtItsLimitASoundStealsItsOwnOldestVoice) {
-    const Sound kind = Sound::WallHit;
+    const Sound kind = Sound::TileArmour;  // long enough to outlast the run below
     const int limit = sound::VoiceLimit(kind);
     sound::Mixer m;
+    std::vector<float> st(2 * 5300);
+    // A tenth of a second apart: no kind starts much more often.
     m.Play({kind, 0.0f, 1.0f, 0.0f});  // the oldest, hard left
-    for (int i = 0; i < limit; ++i) m.Play({kind, 640.0f - 30.0f * float(i), 1.0f, 0.0f});
+    m.Render(st.data(), 5300);
+    for (int i = 0; i < limit; ++i) {
+        m.Play({kind, 640.0f - 30.0f * float(i), 1.0f, 0.0f});
+        m.Render(st.data(), 5300);
+    }
     EXPECT_EQ(m.ActiveVoices(kind), limit);
-    m.Play({Sound::MenuHover, 320.0f, 1.0f, 0.0f});  // another sound keeps its own voice
-    EXPECT_EQ(m.ActiveVoices(Sound::MenuHover), 1);
-    EXPECT_EQ(m.ActiveVoices(kind), limit);
-
-    // With the hard-left voice gone the right side dominates after its fade.
-    std::vector<float> st(2 * 2400);
-    m.Render(st.data(), 2400);
+    // With the hard-left voice gone (after its fade) the right side dominates.
     double l = 0, r = 0;
-    for (size_t i = 2 * 200; i < st.size(); i += 2) {
+    for (size_t i = 2 * 400; i < st.size(); i += 2) {
         l += st[i] * st[i];
         r += st[i + 1] * st[i + 1];
     }
     EXPECT_LT(l, 0.2 * r);  // were it kept, about 0.4
+
+    m.Play({Sound::MenuHover, 320.0f, 1.0f, 0.0f});  // another sound keeps its own voice
+    EXPECT_EQ(m.ActiveVoices(Sound::MenuHover), 1);
+    EXPECT_EQ(m.ActiveVoices(kind), limit);
 }
 
 TEST(SoundMixer, TheSameHitAtTheSamePlaceSoSoonIsOneSound) {
     sound::Mixer m;
-    m.Play({Sound::PipeHit, 200.0f, 1.0f, 0.0f});
-    m.Play({Sound::PipeHit, 205.0f, 1.0f, 0.0f});
-    EXPECT_EQ(m.ActiveVoices(Sound::PipeHit), 1);
-    m.Play({Sound::PipeHit, 400.0f, 1.0f, 0.0f});
-    EXPECT_EQ(m.ActiveVoices(Sound::PipeHit), 2);
+    m.Play({Sound::TilePlain, 200.0f, 1.0f, 0.0f});
+    m.Play({Sound::TilePlain, 205.0f, 1.0f, 0.0f});
+    EXPECT_EQ(m.ActiveVoices(Sound::TilePlain), 1);
+    m.Play({Sound::TilePlain, 400.0f, 1.0f, 0.0f});
+    EXPECT_EQ(m.ActiveVoices(Sound::TilePlain), 2);
     std::vector<float> st(2 * 7200);
     m.Render(st.data(), 7200);  // 150 ms later it may sound again
-    m.Play({Sound::PipeHit, 200.0f, 1.0f, 0.0f});
-    EXPECT_EQ(m.ActiveVoices(Sound::PipeHit), 3);
+    m.Play({Sound::TilePlain, 200.0f, 1.0f, 0.0f});
+    EXPECT_EQ(m.ActiveVoices(Sound::TilePlain), 3);
 }
 
 TEST(SoundMixer, TheWorstPileUpNeverClipsAndBadInputStaysSilentNotBroken) {
@@ -607,6 +621,13 @@ void deviceMixerAroundTheBackgroundRender() {
     sound::RenderBankInBackground();
     sound::CancelBankRender();
     sound::RenderBankInBackground();
+    // The title's sounds are done first and play before the rest is.
+    while (!sound::EarlyBank() && !sound::ReadyBank()) std::this_thread::yield();
+    CHILD_EXPECT(sound::EarlyBank() != nullptr);
+    CHILD_EXPECT(sound::EarlyBank()->clips[size_t(Sound::PaddleHit)].empty());
+    sound::Mixer title(sound::Mixer::kSeed, false);
+    title.Play({Sound::MenuHover, 320.0f, 1.0f, 0.0f});
+    CHILD_EXPECT(title.ActiveVoices(Sound::MenuHover) == 1);
     const sound::Bank& bank = sound::SoundBank();  // waits for the thread
     CHILD_EXPECT(sound::ReadyBank() == &bank);
     for (int k = 0; k < kSoundKinds; ++k) {

@@ -61,7 +61,8 @@ void Ball::Update(float mx, float my) {
 
     if (ny > 472.0f) {
         game.active_balls -= 1;
-        EmitSound(Sound::BallLost, x, 1.0f);
+        // The last one: the life lost says it, a frame later.
+        if (game.active_balls > 0) EmitSound(Sound::BallLost, x, 1.0f);
         game.balls.Remove(this);
     } else {
         ox = x;

@@ -1,6 +1,7 @@
 // The recipes of the game's sounds: small scores for the synthesis kit,
-// rendered once into mono clips at 48 kHz, and the two live generators
-// (magnet hum, brake whoosh) the mixer runs while they are held.
+// rendered once into mono clips at 48 kHz and matched by loudness, and the
+// live generators the mixer runs while they are held (magnet hum, brake
+// whoosh) or while a ball rolls (along a pipe, dragged on a rope).
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -16,34 +17,42 @@ using namespace audio;
 
 Buf render(Sound kind, int variant) {
     Noise n(0x2545f491u + 7919u * uint32_t(kind) + 104729u * uint32_t(variant));
+    // The versions of a frequent sound sit a little apart in pitch.
+    const double dv = std::exp2(0.035 * double(variant - VariantCount(kind) / 2));
     switch (kind) {
     case Sound::PaddleHit: {  // glassy plink
         Buf b = silence(0.35f);
-        ring(b, 0.0f, {{660, 1.0f, 0.12f}, {660 * 2.76, 0.5f, 0.05f}, {660 * 5.4, 0.22f, 0.025f}});
+        ring(b, 0.0f,
+             {{660 * dv, 1.0f, 0.12f},
+              {660 * dv * 2.76, 0.5f, 0.05f},
+              {660 * dv * 5.4, 0.22f, 0.025f}});
         noiseBurst(b, n, 0.0f, 0.02f, 3500, 2500, 2.0, 0.6f, 0.001f, 0.004f);
         return finish(std::move(b), 0.45f);
     }
     case Sound::WallHit: {  // small metallic tick
         Buf b = silence(0.16f);
-        ring(b, 0.0f, {{1850, 1.0f, 0.03f}, {2980, 0.7f, 0.024f}, {4410, 0.4f, 0.018f}});
+        ring(b, 0.0f,
+             {{1850 * dv, 1.0f, 0.03f}, {2980 * dv, 0.7f, 0.024f}, {4410 * dv, 0.4f, 0.018f}});
         noiseBurst(b, n, 0.0f, 0.015f, 6000, 5000, 1.5, 0.5f, 0.0005f, 0.003f);
         return finish(std::move(b), 0.28f);
     }
     case Sound::CeilingHit: {  // the pipe rings lower
         Buf b = silence(0.3f);
-        ring(b, 0.0f, {{520, 1.0f, 0.08f}, {1310, 0.6f, 0.05f}, {2270, 0.3f, 0.03f}});
+        ring(b, 0.0f,
+             {{520 * dv, 1.0f, 0.08f}, {1310 * dv, 0.6f, 0.05f}, {2270 * dv, 0.3f, 0.03f}});
         noiseBurst(b, n, 0.0f, 0.03f, 900, 700, 3.0, 0.8f, 0.001f, 0.008f);
         return finish(std::move(b), 0.32f);
     }
     case Sound::TilePlain: {
         Buf b = silence(0.25f);
-        ring(b, 0.0f, {{1175, 1.0f, 0.07f}, {2350, 0.3f, 0.05f}, {3240, 0.35f, 0.03f}});
+        ring(b, 0.0f,
+             {{1175 * dv, 1.0f, 0.07f}, {2350 * dv, 0.3f, 0.05f}, {3240 * dv, 0.35f, 0.03f}});
         noiseBurst(b, n, 0.0f, 0.01f, 4000, 4000, 2.0, 0.4f, 0.0005f, 0.002f);
         return finish(std::move(b), 0.32f);
     }
     case Sound::TileGlass: {  // bright glass, a few cracks in it
         Buf b = silence(0.5f);
-        const double f = 2093.0;
+        const double f = 2093.0 * dv;
         ring(b, 0.0f,
              {{f, 1.0f, 0.18f},
               {f * 2.32, 0.6f, 0.12f},
@@ -57,11 +66,11 @@ Buf render(Sound kind, int variant) {
     case Sound::TileArmour: {  // a heavy clank that holds
         Buf b = silence(0.7f);
         ring(b, 0.0f,
-             {{380, 1.0f, 0.25f},
-              {1011, 0.8f, 0.18f},
-              {1604, 0.6f, 0.12f},
-              {2297, 0.5f, 0.09f},
-              {3120, 0.3f, 0.06f}});
+             {{380 * dv, 1.0f, 0.25f},
+              {1011 * dv, 0.8f, 0.18f},
+              {1604 * dv, 0.6f, 0.12f},
+              {2297 * dv, 0.5f, 0.09f},
+              {3120 * dv, 0.3f, 0.06f}});
         noiseBurst(b, n, 0.0f, 0.03f, 2000, 1500, 2.0, 1.0f, 0.0005f, 0.006f);
         return finish(std::move(b), 0.4f);
     }
@@ -71,22 +80,16 @@ Buf render(Sound kind, int variant) {
         for (size_t i = 0; i < b.size(); ++i) {
             const float t = float(i) / kRate;
             const float index = 6.0f * std::exp(-t / 0.05f);
-            mph += kTwoPi * 330.0 / kRate;
-            ph += kTwoPi * (990.0 * std::exp(-t / 0.4)) / kRate;
+            mph += kTwoPi * 330.0 * dv / kRate;
+            ph += kTwoPi * (990.0 * dv * std::exp(-t / 0.4)) / kRate;
             b[i] = std::exp(-t / 0.07f) * float(std::sin(ph + index * std::sin(mph)));
         }
         noiseBurst(b, n, 0.0f, 0.04f, 3000, 8000, 2.0, 0.3f, 0.001f, 0.01f);
         return finish(std::move(b), 0.32f);
     }
-    case Sound::PipeHit: {  // hollow bonk
-        Buf b = silence(0.35f);
-        ring(b, 0.0f, {{240, 1.0f, 0.12f}, {610, 0.5f, 0.07f}, {1150, 0.15f, 0.04f}});
-        noiseBurst(b, n, 0.0f, 0.03f, 420, 380, 5.0, 1.2f, 0.001f, 0.01f);
-        return finish(std::move(b), 0.38f);
-    }
     case Sound::KnobFling: {  // a rising fwip
         Buf b = silence(0.3f);
-        glide(b, 0.0f, 0.22f, 300, 2400, {1.0f, 0.25f}, 1.0f, 0.004f, 0.09f);
+        glide(b, 0.0f, 0.22f, 300 * dv, 2400 * dv, {1.0f, 0.25f}, 1.0f, 0.004f, 0.09f);
         noiseBurst(b, n, 0.0f, 0.22f, 600, 6000, 3.0, 0.8f, 0.01f, 0.08f);
         return finish(std::move(b), 0.4f);
     }
@@ -102,8 +105,8 @@ Buf render(Sound kind, int variant) {
     }
     case Sound::TokenCatch: {  // two-note chime
         Buf b = silence(0.45f);
-        bell(b, 0.0f, 1568.0, 1.0f, 0.15f);
-        bell(b, 0.06f, 2093.0, 1.0f, 0.18f);
+        bell(b, 0.0f, 1568.0 * dv, 1.0f, 0.15f);
+        bell(b, 0.06f, 2093.0 * dv, 1.0f, 0.18f);
         return finish(std::move(b), 0.34f);
     }
     case Sound::CapsuleCatch: {                    // bright rising arpeggio, one per good capsule
@@ -125,15 +128,16 @@ Buf render(Sound kind, int variant) {
     }
     case Sound::CurseGravity: {  // heavy, sinking
         Buf b = silence(0.85f);
-        glide(b, 0.0f, 0.8f, 180, 45, {1.0f, 0.4f, 0.1f}, 1.0f, 0.02f, 0.35f);
+        glide(b, 0.0f, 0.8f, 180, 45, {1.0f, 0.5f, 0.35f, 0.3f, 0.25f, 0.2f, 0.15f, 0.12f}, 1.0f,
+              0.02f, 0.35f);
         noiseBurst(b, n, 0.0f, 0.8f, 200, 60, 1.5, 1.5f, 0.02f, 0.3f);
-        darken(b, 900);
+        darken(b, 2400);
         return finish(std::move(b), 0.45f);
     }
     case Sound::CurseDrag: {  // a dark electric buzz
         Buf b = silence(0.7f);
-        glide(b, 0.0f, 0.65f, 110, 98, {1.0f, 0.0f, 0.33f, 0.0f, 0.2f, 0.0f, 0.14f}, 1.0f, 0.01f,
-              0.3f, 6.0f, 0.02f);
+        glide(b, 0.0f, 0.65f, 110, 98, {1.0f, 0.0f, 0.5f, 0.0f, 0.4f, 0.0f, 0.3f, 0.0f, 0.25f},
+              1.0f, 0.01f, 0.3f, 6.0f, 0.02f);
         for (int i = 0; i < 8; ++i)
             noiseBurst(b, n, 0.5f * n.unit(), 0.01f, 2500, 2500, 2.0, 0.5f, 0.0005f, 0.003f);
         darken(b, 2500);
@@ -153,12 +157,14 @@ Buf render(Sound kind, int variant) {
         }
         return finish(std::move(b), 0.45f);
     }
-    case Sound::ExtraBall: {  // a sparkling rise
-        Buf b = silence(0.75f);
-        const int steps[5] = {3, 5, 7, 10, 12};  // pentatonic from C6
-        for (int i = 0; i < 5; ++i) bell(b, 0.045f * float(i), note(12 + steps[i]), 0.8f, 0.18f);
-        for (int i = 0; i < 10; ++i)
-            ring(b, 0.3f * n.unit(), {{6000.0 + 4000.0 * n.unit(), 0.15f, 0.02f}});
+    case Sound::ExtraBall: {  // a whoop upwards, and a ping that rings on at the top
+        Buf b = silence(0.8f);
+        glide(b, 0.0f, 0.28f, 330, 1320, {1.0f, 0.45f, 0.25f, 0.12f}, 0.8f, 0.01f, 0.5f, 14.0f,
+              0.02f);
+        bell(b, 0.26f, note(27), 0.9f, 0.3f);   // C7
+        bell(b, 0.26f, note(34), 0.35f, 0.2f);  // G7
+        for (int i = 0; i < 8; ++i)
+            ring(b, 0.26f + 0.25f * n.unit(), {{5000.0 + 4000.0 * n.unit(), 0.12f, 0.02f}});
         return finish(std::move(b), 0.36f);
     }
     case Sound::BallLost: {  // a soft falling glide
@@ -181,22 +187,15 @@ Buf render(Sound kind, int variant) {
         double ph = 0.0;
         for (size_t i = 0; i < b.size(); ++i) {
             const float t = float(i) / kRate;
-            ph += kTwoPi * 140.0 * (1.0 + 0.35 * std::exp(-t / 0.03)) / kRate;
+            ph += kTwoPi * 140.0 * dv * (1.0 + 0.35 * std::exp(-t / 0.03)) / kRate;
             float s = 0.0f;
             for (int h = 1; h <= 7; ++h)
-                s += std::exp(-t * (3.0f + 4.0f * float(h))) / float(h) * float(std::sin(ph * h));
+                s += std::exp(-t * (4.0f + 1.5f * float(h))) / std::sqrt(float(h)) *
+                     float(std::sin(ph * h));
             b[i] = s;
         }
         noiseBurst(b, n, 0.0f, 0.01f, 1500, 1500, 2.0, 0.5f, 0.0005f, 0.002f);
         return finish(std::move(b), 0.45f);
-    }
-    case Sound::RopeDrag: {  // lower and rubbery, with a crackle of charge
-        Buf b = silence(0.6f);
-        glide(b, 0.0f, 0.55f, 95, 70, {1.0f, 0.6f, 0.4f, 0.3f}, 1.0f, 0.015f, 0.2f, 8.0f, 0.04f);
-        for (int i = 0; i < 5; ++i)
-            noiseBurst(b, n, 0.3f * n.unit(), 0.008f, 3500, 3500, 2.0, 0.4f, 0.0005f, 0.002f);
-        darken(b, 1800);
-        return finish(std::move(b), 0.4f);
     }
     case Sound::MagnetSpark: {  // a few sharp crackles
         Buf b = silence(0.045f);
@@ -262,6 +261,8 @@ Buf render(Sound kind, int variant) {
         warm(b, 0.1f, 0.28f, 660, 1.0f, 0.1f);
         return finish(std::move(b), 0.3f);
     }
+    case Sound::PipeHit:
+    case Sound::RopeDrag:
     case Sound::MagnetHum:
     case Sound::BrakeWhoosh:
     case Sound::Count:
@@ -272,31 +273,92 @@ Buf render(Sound kind, int variant) {
 
 }  // namespace
 
-std::vector<float> RenderSound(Sound kind, int variant) { return render(kind, variant); }
+std::vector<float> RenderSound(Sound kind, int variant) {
+    Buf b = render(kind, variant);
+    MatchLoudness(b, ClipLoudness(kind));
+    // A sparse, sharp sound matched by loudness may peak high: room is kept
+    // for a few at once before the limiter.
+    float top = 0.0f;
+    for (float s : b) top = std::max(top, std::fabs(s));
+    if (top > 0.7f)
+        for (float& s : b) s *= 0.7f / top;
+    return b;
+}
 
-float LiveSample(audio::LiveVoice& v) {
-    const float dt = 1.0f / kRate;
-    if (v.kind == int(Sound::MagnetHum)) {
-        // The hum rises with the energy left; a slow beat and a little buzz.
-        const double f = 70.0 + 130.0 * double(std::clamp(v.level, 0.0f, 1.0f));
-        v.phase[0] += kTwoPi * f * dt;
-        v.phase[1] += kTwoPi * f * 1.503 * dt;
-        v.phase[2] += kTwoPi * 7.0 * dt;
-        for (double& p : v.phase)
-            if (p > kTwoPi * 64) p -= kTwoPi * 64;
-        const float s = float(std::sin(v.phase[0]) + 0.5 * std::sin(2.0 * v.phase[0]) +
-                              0.25 * std::sin(3.0 * v.phase[0]) + 0.12 * std::sin(v.phase[1]));
-        const float buzz = std::tanh(3.0f * float(std::sin(v.phase[0]))) * 0.15f;
-        return 0.16f * (0.85f + 0.15f * float(std::sin(v.phase[2]))) * (s + buzz);
-    }
-    // Brake: air through a band that falls while it is held.
-    const float fc = 250.0f + 2200.0f * std::exp(-v.held_s / 0.7f) * (0.4f + 0.6f * v.level);
-    const float f = 2.0f * std::sin(float(kTwoPi) * 0.5f * fc * dt);
-    const float q = 0.35f;
+namespace {
+
+float sine(double cycles) { return float(std::sin(kTwoPi * cycles)); }
+
+// A state-variable band-pass of white noise at fc (Hz).
+float band(audio::LiveVoice& v, float fc, float q) {
+    const float f = 2.0f * std::sin(float(kTwoPi) * 0.5f * fc / kRate);
     const float high = v.noise.white() - v.bp_low - q * v.bp_band;
     v.bp_band += f * high;
     v.bp_low += f * v.bp_band;
-    return 0.35f * v.bp_band;
+    return v.bp_band;
+}
+
+// Phases count cycles; the first three are kept small (the fourth is a filter's).
+void wrap(audio::LiveVoice& v) {
+    for (int i = 0; i < 3; ++i)
+        if (v.phase[i] > 64.0) v.phase[i] -= 64.0;
+}
+
+}  // namespace
+
+float LiveSample(audio::LiveVoice& v) {
+    const float t = v.held_s;
+    const float dt = 1.0f / kRate;
+    if (v.kind == int(Sound::PipeHit)) {
+        // Entering: a hollow knock, higher the faster the ball came. Then the
+        // roll: a band of noise that brightens and rattles faster with speed.
+        float s = 0.0f;
+        if (t < 0.5f) {
+            const double p = 0.85 + 0.3 * double(v.start_level), tt = double(t);
+            s = 0.55f * std::exp(-t / 0.10f) * sine(240.0 * p * tt) +
+                0.35f * std::exp(-t / 0.06f) * sine(610.0 * p * tt) +
+                0.2f * std::exp(-t / 0.035f) * sine(1150.0 * p * tt) +
+                0.1f * std::exp(-t / 0.02f) * sine(2210.0 * p * tt);
+        }
+        v.phase[0] += (6.0 + 24.0 * double(v.level)) * dt;
+        wrap(v);
+        const float rattle = 0.6f + 0.4f * sine(v.phase[0]);
+        const float rise = std::min(1.0f, t / 0.06f);
+        // Darkened past the band, so it rumbles rather than hisses.
+        const double dark = 1.0 - std::exp(-kTwoPi * 2500.0 / kRate);
+        v.phase[3] += dark * (double(band(v, 500.0f + 1500.0f * v.level, 0.6f)) - v.phase[3]);
+        return 0.13f * s + 0.2f * v.level * rise * rattle * float(v.phase[3]);
+    }
+    if (v.kind == int(Sound::RopeDrag)) {
+        // Caught and dragged: a low twang, then a rubbery stretch that rises
+        // with the speed, its overtones high enough for small speakers.
+        v.phase[0] +=
+            (78.0 + 50.0 * double(v.level)) * (1.0 + 0.02 * std::sin(kTwoPi * v.phase[1])) * dt;
+        v.phase[1] += 7.0 * dt;
+        wrap(v);
+        float s = 0.0f;
+        for (int h = 1; h <= 8; ++h)
+            s += (std::exp(-t * (4.0f + 1.5f * float(h))) + 0.25f * v.level) / std::sqrt(float(h)) *
+                 sine(v.phase[0] * h);
+        return 0.056f * s + 0.024f * v.level * band(v, 2500.0f, 1.5f);
+    }
+    if (v.kind == int(Sound::MagnetHum)) {
+        // The hum rises with the energy left; a slow beat and a little buzz.
+        const double f = 70.0 + 130.0 * double(std::clamp(v.level, 0.0f, 1.0f));
+        v.phase[0] += f * dt;
+        v.phase[1] += f * 1.503 * dt;
+        v.phase[2] += 7.0 * dt;
+        wrap(v);
+        float s = 0.0f;
+        const float amp[6] = {1.0f, 0.5f, 0.3f, 0.2f, 0.14f, 0.1f};  // overtones up past 300 Hz
+        for (int h = 0; h < 6; ++h) s += amp[h] * sine(v.phase[0] * (h + 1));
+        s += 0.12f * sine(v.phase[1]);
+        const float buzz = std::tanh(3.0f * sine(v.phase[0])) * 0.15f;
+        return 0.06f * (0.85f + 0.15f * sine(v.phase[2])) * (s + buzz);
+    }
+    // Brake: air through a band that falls while it is held.
+    const float fc = 250.0f + 2200.0f * std::exp(-t / 0.7f) * (0.4f + 0.6f * v.level);
+    return 0.11f * band(v, fc, 0.35f);
 }
 
 }  // namespace sound

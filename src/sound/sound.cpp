@@ -13,33 +13,6 @@ std::atomic<bool> paused{false};
 bool recording = false;
 std::vector<SoundEvent> recorded;
 
-const char* const kNames[kSoundKinds] = {
-#define SOUND(id, name, voices, variants, kind, spread, jitter, guard_ms) name,
-#include "sound/sound_catalogue.def"
-#undef SOUND
-};
-
-enum Kind { Clip, Held, ToneVariant };
-constexpr audio::SoundRule rule(int voices, int variants, Kind kind, float spread, float jitter,
-                                int guard_ms) {
-    audio::SoundRule r;
-    r.voices = voices;
-    r.variants = variants;
-    r.held = kind == Held;
-    r.tone_picks_variant = kind == ToneVariant;
-    r.tone_spread = spread;
-    r.pitch_jitter = jitter;
-    r.guard = uint64_t(audio::kRate) * uint64_t(guard_ms) / 1000u;
-    return r;
-}
-
-const audio::SoundRule kRules[kSoundKinds] = {
-#define SOUND(id, name, voices, variants, kind, spread, jitter, guard_ms) \
-    rule(voices, variants, kind, spread, jitter, guard_ms),
-#include "sound/sound_catalogue.def"
-#undef SOUND
-};
-
 std::vector<float> renderKind(int kind, int variant) {
     return sound::RenderSound(Sound(kind), variant);
 }
@@ -65,11 +38,6 @@ void SetSoundPaused(bool p) {
     silence();
 }
 bool SoundPaused() { return paused; }
-
-const char* SoundName(Sound kind) {
-    const int k = int(kind);
-    return k >= 0 && k < kSoundKinds ? kNames[k] : "unknown";
-}
 
 void RecordSounds(bool on) {
     recording = on;
@@ -102,16 +70,12 @@ bool SoundDeviceOpen() { return audio::AudioDeviceOpen(); }
 namespace sound {
 
 const audio::SoundSet& Sounds() {
-    static const audio::SoundSet set{kSoundKinds, kRules, renderKind, LiveSample, 640.0f};
+    static const int first[] = {int(Sound::MenuHover), int(Sound::MenuChoice)};
+    static const audio::SoundSet set{kSoundKinds, SoundRules(), renderKind, LiveSample,
+                                     640.0f,      first,        2};
     return set;
 }
 
-bool IsHeld(Sound kind) { return kRules[int(kind)].held; }
-int VariantCount(Sound kind) {
-    const int k = int(kind);
-    return k >= 0 && k < kSoundKinds ? kRules[k].variants : 0;
-}
-int VoiceLimit(Sound kind) { return kRules[int(kind)].voices; }
 const audio::Bank& SoundBank() { return audio::SoundBank(Sounds()); }
 
 }  // namespace sound

@@ -9,7 +9,7 @@
 #include "platform/mixer.h"
 
 enum class Sound : int {
-#define SOUND(id, name, voices, variants, kind, spread, jitter, guard_ms) id,
+#define SOUND(id, name, voices, variants, kind, spread, jitter, guard_ms, part) id,
 #include "sound/sound_catalogue.def"
 #undef SOUND
     Count
@@ -62,9 +62,13 @@ using audio::WavHeader;
 
 // The game's sounds as the audio engine sees them.
 const audio::SoundSet& Sounds();
-bool IsHeld(Sound kind);
+const audio::SoundRule* SoundRules();  // kSoundKinds rows
+bool IsHeld(Sound kind);               // made live: no clips (held or rolling)
 int VariantCount(Sound kind);
 int VoiceLimit(Sound kind);
+int Priority(Sound kind);
+// The loudness a clip of the kind is rendered at (MomentaryMax, LUFS).
+double ClipLoudness(Sound kind);
 // One rendered version: mono, finite, starting and ending at silence, peak
 // under full scale. Deterministic.
 std::vector<float> RenderSound(Sound kind, int variant);
@@ -72,6 +76,7 @@ std::vector<float> RenderSound(Sound kind, int variant);
 float LiveSample(audio::LiveVoice& v);
 const audio::Bank& SoundBank();
 using audio::CancelBankRender;
+using audio::EarlyBank;
 using audio::ReadyBank;
 inline void RenderBankInBackground() { audio::RenderBankInBackground(Sounds()); }
 
@@ -80,6 +85,8 @@ class Mixer : public audio::Mixer {
 public:
     explicit Mixer(uint32_t seed = kSeed, bool wait_for_bank = true)
         : audio::Mixer(Sounds(), seed, wait_for_bank) {}
+    using audio::Mixer::Starts;
+    int Starts(Sound kind) const { return audio::Mixer::Starts(int(kind)); }
     void Play(const SoundEvent& e) { audio::Mixer::Play({int(e.kind), e.x, e.strength, e.tone}); }
     using audio::Mixer::ActiveVoices;
     int ActiveVoices(Sound kind) const { return audio::Mixer::ActiveVoices(int(kind)); }

@@ -7,13 +7,29 @@ namespace audio {
 
 namespace {
 
-constexpr int kStealFade = 96;      // 2 ms: a stolen voice fades instead of clicking
-constexpr int kHoldSamples = 2400;  // a held sound lasts 50 ms past its last event
-constexpr int kReleaseSamples = 2400;
-constexpr float kLimit = 0.7f;     // the limiter holds the sum's peaks here
-constexpr float kCeiling = 0.95f;  // the soft clip never reaches past this
+constexpr int kHoldSamples = kRate * 50 / 1000;  // a held sound lasts 50 ms past its last cue
+constexpr int kRollHold = kRate * 100 / 1000;    // a roll: a ball may miss a frame or two
+constexpr float kHeldRise = 1.0f / (kRate * 20 / 1000);
+constexpr float kRollRise = 1.0f / kNoteAttack;  // the impact: a note's attack
+constexpr float kHeldFall = 1.0f / (kRate * 60 / 1000);
+constexpr float kRollFall = 1.0f / (kRate * 80 / 1000);
+constexpr float kMaster = 1.41f;   // the whole mix (+3 dB), before the limiter
+constexpr float kCeiling = 0.79f;  // -2 dBFS: true peaks stay under -1 dBTP
+constexpr float kDuck = 0.4f;      // -8 dB under a life lost, a cleared level, the end
+// Per-sample steps of the smoothed gains: pan and level ~20 ms, ducking in
+// 20 ms and out 300 ms, the limiter's release 150 ms.
+const float kGlide = 1.0f - std::exp(-1.0f / (0.020f * kRate));
+const float kDuckIn = 1.0f - std::exp(-1.0f / (0.020f * kRate));
+const float kDuckOut = 1.0f - std::exp(-1.0f / (0.300f * kRate));
+const float kRelease = 1.0f - std::exp(-1.0f / (0.150f * kRate));
+// The most voices a sound of each priority may find sounding and still take
+// a free one: the rest are kept for the more important.
+constexpr int kPriorityRoom[5] = {20, 24, 28, 32, 32};
+// Scale steps (semitones) a quick run of starts climbs.
+constexpr int kLadder[8] = {0, 2, 4, 7, 9, 12, 14, 16};
+constexpr uint64_t kLadderGap = kRate * 6 / 10;
 
-float softClip(float x) { return kCeiling * std::tanh(x / kCeiling); }
+float smoothstep(float p) { return p * p * (3.0f - 2.0f * p); }
 
 }  // namespace
 
@@ -26,11 +42,17 @@ float LiveVoice::next(float (*generator)(LiveVoice& v)) {
 
 Mixer::Mixer(const SoundSet& set, uint32_t seed, bool wait_for_bank) : set_(set), rng_(seed) {
     if (wait_for_bank) SoundBank(set);
+    std::fill(std::begin(box_), std::end(box_), 1.0f);
+    std::fill(std::begin(credit_), std::end(credit_), kStartBurst);
+}
+
+Mixer::Mixer(const SoundSet& set, const Bank& bank, uint32_t seed) : Mixer(set, seed, false) {
+    bank_ = &bank;
 }
 
 int Mixer::ActiveVoices() const {
     int n = 0;
-    for (const Voice& v : voices_) n += v.active ? 1 : 0;
+    for (const Voice& v : voices_) n += (v.active && v.fade == 0) ? 1 : 0;
     return n;
 }
 
@@ -40,99 +62,150 @@ int Mixer::ActiveVoices(int kind) const {
     return n;
 }
 
-Mixer::Voice* Mixer::voiceFor(int kind) {
-    // At its limit a sound takes over its own oldest voice.
-    Voice* oldest_same = nullptr;
-    int same = 0;
-    for (Voice& v : voices_) {
-        if (!v.active || v.kind != kind || v.fade != 0) continue;
-        ++same;
-        if (!oldest_same || v.started < oldest_same->started) oldest_same = &v;
-    }
-    if (same >= set_.rules[kind].voices) oldest_same->fade = kStealFade;
-
-    // A free voice, else the oldest fading one, else the oldest of all.
-    Voice* pick = nullptr;
-    for (Voice& v : voices_)
-        if (!v.active) return &v;
-    for (Voice& v : voices_)
-        if (v.fade != 0 && (!pick || v.started < pick->started)) pick = &v;
-    if (pick) return pick;
-    for (Voice& v : voices_)
-        if (!pick || v.started < pick->started) pick = &v;
-    return pick;
+bool Mixer::takeStart(int kind) {
+    const float rate = set_.rules[kind].starts_per_second;
+    if (kind >= kMaxKinds || rate <= 0.0f) return true;
+    const float earned = float(clock_ - credit_at_[kind]) * (rate / kRate);
+    credit_[kind] = std::min(kStartBurst, credit_[kind] + earned);
+    credit_at_[kind] = clock_;
+    if (credit_[kind] < 1.0f) return false;
+    credit_[kind] -= 1.0f;
+    return true;
 }
 
-void Mixer::pan(Voice& v, float x, float gain) {
+Mixer::Voice* Mixer::startVoice(int kind) {
+    const SoundRule& rule = set_.rules[kind];
+    Voice* slot = nullptr;
+    Voice* oldest_same = nullptr;
+    int sounding = 0, same = 0;
+    for (Voice& v : voices_) {
+        if (!v.active) {
+            if (!slot) slot = &v;
+            continue;
+        }
+        if (v.fade != 0) continue;
+        ++sounding;
+        if (v.kind == kind) {
+            ++same;
+            if (!oldest_same || v.started < oldest_same->started) oldest_same = &v;
+        }
+    }
+    // Every slot taken, some by steals still fading: a steal never cuts a fade short.
+    if (!slot) return nullptr;
+    Voice* victim = nullptr;
+    if (same >= rule.voices) {
+        victim = oldest_same;  // at its limit a sound takes over its own oldest voice
+    } else if (sounding >= kPriorityRoom[std::clamp(rule.priority, 0, 4)]) {
+        // The least important, then the oldest, of those no more important than it.
+        for (Voice& v : voices_) {
+            if (!v.active || v.fade != 0 || v.priority > rule.priority) continue;
+            if (!victim || v.priority < victim->priority ||
+                (v.priority == victim->priority && v.started < victim->started))
+                victim = &v;
+        }
+        if (!victim) return nullptr;
+    }
+    if (victim) victim->fade = kStealFade;
+    *slot = Voice{};
+    slot->active = true;
+    slot->kind = kind;
+    slot->priority = rule.priority;
+    slot->ducked = !rule.ducks;
+    slot->started = ++triggers_;
+    slot->start_sample = clock_;
+    if (kind < kMaxKinds) ++starts_[kind];
+    return slot;
+}
+
+void Mixer::aim(Voice& v, float x, float gain) {
     if (!std::isfinite(x)) x = set_.width * 0.5f;
     // Not fully to one side: a sound at the wall still reaches both ears a little.
     const float p = std::clamp(0.5f + (x / set_.width - 0.5f) * 0.8f, 0.0f, 1.0f);
-    v.left = gain * std::cos(p * 1.5707964f);
-    v.right = gain * std::sin(p * 1.5707964f);
+    v.to_left = gain * std::cos(p * 1.5707964f);
+    v.to_right = gain * std::sin(p * 1.5707964f);
+}
+
+void Mixer::refresh(Voice& v, const Cue& e, float level) {
+    const SoundRule& rule = set_.rules[v.kind];
+    v.hold = rule.rolls ? kRollHold : kHoldSamples;
+    v.live.target = level;
+    v.x = std::isfinite(e.x) ? e.x : v.x;
+    aim(v, e.x, 1.0f);
 }
 
 void Mixer::Play(const Cue& e) {
     const int kind = e.kind;
     if (kind < 0 || kind >= set_.kinds) return;
     const SoundRule& rule = set_.rules[kind];
-    float strength = std::isfinite(e.strength) ? std::clamp(e.strength, 0.0f, 1.0f) : 1.0f;
+    const float strength = std::isfinite(e.strength) ? std::clamp(e.strength, 0.0f, 4.0f) : 1.0f;
     const float tone = std::isfinite(e.tone) ? std::clamp(e.tone, -1.0f, 2.0f) : 0.0f;
 
-    if (rule.held) {
+    if (rule.held || rule.rolls) {
+        // A held sound follows its cues; a rolling one the cues near it.
+        const float level = rule.rolls ? std::min(strength, 1.5f) / 1.5f : std::min(strength, 1.0f);
         for (Voice& v : voices_) {
-            if (v.active && v.kind == e.kind && v.fade == 0) {
-                v.hold = kHoldSamples;
-                v.release = 0;
-                v.live.target = strength;
-                pan(v, e.x, 1.0f);
+            if (v.active && v.kind == kind && v.fade == 0 &&
+                (rule.held || std::fabs(v.x - e.x) < 24.0f)) {
+                refresh(v, e, level);  // also while falling: it rises again from where it is
                 return;
             }
         }
-        Voice* v = voiceFor(e.kind);
-        *v = Voice{};
-        v->active = true;
-        v->kind = e.kind;
-        v->started = ++triggers_;
-        v->hold = kHoldSamples;
-        v->live.kind = e.kind;
-        v->live.target = v->live.level = strength;
+        if (rule.rolls && !takeStart(kind)) return;
+        Voice* v = startVoice(kind);
+        if (!v) return;
+        v->wait = kClipLead;
+        v->rise = rule.rolls ? kRollRise : kHeldRise;
+        v->fall = rule.rolls ? kRollFall : kHeldFall;
+        v->live.kind = kind;
+        v->live.target = v->live.level = v->live.start_level = level;
         v->live.noise = Noise(rng_.next());
-        pan(*v, e.x, 1.0f);
+        refresh(*v, e, level);
+        v->left = v->to_left;
+        v->right = v->to_right;
         return;
     }
 
     const uint64_t guard = rule.guard;
     for (const Voice& v : voices_)
-        if (v.active && v.kind == e.kind && v.fade == 0 && clock_ - v.start_sample < guard &&
+        if (v.active && v.kind == kind && v.fade == 0 && clock_ - v.start_sample < guard &&
             std::fabs(v.x - e.x) < 24.0f)
             return;
 
-    const Bank* bank = ReadyBank();
-    if (!bank) return;  // still rendering: this one goes unheard
-    const auto& clips = bank->clips[kind];
-    if (clips.empty()) return;
+    const Bank* bank = bank_ ? bank_ : ReadyBank();
+    if (!bank) bank = EarlyBank();
+    if (!bank || size_t(kind) >= bank->clips.size()) return;  // still rendering: unheard
+    const auto& clips = bank->clips[size_t(kind)];
+    if (clips.empty() || !takeStart(kind)) return;
     int variant = 0;
     if (rule.tone_picks_variant)
         variant = std::clamp(int(tone), 0, int(clips.size()) - 1);
     else if (clips.size() > 1)
         variant = int(rng_.next() % clips.size());
 
-    Voice* v = voiceFor(e.kind);
-    *v = Voice{};
-    v->active = true;
-    v->kind = e.kind;
-    v->clip = &clips[variant];
-    v->started = ++triggers_;
-    v->start_sample = clock_;
-    v->x = e.x;
     float octaves = rule.tone_spread * tone + rule.pitch_jitter * rng_.white();
+    if (rule.ladder && kind < kMaxKinds) {
+        const bool run = starts_[kind] > 0 && clock_ - last_start_[kind] < kLadderGap;
+        ladder_[kind] = run ? std::min(ladder_[kind] + 1, 7) : 0;
+        last_start_[kind] = clock_;
+        octaves += float(kLadder[ladder_[kind]]) / 12.0f;
+    }
+    const float jitter_db = rule.gain_jitter_db * rng_.white();
+
+    Voice* v = startVoice(kind);
+    if (!v) return;
+    v->clip = &clips[size_t(variant)];
+    v->x = e.x;
     v->rate = std::exp2(double(octaves));
-    // Soft hits are quieter but never lost.
-    pan(*v, e.x, 0.3f + 0.7f * strength);
+    // 3 dB per doubling of strength: soft hits quieter but never lost (-12 dB
+    // at most), hard ones louder up to +4 dB, past the hardest the game makes.
+    const float by_strength = std::clamp(3.0f * std::log2(std::max(strength, 1e-3f)), -12.0f, 4.0f);
+    aim(*v, e.x, 0.9f * std::pow(10.0f, (by_strength + jitter_db) / 20.0f));
+    v->left = v->to_left;
+    v->right = v->to_right;
 }
 
 float Mixer::sample(Voice& v) {
-    float s;
+    float s = 0.0f;
     if (v.clip) {
         const std::vector<float>& c = *v.clip;
         const size_t i = size_t(v.pos);
@@ -143,21 +216,21 @@ float Mixer::sample(Voice& v) {
         const float f = float(v.pos - double(i));
         s = c[i] + (c[i + 1] - c[i]) * f;
         v.pos += v.rate;
+    } else if (v.wait > 0) {
+        --v.wait;
     } else {
         s = v.live.next(set_.live);
-        // The start rises over 20 ms so a held sound never clicks in.
-        const float age = v.live.held_s;
-        if (age < 0.02f) s *= age / 0.02f;
         if (v.hold > 0) {
-            if (--v.hold == 0) v.release = kReleaseSamples;
+            --v.hold;
+            v.env = std::min(1.0f, v.env + v.rise);
         } else {
-            if (v.release <= 0) {
+            v.env -= v.fall;
+            if (v.env <= 0.0f) {
                 v.active = false;
                 return 0.0f;
             }
-            s *= float(v.release) / float(kReleaseSamples);
-            --v.release;
         }
+        s *= smoothstep(v.env);
     }
     if (v.fade > 0) {
         s *= float(v.fade) / float(kStealFade);
@@ -166,33 +239,68 @@ float Mixer::sample(Voice& v) {
     return s;
 }
 
+void Mixer::limit(float& l, float& r) {
+    // The gain this sample needs, into the window's queue of rising minima.
+    const float peak = std::max(std::fabs(l), std::fabs(r));
+    const float need = peak > kCeiling ? kCeiling / peak : 1.0f;
+    constexpr int kQueue = 128;
+    while (need_tail_ != need_head_ && needs_[(need_tail_ + kQueue - 1) % kQueue].gain >= need)
+        need_tail_ = (need_tail_ + kQueue - 1) % kQueue;
+    needs_[need_tail_] = {clock_, need};
+    need_tail_ = (need_tail_ + 1) % kQueue;
+    while (needs_[need_head_].at + uint64_t(kLookAhead) < clock_)
+        need_head_ = (need_head_ + 1) % kQueue;
+    const float least = needs_[need_head_].gain;
+    // Down at once, up slowly; then averaged over the look-ahead, which ramps
+    // every drop in over 2 ms and still has it fully down when the peak leaves.
+    held_gain_ = least < held_gain_ ? least : held_gain_ + (least - held_gain_) * kRelease;
+    box_sum_ += double(held_gain_) - double(box_[box_at_]);
+    box_[box_at_] = held_gain_;
+    box_at_ = (box_at_ + 1) % kLookAhead;
+    gain_ = std::min(1.0f, float(box_sum_ / kLookAhead));
+    // The sample that went in kLookAhead samples ago comes out.
+    const int at = int(clock_ % uint64_t(kLookAhead + 1));
+    const float dl = delay_[2 * at], dr = delay_[2 * at + 1];
+    delay_[2 * at] = l;
+    delay_[2 * at + 1] = r;
+    l = dl * gain_;
+    r = dr * gain_;
+}
+
 void Mixer::Render(float* out, int frames) {
-    const float release = 0.9998f;  // the limiter lets go over about 100 ms
+    FlushDenormals flush;
     const float target_gain = silenced_ ? 0.0f : 1.0f;
     for (int n = 0; n < frames; ++n) {
-        float l = 0.0f, r = 0.0f;
+        float l = 0.0f, r = 0.0f, dl = 0.0f, dr = 0.0f;
+        bool ducking = false;
         for (Voice& v : voices_) {
             if (!v.active) continue;
             const float s = sample(v);
-            l += s * v.left;
-            r += s * v.right;
+            // Pan and level glide, so a moving held sound never steps.
+            v.left += (v.to_left - v.left) * kGlide;
+            v.right += (v.to_right - v.right) * kGlide;
+            if (v.ducked) {
+                dl += s * v.left;
+                dr += s * v.right;
+            } else {
+                l += s * v.left;
+                r += s * v.right;
+                ducking = ducking || (v.active && v.fade == 0);
+            }
         }
-        // Peaks are caught at once and let go slowly: the sum never jumps past the
-        // limit, and the gain moves too slowly to crackle.
-        const float p = std::max(std::fabs(l), std::fabs(r));
-        peak_ = p > peak_ ? p : peak_ * release + p * (1.0f - release);
-        gain_ = peak_ > kLimit ? kLimit / peak_ : 1.0f;
-        out_gain_ += (target_gain - out_gain_) * 0.002f;
-        ++clock_;
-        const float g = gain_ * out_gain_;
-        out[2 * n] = softClip(l * g);
-        out[2 * n + 1] = softClip(r * g);
-        if (!std::isfinite(out[2 * n]) || !std::isfinite(out[2 * n + 1])) {
+        duck_ += ((ducking ? kDuck : 1.0f) - duck_) * (ducking ? kDuckIn : kDuckOut);
+        l = (l + dl * duck_) * kMaster;
+        r = (r + dr * duck_) * kMaster;
+        if (!std::isfinite(l) || !std::isfinite(r)) {
             // A broken voice must not silence the game for good.
-            out[2 * n] = out[2 * n + 1] = 0.0f;
-            peak_ = 0.0f;
+            l = r = 0.0f;
             for (Voice& v : voices_) v.active = false;
         }
+        limit(l, r);
+        out_gain_ += (target_gain - out_gain_) * 0.002f;
+        ++clock_;
+        out[2 * n] = std::clamp(l * out_gain_, -1.0f, 1.0f);
+        out[2 * n + 1] = std::clamp(r * out_gain_, -1.0f, 1.0f);
     }
 }
 

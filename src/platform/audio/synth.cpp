@@ -7,18 +7,37 @@ namespace audio {
 
 Buf silence(float seconds) { return Buf(size_t(seconds * kRate), 0.0f); }
 
+namespace {
+
+// The rise every note begins with.
+float attack(size_t i) {
+    if (i >= size_t(kNoteAttack)) return 1.0f;
+    return 0.5f - 0.5f * std::cos(float(kTwoPi) * 0.5f * float(i) / float(kNoteAttack));
+}
+
+// A fade over the last `fade` of `len` samples, so a part never stops short.
+float tailFade(size_t i, size_t len, size_t fade) {
+    if (i + fade < len) return 1.0f;
+    const float u = float(len - i) / float(fade);
+    return 0.5f - 0.5f * std::cos(float(kTwoPi) * 0.5f * u);
+}
+
+}  // namespace
+
 void ring(Buf& b, float at, const std::initializer_list<Partial>& ps, float gain) {
     const size_t start = size_t(at * kRate);
     for (const Partial& p : ps) {
-        double ph = 0.0;
-        const double step = kTwoPi * p.freq / kRate;
-        const float k = std::exp(-1.0f / (p.decay * kRate));
-        float env = p.amp * gain;
-        for (size_t i = start; i < b.size() && env > 1e-5f; ++i) {
-            b[i] += env * float(std::sin(ph));
-            ph += step;
-            if (ph > kTwoPi) ph -= kTwoPi;
-            env *= k;
+        // A damped oscillator by recurrence: two multiplications a sample.
+        const double w = kTwoPi * p.freq / kRate, r = std::exp(-1.0 / (double(p.decay) * kRate));
+        const double c = 2.0 * r * std::cos(w), r2 = r * r;
+        double y1 = -std::sin(w) / r, y2 = 0.0;  // y[n] = r^n sin(n w), from y[-1]
+        double env = double(p.amp) * gain;
+        for (size_t i = start; i < b.size() && env > 1e-5; ++i) {
+            const double y = i == start ? 0.0 : c * y1 - r2 * y2;
+            y2 = y1;
+            y1 = y;
+            b[i] += float(double(p.amp) * gain * y) * attack(i - start);
+            env *= r;
         }
     }
 }
@@ -30,7 +49,8 @@ void noiseBurst(Buf& b, Noise& n, float at, float dur, double f0, double f1, dou
     for (size_t i = 0; i < len && start + i < b.size(); ++i) {
         const float t = float(i) / kRate;
         if (i % 32 == 0) bp.set(f0 * std::pow(f1 / f0, double(i) / double(len)), q);
-        const float env = std::min(1.0f, t / std::max(attack, 1e-4f)) * std::exp(-t / decay);
+        const float env = std::min(1.0f, t / std::max(attack, 1e-3f)) * std::exp(-t / decay) *
+                          tailFade(i, len, std::min(len / 4, size_t(kRate / 100)));
         b[start + i] += amp * env * bp.run(n.white());
     }
 }
@@ -48,7 +68,8 @@ void glide(Buf& b, float at, float dur, double f0, double f1, std::initializer_l
         float s = 0.0f;
         int k = 1;
         for (float h : harm) s += h * float(std::sin(ph * k++));
-        const float env = std::min(1.0f, t / std::max(attack, 1e-4f)) * std::exp(-t / decay);
+        const float env = std::min(1.0f, t / std::max(attack, 1e-3f)) * std::exp(-t / decay) *
+                          tailFade(i, len, std::min(len / 4, size_t(kRate / 100)));
         b[start + i] += amp * env * s;
     }
 }
@@ -76,11 +97,9 @@ void darken(Buf& b, double freq) {
 }
 
 Buf finish(Buf b, float peak) {
-    const size_t rise = kRate * 3 / 1000, fall = std::min(b.size() / 2, size_t(kRate * 15 / 1000));
-    for (size_t i = 0; i < rise && i < b.size(); ++i) {
-        const float u = float(i) / float(rise);
-        b[i] *= u * u * u;
-    }
+    const size_t rise = kRate * 2 / 1000, fall = std::min(b.size() / 2, size_t(kRate * 20 / 1000));
+    for (size_t i = 0; i < rise && i < b.size(); ++i)
+        b[i] *= 0.5f - 0.5f * std::cos(float(kTwoPi) * 0.5f * float(i) / float(rise));
     for (size_t i = 0; i < fall; ++i) {
         const float u = float(i) / float(fall);
         b[b.size() - 1 - i] *= 0.5f - 0.5f * std::cos(float(kTwoPi) * 0.5f * u);
@@ -89,7 +108,51 @@ Buf finish(Buf b, float peak) {
     for (float s : b) top = std::max(top, std::fabs(s));
     if (top > 0.0f && std::isfinite(top))
         for (float& s : b) s *= peak / top;
+    for (float& s : b)
+        if (std::fabs(s) < 1e-9f) s = 0.0f;
+    b.insert(b.begin(), size_t(kClipLead), 0.0f);
+    b.insert(b.end(), size_t(kClipLead), 0.0f);
     return b;
+}
+
+double MomentaryMax(const Buf& b) {
+    // K-weighting at 48 kHz: a high shelf, then a high-pass.
+    struct Biquad {
+        double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        double run(double x) {
+            const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+    Biquad shelf{1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241,
+                 0.73248077421585};
+    Biquad high{1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621};
+    const size_t window = kRate * 4 / 10, step = kRate / 100;
+    const size_t total = b.size() + window;  // a window of silence after, as a meter hears it out
+    std::vector<double> sq(total);
+    for (size_t i = 0; i < total; ++i) {
+        const double k = high.run(shelf.run(i < b.size() ? double(b[i]) : 0.0));
+        sq[i] = k * k;
+    }
+    double sum = 0.0, top = 0.0;
+    for (size_t i = 0; i < total; ++i) {
+        sum += sq[i];
+        if (i >= window) sum -= sq[i - window];
+        if ((i + 1) % step == 0) top = std::max(top, sum);
+    }
+    // Two speakers: twice the power of one.
+    return top > 0.0 ? -0.691 + 10.0 * std::log10(2.0 * top / double(window)) : -200.0;
+}
+
+void MatchLoudness(Buf& b, double lufs) {
+    const double now = MomentaryMax(b);
+    if (now <= -150.0) return;
+    const float g = float(std::pow(10.0, (lufs - now) / 20.0));
+    for (float& s : b) s *= g;
 }
 
 }  // namespace audio

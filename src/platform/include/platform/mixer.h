@@ -30,6 +30,7 @@ struct LiveVoice {
     double phase[4] = {0, 0, 0, 0};
     float held_s = 0.0f;                  // seconds since it started
     float bp_low = 0.0f, bp_band = 0.0f;  // state-variable filter
+    float start_level = 0.0f;             // the level it started at (how hard it hit)
     Noise noise{0x51f15eedu};
     // Smooths the level and counts the time, then asks the generator for the sample.
     float next(float (*generator)(LiveVoice& v));
@@ -38,11 +39,18 @@ struct LiveVoice {
 // How one kind of sound behaves in the mix.
 struct SoundRule {
     int voices = 2;                   // at once; at the limit its own oldest voice is stolen
-    int variants = 1;                 // rendered versions picked from (0: held, made live)
-    bool held = false;                // kept alive by a cue every frame
+    int variants = 1;                 // rendered versions picked from (0: made live)
+    bool held = false;                // one voice kept alive by a cue every frame
+    bool rolls = false;               // made live too, a voice per place cued every frame
+                                      // (a ball rolling along a pipe): it starts with an impact
     bool tone_picks_variant = false;  // the tone names the version; else a random one
+    bool ladder = false;              // quick successive starts climb a scale
+    bool ducks = false;               // the rest of the mix steps back while it sounds
+    int priority = 0;                 // 0 to 4: who keeps a voice when they run short
     float tone_spread = 0.0f;         // octaves of pitch per unit of tone
     float pitch_jitter = 0.0f;        // random pitch change, octaves
+    float gain_jitter_db = 0.0f;      // random level change either way, dB
+    float starts_per_second = 9.5f;   // at most, bar a burst of two (0: no limit)
     uint64_t guard = 0;  // samples in which the same sound near the same x is not started again
 };
 
@@ -51,8 +59,11 @@ struct SoundSet {
     int kinds = 0;
     const SoundRule* rules = nullptr;                               // kinds rows
     std::vector<float> (*render)(int kind, int variant) = nullptr;  // one clip
-    float (*live)(LiveVoice& v) = nullptr;                          // one sample of a held sound
-    float width = 640.0f;  // the x range panned from left to right
+    float (*live)(LiveVoice& v) = nullptr;  // one sample of a made-live sound
+    float width = 640.0f;                   // the x range panned from left to right
+    // Kinds needed first (the title's): a background render does them before the rest.
+    const int* first = nullptr;
+    int firsts = 0;
 };
 
 struct Bank {
@@ -64,6 +75,9 @@ struct Bank {
 const Bank& SoundBank(const SoundSet& set);
 // The bank if it is rendered, else null. Never blocks: the audio callback asks.
 const Bank* ReadyBank();
+// While a background render runs: a bank holding only the set's first
+// kinds once they are done, else null. Never blocks.
+const Bank* EarlyBank();
 // Renders the bank on a thread of its own so start-up need not wait for it.
 void RenderBankInBackground(const SoundSet& set);
 // Stops a background render between two clips and joins it; the bank stays
@@ -72,13 +86,21 @@ void CancelBankRender();
 
 class Mixer {
 public:
-    static constexpr int kVoices = 32;
+    static constexpr int kVoices = 32;  // sounding at once
     static constexpr uint32_t kSeed = 0x6b31u;
+    // A steal fades over this many samples (6 ms) in a slot of its own.
+    static constexpr int kStealFade = kRate * 6 / 1000;
+    // The limiter looks this far ahead (2 ms): the output is this late.
+    static constexpr int kLookAhead = kRate * 2 / 1000;
+    // A kind may start this many at once, then at its rule's rate.
+    static constexpr float kStartBurst = 2.0f;
 
     // wait_for_bank: the bank is rendered before the first sample (offline
     // and tests: exact). Without it (the audio device) clip sounds are
     // dropped until the background render has finished.
     explicit Mixer(const SoundSet& set, uint32_t seed = kSeed, bool wait_for_bank = true);
+    // Plays the clips of bank instead of the process's bank (tests).
+    Mixer(const SoundSet& set, const Bank& bank, uint32_t seed = kSeed);
     void Play(const Cue& e);
     // Writes frames stereo samples (2 * frames floats), each within (-1, 1).
     void Render(float* out, int frames);
@@ -90,40 +112,72 @@ public:
         if (at_once) out_gain_ = silenced ? 0.0f : 1.0f;
     }
 
-    int ActiveVoices() const;
+    int ActiveVoices() const;  // sounding, not fading out after a steal
     int ActiveVoices(int kind) const;
     float LimiterGain() const { return gain_; }
+    // Voices started for the kind so far (a held or rolling one when it begins).
+    int Starts(int kind) const { return kind >= 0 && kind < kMaxKinds ? starts_[kind] : 0; }
 
 private:
+    static constexpr int kSlots = kVoices + 8;  // the rest hold steals while they fade
+    static constexpr int kMaxKinds = 64;
     struct Voice {
         bool active = false;
         int kind = 0;
+        int priority = 0;
+        bool ducked = true;  // steps back under a sound that ducks
         const std::vector<float>* clip = nullptr;
         double pos = 0.0, rate = 1.0;
-        float left = 0.0f, right = 0.0f;
-        uint64_t started = 0;  // trigger order, for stealing
+        float left = 0.0f, right = 0.0f;        // gains now
+        float to_left = 0.0f, to_right = 0.0f;  // gains they glide to
+        uint64_t started = 0;                   // trigger order, for stealing
         uint64_t start_sample = 0;
         float x = 0.0f;
-        int fade = 0;     // samples left of a quick fade after being stolen (0: none)
-        int hold = 0;     // held sounds: samples until release without a new event
-        int release = 0;  // held sounds: samples left of the release
+        int fade = 0;  // samples left of the fade after being stolen (0: none)
+        // Made live: a silent lead, then a rise while cued and a fall after.
+        int wait = 0;
+        int hold = 0;  // samples until the fall without a new cue
+        float env = 0.0f, rise = 0.0f, fall = 0.0f;
         LiveVoice live;
     };
 
-    Voice* voiceFor(int kind);
-    void pan(Voice& v, float x, float gain);
+    Voice* startVoice(int kind);
+    bool takeStart(int kind);
+    void aim(Voice& v, float x, float gain);
+    void refresh(Voice& v, const Cue& e, float level);
     float sample(Voice& v);
+    void limit(float& l, float& r);
 
     const SoundSet& set_;
-    Voice voices_[kVoices];
+    const Bank* bank_ = nullptr;  // null: the process's bank once ready
+    Voice voices_[kSlots];
     uint64_t triggers_ = 0;
     uint64_t clock_ = 0;  // samples rendered
     Noise rng_;
     bool silenced_ = false;
     float out_gain_ = 1.0f;  // follows silenced_ smoothly
-    float peak_ = 0.0f;      // limiter envelope
-    float gain_ = 1.0f;
+    float duck_ = 1.0f;      // the ducked voices' gain
+    float gain_ = 1.0f;      // the limiter's gain on the sample leaving it
     std::vector<float> scratch_;
+    int starts_[kMaxKinds] = {};
+    float credit_[kMaxKinds] = {};  // starts allowed now
+    uint64_t credit_at_[kMaxKinds] = {};
+    uint64_t last_start_[kMaxKinds] = {};
+    int ladder_[kMaxKinds] = {};  // the step the last start took
+    // Limiter: the signal delayed by the look-ahead, the smallest needed gain
+    // over the window (a queue of rising minima), held and let go slowly,
+    // then averaged over the look-ahead so it is fully down when a peak leaves.
+    float delay_[2 * (kLookAhead + 1)] = {};
+    struct Need {
+        uint64_t at;
+        float gain;
+    };
+    Need needs_[128] = {};
+    int need_head_ = 0, need_tail_ = 0;
+    float held_gain_ = 1.0f;
+    float box_[kLookAhead] = {};
+    double box_sum_ = kLookAhead;
+    int box_at_ = 0;
 };
 
 // A 16-bit stereo 48 kHz WAV header for data_bytes of samples.

@@ -8,6 +8,10 @@
 #include <initializer_list>
 #include <vector>
 
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 namespace audio {
 
 constexpr int kRate = 48000;
@@ -30,6 +34,19 @@ struct Noise {
 };
 
 Buf silence(float seconds);
+
+// While alive, the thread treats denormal numbers as zero: a filter's tail
+// dying away must not cost a hundred times the work of a note.
+struct FlushDenormals {
+#if defined(__SSE__) || defined(__x86_64__)
+    unsigned saved = _mm_getcsr();
+    FlushDenormals() { _mm_setcsr(saved | 0x8040u); }  // flush-to-zero, denormals-are-zero
+    ~FlushDenormals() { _mm_setcsr(saved); }
+#endif
+};
+
+// Every note begins with this rise (raised cosine), so none clicks in.
+constexpr int kNoteAttack = kRate * 3 / 2000;  // 1.5 ms
 
 // A decaying sine partial: starts at `at` seconds, dies by e per `decay` seconds.
 struct Partial {
@@ -81,8 +98,16 @@ void warm(Buf& b, float at, float dur, double f, float amp, float decay);
 double note(int semis_from_a4);
 // Low-pass the whole buffer (darker curses and losses).
 void darken(Buf& b, double freq);
-// Every clip starts and ends at silence: a cubic rise over 3 ms, a cosine
-// fade over the last 15 ms, then scaled to its loudness.
+// Every clip starts and ends at silence: 1.5 ms of it before a 2 ms rise, a
+// cosine fade over the last 20 ms, 1.5 ms of it after; then scaled to peak,
+// and the faintest tail samples snapped to zero.
 Buf finish(Buf b, float peak);
+constexpr int kClipLead = kRate * 3 / 2000;  // silent samples before and after
+
+// The loudest 400 ms of a mono clip played on two speakers, in LUFS (ITU-R
+// BS.1770 K-weighting, a window every 10 ms): what clips are matched by.
+double MomentaryMax(const Buf& b);
+// Scales b so its MomentaryMax is lufs.
+void MatchLoudness(Buf& b, double lufs);
 
 }  // namespace audio

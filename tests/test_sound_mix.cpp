@@ -1,0 +1,382 @@
+// The mix as a listener hears it: every sound starts and ends in silence and
+// sits at its part's loudness (measured by libebur128), a steal or a re-press
+// fades instead of clicking, the important sounds keep their voices, the
+// limiter holds its ceiling without jumping, a ball rolling along a pipe is
+// one loop that follows its speed, and no kind starts too often.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "measure.h"
+#include "platform/mixer.h"
+#include "sound/sound.h"
+
+namespace {
+
+using soundcheck::Db;
+
+constexpr size_t kMs = sound::kRate / 1000;
+
+std::vector<float> render(audio::Mixer& m, int frames) {
+    std::vector<float> st(2 * size_t(frames));
+    m.Render(st.data(), frames);
+    return st;
+}
+
+double rmsDb(const std::vector<float>& st, size_t from, size_t to) {
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i) sum += double(st[2 * i]) * st[2 * i];
+    return Db(std::sqrt(sum / double(to - from)));
+}
+
+// A small set of test sounds whose level is plain to read: a steady clip
+// (tone 0) or a silent one (tone 1), a held steady tone, and a silent sound
+// that ducks the rest. No start limits, no jitter.
+enum TestKind { Low, High, Held, Ducker, Climb, TestKinds };
+
+float steadyLive(audio::LiveVoice&) { return 0.25f; }
+
+const audio::SoundSet& testSet() {
+    static const std::vector<audio::SoundRule> rules = [] {
+        std::vector<audio::SoundRule> r(TestKinds);
+        for (audio::SoundRule& one : r) {
+            one.starts_per_second = 0.0f;
+            one.tone_picks_variant = true;
+            one.variants = 2;
+        }
+        r[Low].voices = 1;
+        r[Low].priority = 0;
+        r[High].voices = 40;
+        r[High].priority = 4;
+        r[Held].held = true;
+        r[Held].variants = 0;
+        r[Held].priority = 3;
+        r[Ducker].ducks = true;
+        r[Ducker].priority = 4;
+        r[Climb].ladder = true;
+        r[Climb].voices = 4;
+        return r;
+    }();
+    static const audio::SoundSet set{TestKinds, rules.data(), nullptr, steadyLive, 640.0f};
+    return set;
+}
+
+const audio::Bank& testBank() {
+    static const audio::Bank bank = [] {
+        audio::Bank b;
+        const std::vector<float> steady(sound::kRate * 2, 0.25f), silent(sound::kRate * 2, 0.0f);
+        std::vector<float> tone(sound::kRate / 5);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = 0.25f * float(std::sin(audio::kTwoPi * 1000.0 * double(i) / sound::kRate));
+        b.clips = {{steady, silent}, {silent, silent}, {}, {silent, silent}, {tone, tone}};
+        return b;
+    }();
+    return bank;
+}
+
+// The left channel's level: a steady sound alone, so each sample is its gain.
+std::vector<float> envelope(const std::vector<float>& st) {
+    std::vector<float> e(st.size() / 2);
+    for (size_t i = 0; i < e.size(); ++i) e[i] = std::fabs(st[2 * i]);
+    return e;
+}
+
+struct Fade {
+    size_t samples;  // from the last sample at 99 % of steady to the first under 1 %
+    float largest_step;
+};
+Fade fadeOf(const std::vector<float>& e, float steady) {
+    size_t last_full = 0, first_gone = e.size();
+    for (size_t i = 0; i < e.size(); ++i)
+        if (e[i] >= 0.99f * steady) last_full = i;
+    for (size_t i = last_full; i < e.size(); ++i)
+        if (e[i] <= 0.01f * steady) {
+            first_gone = i;
+            break;
+        }
+    float step = 0.0f;
+    for (size_t i = 1; i < e.size(); ++i) step = std::max(step, std::fabs(e[i] - e[i - 1]));
+    return {first_gone - last_full, step};
+}
+
+}  // namespace
+
+// --- the bank ---------------------------------------------------------------
+
+TEST(SoundMix, EveryClipStartsAndEndsInSilenceWithoutDenormalsAtItsPartsLoudness) {
+    const sound::Bank& bank = sound::SoundBank();
+    for (int k = 0; k < kSoundKinds; ++k) {
+        const Sound kind = Sound(k);
+        ASSERT_EQ(int(bank.clips[size_t(k)].size()), sound::VariantCount(kind)) << SoundName(kind);
+        for (int v = 0; v < sound::VariantCount(kind); ++v) {
+            SCOPED_TRACE(std::string(SoundName(kind)) + " variant " + std::to_string(v));
+            const std::vector<float>& c = bank.clips[size_t(k)][size_t(v)];
+            ASSERT_GT(c.size(), 20 * kMs);
+            EXPECT_LT(soundcheck::PeakDb(c, 0, kMs), -50.0);
+            EXPECT_LT(soundcheck::PeakDb(c, c.size() - kMs), -50.0);
+            EXPECT_EQ(soundcheck::CountDenormals(c), 0);
+            // The game's own meter agrees with the library's, and the clip sits
+            // at its part's loudness unless its peak had to be held down.
+            const double lufs = soundcheck::MomentaryMaxMono(c);
+            EXPECT_NEAR(audio::MomentaryMax(c), lufs, 0.2);
+            EXPECT_LE(lufs, sound::ClipLoudness(kind) + 0.3);
+            if (soundcheck::PeakDb(c) < Db(0.69)) EXPECT_GE(lufs, sound::ClipLoudness(kind) - 0.3);
+            EXPECT_LE(soundcheck::PeakDb(c), Db(0.7) + 0.01);
+        }
+    }
+}
+
+TEST(SoundMix, SoundsMadeLiveStartAndEndInSilenceToo) {
+    for (int k = 0; k < kSoundKinds; ++k) {
+        const Sound kind = Sound(k);
+        if (!sound::IsHeld(kind)) continue;
+        SCOPED_TRACE(SoundName(kind));
+        sound::Mixer m;
+        std::vector<float> st;
+        for (int f = 0; f < 40; ++f) {
+            if (f < 20) m.Play({kind, 320.0f, 1.0f, 0.0f});
+            const std::vector<float> part = render(m, sound::kFrameSamples);
+            st.insert(st.end(), part.begin(), part.end());
+        }
+        EXPECT_EQ(m.ActiveVoices(), 0);  // let go, it has ended
+        const std::vector<float> l = envelope(st);
+        // From the cue (the output is the look-ahead late) to its last sound.
+        const size_t first = size_t(audio::Mixer::kLookAhead);
+        size_t end = l.size();
+        while (end > first && l[end - 1] == 0.0f) --end;
+        ASSERT_GT(end, first + 100 * kMs);
+        EXPECT_LT(soundcheck::PeakDb(l, first, kMs), -50.0);
+        EXPECT_LT(soundcheck::PeakDb(l, end - kMs), -50.0);
+        EXPECT_GT(soundcheck::PeakDb(l), -40.0);  // and heard in between
+    }
+}
+
+// --- fades ------------------------------------------------------------------
+
+TEST(SoundMix, StealsAndRePressesFadeOverAtLeastFiveMilliseconds) {
+    struct Case {
+        const char* name;
+        void (*before)(audio::Mixer& m);  // the steady sound playing, and what fills the pool
+        void (*change)(audio::Mixer& m);  // what takes its voice (or brings it back)
+        bool comes_back;                  // the steady sound rises again instead of going
+        int wait;                         // samples between before and change
+    };
+    const Case cases[] = {
+        {"its own newer sound takes its voice",
+         [](audio::Mixer& m) {
+             m.Play({Low, 320.0f, 1.0f, 0.0f});
+         },
+         [](audio::Mixer& m) {
+             m.Play({Low, 320.0f, 1.0f, 1.0f});
+         },
+         false, 4800},
+        {"the pool is full and a more important sound comes",
+         [](audio::Mixer& m) {
+             m.Play({Low, 320.0f, 1.0f, 0.0f});
+             for (int i = 1; i < audio::Mixer::kVoices; ++i) m.Play({High, 320.0f, 1.0f, 1.0f});
+         },
+         [](audio::Mixer& m) {
+             // The first takes the steady voice; the rest must not cut its fade short.
+             for (int i = 0; i < 12; ++i) m.Play({High, 320.0f, 1.0f, 1.0f});
+         },
+         false, 4800},
+        {"a held sound is pressed again while it falls",
+         [](audio::Mixer& m) {
+             std::vector<float> st(2 * sound::kFrameSamples);
+             for (int f = 0; f < 10; ++f) {
+                 m.Play({Held, 320.0f, 1.0f, 0.0f});
+                 m.Render(st.data(), sound::kFrameSamples);
+             }
+         },
+         // Past its hold, partway down its fall.
+         [](audio::Mixer& m) {
+             m.Play({Held, 320.0f, 1.0f, 0.0f});
+         },
+         true, 3840},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio::Mixer m(testSet(), testBank());
+        c.before(m);
+        std::vector<float> st(2 * size_t(c.wait));
+        m.Render(st.data(), c.wait);
+        const float steady = std::fabs(st[st.size() - 2]);
+        c.change(m);
+        st.resize(2 * 9600);
+        m.Render(st.data(), 9600);
+        const std::vector<float> e = envelope(st);
+        if (c.comes_back) {
+            // From where it was, without a jump, back to where it was held.
+            float before = 0.0f;
+            audio::Mixer held(testSet(), testBank());
+            for (int f = 0; f < 10; ++f) {
+                held.Play({Held, 320.0f, 1.0f, 0.0f});
+                before = std::max(before, envelope(render(held, sound::kFrameSamples)).back());
+            }
+            ASSERT_GT(steady, 0.1f * before);  // still sounding, falling
+            ASSERT_LT(steady, 0.9f * before);
+            size_t back = 0;
+            while (back < e.size() && e[back] < 0.99f * before) ++back;
+            EXPECT_GE(back, 5 * kMs);
+            EXPECT_LT(back, e.size());
+            EXPECT_LT(fadeOf(e, before).largest_step, before / 200.0f);
+        } else {
+            ASSERT_GT(steady, 0.1f);
+            const Fade f = fadeOf(e, steady);
+            EXPECT_GE(f.samples, 5 * kMs);
+            EXPECT_LT(f.samples, 20 * kMs);  // and it did go
+            EXPECT_LT(f.largest_step, steady / 200.0f);
+        }
+    }
+}
+
+// --- voices -----------------------------------------------------------------
+
+TEST(SoundMix, ImportantSoundsKeepTheirVoicesAndHaveRoomKeptForThem) {
+    audio::Mixer n(testSet(), testBank());
+    for (int i = 0; i < 30; ++i) n.Play({High, 320.0f, 1.0f, 1.0f});
+    n.Play({Low, 320.0f, 1.0f, 1.0f});  // 30 sounding: past the low ones' room, nothing below it
+    EXPECT_EQ(n.ActiveVoices(Low), 0);
+    EXPECT_EQ(n.ActiveVoices(High), 30);
+    n.Play({Held, 320.0f, 1.0f, 0.0f});  // 31st, within a priority-3 sound's room
+    EXPECT_EQ(n.ActiveVoices(Held), 1);
+    n.Play({High, 320.0f, 1.0f, 1.0f});
+    EXPECT_EQ(n.ActiveVoices(), audio::Mixer::kVoices);
+    n.Play({High, 320.0f, 1.0f, 1.0f});  // full: it takes the least important voice
+    EXPECT_EQ(n.ActiveVoices(Held), 0);
+    EXPECT_EQ(n.ActiveVoices(High), audio::Mixer::kVoices);
+    n.Play({Held, 320.0f, 1.0f, 0.0f});  // and a lesser one takes none of the more important
+    EXPECT_EQ(n.ActiveVoices(Held), 0);
+    EXPECT_EQ(n.ActiveVoices(High), audio::Mixer::kVoices);
+}
+
+TEST(SoundMix, NoKindStartsMoreThanTwelveTimesInAnySecond) {
+    // A hit every frame from everywhere, for three seconds, of every clip kind.
+    for (int k = 0; k < kSoundKinds; ++k) {
+        const Sound kind = Sound(k);
+        if (sound::IsHeld(kind)) continue;
+        SCOPED_TRACE(SoundName(kind));
+        sound::Mixer m;
+        std::vector<int> per_frame;
+        sound::Noise r(3);
+        for (int f = 0; f < 190; ++f) {
+            const int before = m.Starts(kind);
+            m.Play({kind, 640.0f * r.unit(), 1.0f, 0.0f});
+            render(m, sound::kFrameSamples);
+            per_frame.push_back(m.Starts(kind) - before);
+        }
+        int most = 0;
+        for (size_t f = 0; f + 63 <= per_frame.size(); ++f) {
+            int n = 0;
+            for (size_t i = f; i < f + 63; ++i) n += per_frame[i];
+            most = std::max(most, n);
+        }
+        EXPECT_LE(most, 12);
+        EXPECT_GE(most, 8);  // still heard often
+    }
+}
+
+// --- rolling ----------------------------------------------------------------
+
+TEST(SoundMix, ABallRollingAlongAPipeIsOneLoopThatFollowsItsSpeed) {
+    struct Roll {
+        int starts;
+        double level_db, centroid;
+    };
+    auto roll = [](float speed) {
+        sound::Mixer m;
+        std::vector<float> st;
+        for (int f = 0; f < 80; ++f) {
+            // Along a horizontal pipe, hit every frame; a second ball far away.
+            m.Play({Sound::PipeHit, 100.0f + 3.0f * float(f), speed, 0.0f});
+            if (f == 40) EXPECT_EQ(m.ActiveVoices(Sound::PipeHit), 1);
+            const std::vector<float> part = render(m, sound::kFrameSamples);
+            if (f >= 45) st.insert(st.end(), part.begin(), part.end());  // the knock has died
+        }
+        std::vector<float> l(st.size() / 2);
+        for (size_t i = 0; i < l.size(); ++i) l[i] = st[2 * i];
+        const Roll r{m.Starts(Sound::PipeHit), rmsDb(st, 0, st.size() / 2), soundcheck::CentroidHz(l)};
+        m.Play({Sound::PipeHit, 560.0f, speed, 0.0f});
+        EXPECT_EQ(m.ActiveVoices(Sound::PipeHit), 2);  // another ball, another loop
+        for (int f = 0; f < 15; ++f) render(m, sound::kFrameSamples);
+        EXPECT_EQ(m.ActiveVoices(Sound::PipeHit), 0);  // not cued: both end
+        return r;
+    };
+    const Roll slow = roll(0.3f), fast = roll(1.5f);
+    EXPECT_EQ(slow.starts, 1);
+    EXPECT_EQ(fast.starts, 1);
+    EXPECT_GT(fast.level_db, slow.level_db + 6.0);
+    EXPECT_GT(fast.centroid, 1.3 * slow.centroid);
+}
+
+// --- the whole mix ----------------------------------------------------------
+
+TEST(SoundMix, TheLimiterHoldsTheCeilingAndNeverJumps) {
+    // Every sound of the game at once, every frame: far past the ceiling.
+    sound::Mixer m;
+    std::vector<float> all;
+    sound::Noise r(5);
+    float least = 1.0f;
+    for (int frame = 0; frame < 120; ++frame) {
+        for (int k = 0; k < kSoundKinds; ++k) m.Play({Sound(k), 640.0f * r.unit(), 1.5f, 0.0f});
+        for (int i = 0; i < sound::kFrameSamples; ++i) {
+            const std::vector<float> one = render(m, 1);
+            all.insert(all.end(), one.begin(), one.end());
+            least = std::min(least, m.LimiterGain());
+        }
+    }
+    EXPECT_LT(least, 0.9f);  // it was needed
+    EXPECT_LE(soundcheck::MeasureStereo(all).true_peak, -1.0);
+    // The gain is eased in ahead of a peak: no step from the limiter itself.
+    sound::Mixer one;
+    std::vector<float> gains;
+    one.Play({Sound::LifeLost, 320.0f, 1.0f, 0.0f});
+    for (int k = 0; k < kSoundKinds; ++k) one.Play({Sound(k), 320.0f, 1.5f, 0.0f});
+    for (int i = 0; i < 9600; ++i) {
+        render(one, 1);
+        gains.push_back(one.LimiterGain());
+    }
+    float step = 0.0f;
+    for (size_t i = 1; i < gains.size(); ++i) step = std::max(step, gains[i - 1] - gains[i]);
+    EXPECT_LT(*std::min_element(gains.begin(), gains.end()), 0.99f);
+    EXPECT_LE(step, 1.0f / float(audio::Mixer::kLookAhead));
+}
+
+TEST(SoundMix, LivesLostLevelsClearedAndTheEndDuckTheRest) {
+    audio::Mixer m(testSet(), testBank());
+    std::vector<float> st;
+    for (int f = 0; f < 60; ++f) {
+        m.Play({Held, 320.0f, 1.0f, 0.0f});
+        if (f == 20) m.Play({Ducker, 320.0f, 1.0f, 1.0f});  // two seconds long
+        const std::vector<float> part = render(m, sound::kFrameSamples);
+        st.insert(st.end(), part.begin(), part.end());
+    }
+    const size_t frame = sound::kFrameSamples;
+    const double before = rmsDb(st, 10 * frame, 20 * frame);
+    const double under = rmsDb(st, 30 * frame, 60 * frame);
+    EXPECT_LE(under - before, -6.0);
+    EXPECT_GE(under - before, -10.0);
+}
+
+TEST(SoundMix, AQuickRunOfStartsClimbsAScaleAndAPauseEndsIt) {
+    audio::Mixer m(testSet(), testBank());
+    auto pitch = [&m] {
+        m.Play({Climb, 320.0f, 1.0f, 0.0f});
+        const std::vector<float> st = render(m, 9600);  // 200 ms: the next is quick
+        int crossings = 0;
+        // Over 100 ms, inside the clip at any of its pitches.
+        for (size_t i = 2 * 200; i < 2 * 5000; i += 2) crossings += (st[i - 2] < 0.0f) != (st[i] < 0.0f);
+        return double(crossings);
+    };
+    const double first = pitch(), second = pitch(), third = pitch();
+    render(m, sound::kRate);
+    const double again = pitch();
+    // Scale steps: a whole tone, then another.
+    EXPECT_NEAR(second / first, std::exp2(2.0 / 12.0), 0.02);
+    EXPECT_NEAR(third / first, std::exp2(4.0 / 12.0), 0.02);
+    EXPECT_NEAR(again, first, 2.0);
+}
