@@ -23,6 +23,7 @@ SYSTEM_SONAMES = {
     "ZLIB::ZLIB": ["libz.so.1"],
     "Freetype::Freetype": ["libfreetype.so.6"],
     "tomlplusplus::tomlplusplus": ["libtomlplusplus.so.3"],
+    "PkgConfig::EBUR128": ["libebur128.so.1"],
     "Threads::Threads": [],  # in the C library since glibc 2.34
 }
 RUNTIME_SONAMES = ["libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1"]

@@ -1,7 +1,12 @@
 // The synthesis kit's routines.
 #include "platform/synth.h"
 
+#include <ebur128.h>
+
+#include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 namespace audio {
 
@@ -116,36 +121,23 @@ Buf finish(Buf b, float peak) {
 }
 
 double MomentaryMax(const Buf& b) {
-    // K-weighting at 48 kHz: a high shelf, then a high-pass.
-    struct Biquad {
-        double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        double run(double x) {
-            const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            return y;
-        }
-    };
-    Biquad shelf{1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241,
-                 0.73248077421585};
-    Biquad high{1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621};
+    // A mono clip on two speakers is dual mono to the meter: twice the power of one.
+    ebur128_state* st = ebur128_init(1, kRate, EBUR128_MODE_M);
+    if (!st) return -200.0;
+    ebur128_set_channel(st, 0, EBUR128_DUAL_MONO);
+    // Read every 10 ms, the clip then 400 ms of silence, as a meter hears it out.
     const size_t window = kRate * 4 / 10, step = kRate / 100;
-    const size_t total = b.size() + window;  // a window of silence after, as a meter hears it out
-    std::vector<double> sq(total);
-    for (size_t i = 0; i < total; ++i) {
-        const double k = high.run(shelf.run(i < b.size() ? double(b[i]) : 0.0));
-        sq[i] = k * k;
+    std::vector<float> block(step);
+    double top = -HUGE_VAL;
+    for (size_t at = 0; at < b.size() + window; at += step) {
+        for (size_t i = 0; i < step; ++i) block[i] = at + i < b.size() ? b[at + i] : 0.0f;
+        double m = -HUGE_VAL;
+        if (ebur128_add_frames_float(st, block.data(), step) == EBUR128_SUCCESS &&
+            ebur128_loudness_momentary(st, &m) == EBUR128_SUCCESS)
+            top = std::max(top, m);
     }
-    double sum = 0.0, top = 0.0;
-    for (size_t i = 0; i < total; ++i) {
-        sum += sq[i];
-        if (i >= window) sum -= sq[i - window];
-        if ((i + 1) % step == 0) top = std::max(top, sum);
-    }
-    // Two speakers: twice the power of one.
-    return top > 0.0 ? -0.691 + 10.0 * std::log10(2.0 * top / double(window)) : -200.0;
+    ebur128_destroy(&st);
+    return std::isfinite(top) ? top : -200.0;
 }
 
 void MatchLoudness(Buf& b, double lufs) {

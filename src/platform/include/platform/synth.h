@@ -104,8 +104,9 @@ void darken(Buf& b, double freq);
 Buf finish(Buf b, float peak);
 constexpr int kClipLead = kRate * 3 / 2000;  // silent samples before and after
 
-// The loudest 400 ms of a mono clip played on two speakers, in LUFS (ITU-R
-// BS.1770 K-weighting, a window every 10 ms): what clips are matched by.
+// The loudest 400 ms of a mono clip played on two speakers, in LUFS (EBU
+// R128 momentary loudness by libebur128, read every 10 ms): what clips are
+// matched by.
 double MomentaryMax(const Buf& b);
 // Scales b so its MomentaryMax is lufs.
 void MatchLoudness(Buf& b, double lufs);
