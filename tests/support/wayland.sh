@@ -83,7 +83,9 @@ wl_pick_user() {
   WL_AS=(setpriv --reuid="$WL_USER" --regid="$WL_USER" --clear-groups --)
 }
 
-# Starts sway: wl_start_sway [OPTIONS]; options: scale=N, xwayland.
+# Starts sway: wl_start_sway [OPTIONS]; options: scale=N (the output keeps
+# E2E_DESKTOP_W x E2E_DESKTOP_H window pixels, N times as many of its own),
+# xwayland.
 # Exports WAYLAND_DISPLAY (a full path) and SWAYSOCK for everything after,
 # and unsets DISPLAY unless XWayland was asked for (then DISPLAY is its).
 wl_start_sway() {
@@ -94,12 +96,13 @@ wl_start_sway() {
       xwayland) xwayland=enable ;;
     esac
   done
+  WL_SCALE=$scale
   wl_pick_user
   WL_RUN=$(mktemp -d /tmp/kelvorin-wl.XXXXXX) || fail "no runtime folder"
   chmod 0700 "$WL_RUN"
   [ ${#WL_AS[@]} -gt 0 ] && chown "$WL_USER:" "$WL_RUN"
   cat >"$WL_RUN/config" <<CONF
-output HEADLESS-1 resolution ${E2E_DESKTOP_W}x${E2E_DESKTOP_H} position 0 0 scale $scale
+output HEADLESS-1 resolution $((E2E_DESKTOP_W * scale))x$((E2E_DESKTOP_H * scale)) position 0 0 scale $scale
 xwayland $xwayland
 default_border normal
 focus_follows_mouse no
@@ -156,7 +159,49 @@ wl_game_node() {
   e2e_wait_for 10 game_node && [ -n "$node" ] && echo "$node"
 }
 
-# Mean brightness (0..65535) of an output rectangle in a grim shot: wl_mean W H X Y.
-wl_mean() {
+# Mean brightness (0..65535) of an output rectangle in a grim shot (output
+# pixels): e2e_mean W H X Y; replaces the X11 one, so the e2e helpers that
+# read the screen read the compositor's.
+e2e_mean() {
   grim -g "$3,$4 $1x$2" - | convert png:- -colorspace gray -format '%[fx:int(mean*65535)]' info:
 }
+e2e_shot() { grim "$E2E_WORK/$1.png"; }
+
+WL_SCALE=1  # the output's scale: output pixels per window pixel
+# Reads the game window's place from sway and sets E2E_CANVAS_X, E2E_CANVAS_Y
+# (output pixels) and E2E_SCALE for a window that shows the canvas at one
+# window pixel per canvas pixel (wider than 640, narrower than 1280), or in
+# fullscreen: the game centres its canvas in either.
+wl_find_canvas() {
+  local node; node=$(wl_game_node) || return 1
+  local x y w h full
+  read -r x y w h full < <(echo "$node" | jq -r '"\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y) \(.window_rect.width) \(.window_rect.height) \(.fullscreen_mode)"')
+  if [ "$full" = 1 ]; then
+    # Scaled by the smaller of the two ratios, centred.
+    local s=$(( w * 480 <= h * 640 ? w * 1000 / 640 : h * 1000 / 480 ))
+    E2E_SCALE=$(( s * WL_SCALE / 1000 ))
+    [ $E2E_SCALE -ge 1 ] || E2E_SCALE=1
+    E2E_CANVAS_X=$(( (x + (w - 640 * s / 1000) / 2) * WL_SCALE ))
+    E2E_CANVAS_Y=$(( (y + (h - 480 * s / 1000) / 2) * WL_SCALE ))
+  else
+    E2E_SCALE=$WL_SCALE
+    E2E_CANVAS_X=$(( (x + w / 2 - 320) * WL_SCALE ))
+    E2E_CANVAS_Y=$(( (y + h / 2 - 240) * WL_SCALE ))
+  fi
+}
+
+# The canvas row (y) where the paddle shines brightest in a 50 pixel wide
+# strip around canvas x, within the paddle's band: wl_paddle_row X.
+wl_paddle_row() {
+  local top=285 rows=180
+  grim -g "$((E2E_CANVAS_X + ($1 - 25) * E2E_SCALE)),$((E2E_CANVAS_Y + top * E2E_SCALE)) $((50 * E2E_SCALE))x$((rows * E2E_SCALE))" - |
+    convert png:- -colorspace gray -resize "1x$rows!" -depth 16 txt:- | tail -n +2 |
+    awk -F'[,:() ]+' -v top=$top 'NR == 1 || $4 > best { best = $4; row = $2 } END { print top + row }'
+}
+# The paddle is drawn around canvas row Y (give or take its highlight): wl_paddle_near X Y.
+wl_paddle_near() { local r; r=$(wl_paddle_row "$1"); [ $((r - $2)) -le 8 ] && [ $(($2 - r)) -le 8 ]; }
+
+# The game's debug lines (KELVORIN_DEBUG=1) show a line matching a pattern.
+wl_said() { grep -qE "$1" "$E2E_WORK/game.out"; }
+# The last debug line matching a pattern.
+wl_last() { grep -E "$1" "$E2E_WORK/game.out" | tail -1; }

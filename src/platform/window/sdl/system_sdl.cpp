@@ -282,7 +282,10 @@ public:
         if (OnWayland()) {
             // No client may move the pointer there (SDL would fake it with a
             // lock of its own): while held, the game's pointer is ours to put.
-            if (held_) holdAt(x, y);
+            if (held_) {
+                holdAt(x, y);
+                debugPointer("pointer put at");
+            }
             return;
         }
         SDL_WarpMouseInWindow(static_cast<SDL_Window*>(g->native), x, y);
@@ -391,7 +394,10 @@ private:
             held_x_ = RealX(v, cx);
             held_y_ = RealY(v, cy);
         }
-        debugLine(held_ ? "pointer held" : "pointer released");
+        if (held_)
+            debugPointer("pointer held at");
+        else
+            debugLine("pointer released");
     }
 
     void holdAt(double x, double y) {
@@ -404,12 +410,16 @@ private:
     void heldMotion(int dx, int dy) {
         holdAt(held_x_ + dx, held_y_ + dy);
         DeliverPointerReal(int(held_x_), int(held_y_));
-        if (debug_) {
-            char line[64];
-            std::snprintf(line, sizeof line, "held pointer at %d %d", Sys().input.PointerX(),
-                          Sys().input.PointerY());
-            debugLine(line);
-        }
+        debugPointer("held pointer at");
+    }
+
+    // The game's pointer in canvas pixels, as the frame will read it.
+    void debugPointer(const char* what) {
+        if (!debug_) return;
+        char line[96];
+        std::snprintf(line, sizeof line, "%s %d %d", what, Sys().input.PointerX(),
+                      Sys().input.PointerY());
+        debugLine(line);
     }
 
     void debugLine(const char* line) {
