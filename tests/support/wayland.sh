@@ -107,6 +107,7 @@ xwayland $xwayland
 default_border normal
 focus_follows_mouse no
 seat * hide_cursor 0
+exec sh -c 'echo "\$DISPLAY" >"\$XDG_RUNTIME_DIR/x-display"'
 CONF
   [ ${#WL_AS[@]} -gt 0 ] && chown "$WL_USER:" "$WL_RUN/config"
   # The compositor gets a clean environment: no X display to fall back on.
@@ -128,11 +129,17 @@ CONF
   export WAYLAND_DISPLAY=$WL_RUN/wayland-1
   unset DISPLAY
   if [ "$xwayland" = enable ]; then
-    # sway starts XWayland when the first X client asks; its display is named in the log.
+    # sway starts XWayland when the first X client asks; the display it
+    # will be on is in the environment of what sway starts.
     local n
-    wl_xdisplay() { n=$(grep -o 'Xwayland on DISPLAY=:[0-9]*\|X display :[0-9]*\|DISPLAY=:[0-9]*' "$E2E_WORK/sway.out" | grep -o ':[0-9]*' | tail -1); [ -n "$n" ]; }
+    wl_xdisplay() { n=$(cat "$WL_RUN/x-display" 2>/dev/null); [ -n "$n" ]; }
     e2e_wait_for 20 wl_xdisplay || fail "sway names no XWayland display"
     export DISPLAY=$n
+    # XWayland lets in its own user only: as root, the game is let in by name.
+    # (The first client also starts XWayland, which takes a moment.)
+    local me; me=$(id -un)
+    wl_let_in() { "${WL_AS[@]}" env DISPLAY="$n" xhost "+si:localuser:$me" >/dev/null 2>&1; }
+    e2e_wait_for 20 wl_let_in || fail "XWayland on $n does not answer"
   fi
 }
 

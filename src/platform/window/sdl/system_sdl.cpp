@@ -363,6 +363,15 @@ private:
             if (SDL_GetTicks64() >= deadline) break;
             SDL_Delay(5);
         }
+        if (debug_) {
+            int w = 0, h = 0, sw = 0, sh = 0;
+            X11WindowSize(win, &w, &h);
+            SDL_GetWindowSize(win, &sw, &sh);
+            char line[128];
+            std::snprintf(line, sizeof line, "window %dx%d (server %dx%d), asked %dx%d, %d ms", sw,
+                          sh, w, h, want_w, want_h, int(SDL_GetTicks64() + 1000 - deadline));
+            debugLine(line);
+        }
         ClientSizeChanged(g);
         int px = 0, py = 0;
         if (X11PointerIn(win, &px, &py)) DeliverPointerReal(px, py);
