@@ -170,8 +170,11 @@ wl_game_node() {
 # pixels): e2e_mean W H X Y; replaces the X11 one, so the e2e helpers that
 # read the screen read the compositor's.
 e2e_mean() {
-  grim -g "$3,$4 $1x$2" - | convert png:- -colorspace gray -format '%[fx:int(mean*65535)]' info:
+  grim -g "$(wl_geometry "$@")" - | convert png:- -colorspace gray -format '%[fx:int(mean*65535)]' info:
 }
+# grim's -g for a rectangle W H X Y of output pixels: grim takes window
+# pixels and gives output pixels.
+wl_geometry() { echo "$(($3 / WL_SCALE)),$(($4 / WL_SCALE)) $(($1 / WL_SCALE))x$(($2 / WL_SCALE))"; }
 e2e_shot() { grim "$E2E_WORK/$1.png"; }
 
 WL_SCALE=1  # the output's scale: output pixels per window pixel
@@ -201,7 +204,7 @@ wl_find_canvas() {
 # strip around canvas x, within the paddle's band: wl_paddle_row X.
 wl_paddle_row() {
   local top=285 rows=180
-  grim -g "$((E2E_CANVAS_X + ($1 - 25) * E2E_SCALE)),$((E2E_CANVAS_Y + top * E2E_SCALE)) $((50 * E2E_SCALE))x$((rows * E2E_SCALE))" - |
+  grim -g "$(wl_geometry $((50 * E2E_SCALE)) $((rows * E2E_SCALE)) $((E2E_CANVAS_X + ($1 - 25) * E2E_SCALE)) $((E2E_CANVAS_Y + top * E2E_SCALE)))" - |
     convert png:- -colorspace gray -resize "1x$rows!" -depth 16 txt:- | tail -n +2 |
     awk -F'[,:() ]+' -v top=$top 'NR == 1 || $4 > best { best = $4; row = $2 } END { print top + row }'
 }
