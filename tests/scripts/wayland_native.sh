@@ -37,6 +37,15 @@ echo "native: app id io.kelvorin.kelvorin, window $(wl_game_node | jq -c .window
 ! wl_said 'pointer held' || fail "the pointer is held on the title"
 windowed=$(wl_game_node | jq -c .window_rect)
 
+# --- out of sight: on another workspace the title's frames get no answer
+# from the compositor, and the game takes the window as hidden (no frames).
+swaymsg -q workspace 2 || fail "swaymsg workspace 2"
+e2e_wait_for 15 wl_said 'window unseen' || fail "on another workspace the window is not taken as hidden"
+swaymsg -q workspace 1
+e2e_wait_for 15 wl_said 'window seen' || fail "back on its workspace the window is not taken as shown"
+e2e_wait_for 10 e2e_canvas_lit || fail "back on its workspace the title is not drawn"
+echo "another workspace: the window taken as hidden, and as shown when back"
+
 # --- F: fullscreen through the compositor, the whole canvas centred; F again restores
 full_output() { node_is '.fullscreen_mode == 1 and .rect.width == '"$E2E_DESKTOP_W"' and .rect.height == '"$E2E_DESKTOP_H"; }
 wl_inject key f || fail "no key"
@@ -115,6 +124,17 @@ held && fail "back, not yet clicked (the game pauses until a click): held alread
 wl_inject click 1
 e2e_wait_for 10 held || fail "focus back and a click: the pointer is not held again"
 echo "P and focus loss let the pointer go; play again holds it"
+
+# A floating window holds the pointer too: 800 down takes the compositor's
+# cursor far below the window unless it is locked, and then the 100 up would
+# never reach the game.
+swaymsg -q "[pid=$E2E_PID] floating enable" || fail "swaymsg floating enable"
+e2e_wait_for 10 eval 'wl_game_node | jq -e ".type == \"floating_con\"" >/dev/null' || fail "the window does not float"
+wl_inject move 0 400 wait 100 move 0 400
+e2e_wait_for 10 wl_said "pointer put at [0-9]+ 430\$" || fail "floating, 800 down: not put back on the band"
+wl_inject move 0 -100
+e2e_wait_for 10 wl_said "held pointer at [0-9]+ 330\$" || fail "floating, 100 up after 800 down: $(wl_last 'held pointer')"
+echo "floating: 800 down put back at 430, 100 up reached the game at 330"
 
 # --- the compositor killed in play: one line, status 1
 kill -9 "$WL_SWAY_PID"

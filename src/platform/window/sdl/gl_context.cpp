@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "window/sdl/wayland_link.h"
 #include "window/sdl/window_native.h"
 #include "window/sdl/x11_link.h"
 #include "window/system_backend.h"
@@ -231,7 +232,9 @@ void SetSwapInterval(int interval) { SDL_GL_SetSwapInterval(interval); }
 
 void SwapWindow() {
     Gadget* w = Sys().main_window;
-    if (w && w->native) SDL_GL_SwapWindow(static_cast<SDL_Window*>(w->native));
+    if (!w || !w->native) return;
+    WaylandAskFrameDone(SDL_GetTicks64());
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(w->native));
 }
 
 void* CreateNativeWindow(const std::string& title, int x, int y, int w, int h, int style) {

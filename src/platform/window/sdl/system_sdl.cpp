@@ -235,8 +235,9 @@ public:
 
     void WaitForEvent() override {
         if (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
-        // Hidden, no tick is posted: sleep until the system has news.
-        int64_t until = Sys().shown ? Sys().clock.Until(NowMs()) : -1;
+        // Hidden, no tick is posted: sleep until the system has news. (On
+        // Wayland the news that it shows again is not an SDL event: look now and then.)
+        int64_t until = Sys().shown ? Sys().clock.Until(NowMs()) : unseen_ ? 250 : -1;
         SDL_Event e;
         int got = until < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, int(until));
         if (got)
@@ -322,12 +323,31 @@ private:
 
     void noticeGone() {
         if (WaylandConnectionLost()) compositorLost();
+        noticeUnseen();
         updateHold();
         KeepX11Handlers();
         if (gone_reported_ || !X11WindowGone()) return;
         gone_reported_ = true;
         DeliverClose(Sys().main_window);
     }
+
+    // SDL tells no hidden window on Wayland, but a compositor stops
+    // answering the frames of a window it does not show (another workspace,
+    // minimised): after a while without an answer the window counts as
+    // hidden, as on X, so no frames are drawn and play pauses; the answer
+    // that comes when it shows again brings it back.
+    void noticeUnseen() {
+        if (!OnWayland() || !mainNative()) return;
+        bool unseen = WaylandFrameOverdue(NowMs(), kUnseenMs);
+        if (unseen == unseen_) return;
+        unseen_ = unseen;
+        debugLine(unseen ? "window unseen" : "window seen");
+        NoteAway(unseen);
+        DeliverShown(!unseen);
+    }
+    // Long enough that a busy compositor is not taken for a hidden window.
+    static constexpr uint64_t kUnseenMs = 3000;
+    bool unseen_ = false;
 
     // As on X: one line and status 1, at once (the exit handlers would
     // talk to the compositor that is gone).
