@@ -22,6 +22,12 @@ node_is() { wl_game_node | jq -e "$1" >/dev/null; }
 canvas_dark_around() {  # the margin left of the canvas is black
   [ "$(e2e_mean 20 200 $((E2E_CANVAS_X - 30)) $((E2E_CANVAS_Y + 100)))" -lt 500 ]
 }
+# Escape until the game has ended: a key that comes while the window is still
+# being mapped can find no keyboard focus yet. A second Escape does no harm.
+quit_by_escape() {
+  escape_once() { wl_inject key escape && e2e_wait_for 2 e2e_game_ended; }
+  e2e_wait_for 20 escape_once && e2e_wait_exit
+}
 
 # --- the window: native, its app id, the canvas drawn
 e2e_start "$game"
@@ -31,7 +37,7 @@ node_is '.app_id == "io.kelvorin.kelvorin" and .shell == "xdg_shell"' ||
   fail "app id or shell: $(wl_game_node | jq -c '{app_id, shell}')"
 wl_find_canvas || fail "no window place"
 e2e_wait_for 10 e2e_canvas_lit || fail "the canvas is not drawn at $E2E_CANVAS_X,$E2E_CANVAS_Y"
-canvas_dark_around || fail "the margin beside the canvas is not black"
+e2e_wait_for 10 canvas_dark_around || fail "the margin beside the canvas is not black"
 e2e_shot native
 echo "native: app id io.kelvorin.kelvorin, window $(wl_game_node | jq -c .window_rect), canvas at $E2E_CANVAS_X,$E2E_CANVAS_Y mean $(e2e_canvas_mean)"
 ! wl_said 'pointer held' || fail "the pointer is held on the title"
@@ -65,8 +71,7 @@ e2e_wait_for 10 restored || fail "F again: not back to $windowed: $(wl_game_node
 wl_find_canvas
 e2e_wait_for 10 canvas_dark_around || fail "restored: the margin is not black again"
 echo "F again: restored to $windowed"
-wl_inject key escape || fail "no key"
-e2e_wait_exit || fail "Escape did not end the game"
+quit_by_escape || fail "Escape did not end the game"
 [ "$E2E_STATUS" = 0 ] || fail "Escape: status $E2E_STATUS"
 
 # --- --fullscreen: the window opens filling the output
@@ -75,8 +80,7 @@ e2e_wait_for 10 full_output || fail "--fullscreen: $(wl_game_node | jq -c '{full
 wl_find_canvas
 e2e_wait_for 10 lit_corners || fail "--fullscreen: the output's corners are not drawn"
 echo "--fullscreen: $(wl_game_node | jq -c .rect)"
-wl_inject key escape || fail "no key"
-e2e_wait_exit || fail "Escape did not end the game (--fullscreen)"
+quit_by_escape || fail "Escape did not end the game (--fullscreen)"
 
 # --- the hold
 e2e_start "$game"

@@ -38,10 +38,10 @@ for k in 1 2; do
     [ "$(e2e_mean 40 400 $((E2E_CANVAS_X - 60)) $((E2E_CANVAS_Y + 200)))" -lt 500 ] &&
       [ "$(e2e_mean 400 20 $((E2E_CANVAS_X + 400)) $((E2E_CANVAS_Y + 980)))" -lt 500 ]
   }
-  margin_dark || fail "canvas scale $k: the canvas spills over its 1280 x 960 place"
+  e2e_wait_for 10 margin_dark || fail "canvas scale $k: the canvas spills over its 1280 x 960 place"
   # The corners of that place are the canvas's (its pipe frame), not margin.
-  [ "$(e2e_mean 60 60 "$E2E_CANVAS_X" $((E2E_CANVAS_Y + 900)))" -gt 1000 ] ||
-    fail "canvas scale $k: the canvas's lower left corner is not drawn"
+  corner_lit() { [ "$(e2e_mean 60 60 "$E2E_CANVAS_X" $((E2E_CANVAS_Y + 900)))" -gt 1000 ]; }
+  e2e_wait_for 10 corner_lit || fail "canvas scale $k: the canvas's lower left corner is not drawn"
   sleep 1  # the title's lens and sparks move: a few frames into the title for each shot
   grim -g "$(wl_geometry 1280 960 "$E2E_CANVAS_X" "$E2E_CANVAS_Y")" "$E2E_WORK/canvas-k$k.png"
   e2e_shot "scale2-k$k"

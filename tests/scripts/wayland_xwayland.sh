@@ -50,8 +50,10 @@ driver_case() {  # driver_case NAME EXPECTED-DRIVER EXPECTED-SHELL ENV...
   e2e_wait_for 10 wl_said "video driver $driver " || fail "$name: not on $driver: $(cat "$E2E_WORK/game.out")"
   [ "$(wl_game_node | jq -r .shell)" = "$shell" ] || fail "$name: window shell $(wl_game_node | jq -r .shell)"
   echo "$name: $(wl_last 'video driver')"
-  wl_inject key escape
-  e2e_wait_exit || fail "$name: Escape did not end the game"
+  # Escape until it has ended: a key that comes while the window is still
+  # being mapped can find no keyboard focus yet.
+  escape_once() { wl_inject key escape && e2e_wait_for 2 e2e_game_ended; }
+  e2e_wait_for 20 escape_once && e2e_wait_exit || fail "$name: Escape did not end the game"
 }
 driver_case "both displays" wayland xdg_shell
 driver_case "no compositor answers" x11 xwayland WAYLAND_DISPLAY="$E2E_WORK/nobody"
