@@ -118,6 +118,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KELVORIN_HOMEPAGE})
 # libGL.so.1 at run time, which the binary does not name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libgl1)
+# Without a libdecor plugin the window has no frame on a Wayland compositor
+# that leaves decorations to its clients.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo")
 set(CPACK_STRIP_FILES ON)
 # Sets SOURCE_DATE_EPOCH from the last commit when unset.
 configure_file(${CMAKE_SOURCE_DIR}/cmake/cpack_project.cmake.in

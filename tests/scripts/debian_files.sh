@@ -66,9 +66,11 @@ grep -q 'debhelper-compat (= 13)' "$d/control" || fail "not debhelper-compat 13"
 [ -x "$d/rules" ] || fail "debian/rules is not executable"
 grep -q 'dh \$@ --buildsystem=cmake' "$d/rules" || fail "debian/rules does not use dh with cmake"
 # Every library the build looks for is a build dependency.
-for dep in cmake libsdl2-dev libgl-dev libpng-dev zlib1g-dev libfreetype-dev libx11-dev fonts-dejavu-core; do
+for dep in cmake libsdl2-dev libgl-dev libpng-dev zlib1g-dev libfreetype-dev libx11-dev fonts-dejavu-core \
+           libwayland-dev; do
   grep -q "^ *$dep\b\|Build-Depends:.*\b$dep\b" "$d/control" || fail "Build-Depends lacks $dep"
 done
+grep -q '^Recommends:.*libdecor-0-plugin-1-cairo' "$d/control" || fail "the package does not recommend a libdecor plugin"
 # The font the build reads is the one the package depends on.
 font=$(sed -n 's/^DEJAVU := //p' "$d/rules")
 [ "$font" = /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || fail "debian/rules reads the font from '$font'"

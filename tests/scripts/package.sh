@@ -106,6 +106,8 @@ echo "Depends: $deps"
 for lib in libgl1 libsdl2 libpng16 libfreetype libc6; do
   echo "$deps" | grep -q "$lib" || fail "Depends lacks $lib"
 done
+# Without a libdecor plugin a Wayland compositor that leaves frames to the program shows none.
+dpkg-deb -f "$deb" Recommends | grep -q 'libdecor-0-plugin-1-cairo' || fail "Recommends lacks a libdecor plugin"
 [ "$(dpkg-deb -f "$deb" Package)" = kelvorin ] || fail "wrong package name"
 [ "$(dpkg-deb -f "$deb" Homepage)" = "$homepage" ] || fail "package and metainfo name different homepages"
 

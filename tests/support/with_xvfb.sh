@@ -21,6 +21,8 @@ if [ -z "${num:-}" ]; then
   exit 1
 fi
 export DISPLAY=":$num"
+# The game prefers Wayland: run from a Wayland session it would open there.
+unset WAYLAND_DISPLAY
 "$@"
 status=$?
 kill "$server" 2>/dev/null

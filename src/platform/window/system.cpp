@@ -34,6 +34,7 @@ void UseBackend(std::unique_ptr<SystemBackend> backend) {
     s.focused = s.shown = true;
     s.away = false;
     s.paused = 0;
+    s.away_asked = s.playing = false;
     s.start_scale = 0;
     s.start_fullscreen = false;
 }
@@ -437,6 +438,7 @@ void WaitAnyKey() {
 }
 
 bool WindowAway() {
+    Sys().away_asked = true;
     Sys().backend->Pump();
     return Sys().away;
 }
@@ -481,7 +483,12 @@ void ExitProgram() { Sys().backend->Exit(); }
 
 namespace platform {
 
-void FramePresented() { Sys().input.FrameShown(); }
+void FramePresented() {
+    SystemState& s = Sys();
+    s.input.FrameShown();
+    s.playing = s.away_asked;
+    s.away_asked = false;
+}
 
 void PresentCanvasAgain() {
     Gadget* c = Sys().main_canvas;
@@ -502,7 +509,14 @@ float CanvasPresentScale() {
     Gadget* win = Sys().main_window;
     if (!win) return 1.0f;
     ClientView v = ViewOf(win);
-    return float(v.num) / float(v.den);
+    float scale = float(v.num) / float(v.den);
+    // On a scaled output the drawable holds more pixels than the window.
+    int dw = 0, dh = 0, lw = 0, lh = 0;
+    if (Sys().backend->DrawableSize(win, &dw, &dh)) {
+        Sys().backend->RealClientSize(win, &lw, &lh);
+        if (lw > 0 && dw > lw) scale *= float(dw) / float(lw);
+    }
+    return scale;
 }
 
 PresentRect CanvasPresentRect() {

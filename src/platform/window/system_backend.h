@@ -97,7 +97,11 @@ struct SystemState {
     bool shown = true;    // the game window is mapped and not minimised
     bool away = false;    // focus or visibility lost, no press in the window since
     int paused = 0;       // 0 playing, 1 WaitAnyKey, 2 PauseWhileAway
-    int start_scale = 0;  // window scale at start, 0: the largest that fits
+    // The game asks WindowAway only in the frames where it plays (not on the
+    // title or the game-over screen): a frame that asked holds the pointer.
+    bool away_asked = false;  // since the last frame ended
+    bool playing = false;     // the last frame asked
+    int start_scale = 0;      // window scale at start, 0: the largest that fits
     bool start_fullscreen = false;
     std::vector<HotKey> hot_keys;                // taken before the game sees them
     void (*away_hook)(bool away) = nullptr;      // focus or visibility lost / back

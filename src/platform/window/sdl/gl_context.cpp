@@ -5,10 +5,18 @@
 #include <SDL_opengl.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
+#include "window/sdl/wayland_link.h"
 #include "window/sdl/window_native.h"
+#include "window/sdl/x11_link.h"
 #include "window/system_backend.h"
 #include "window/window_link.h"
+
+// The desktop entry's name without ".desktop", set by the build.
+#ifndef KELVORIN_DESKTOP_ID
+#define KELVORIN_DESKTOP_ID "kelvorin"
+#endif
 
 namespace {
 
@@ -17,6 +25,7 @@ struct GLSetup {
     std::string failure;
     SDL_Window* bootstrap = nullptr;
     SDL_GLContext context = nullptr;
+    std::string how;  // why this video driver: its display, or the fallback's reason
 };
 
 GLSetup& setup() {
@@ -52,49 +61,82 @@ void requestAttributes() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-// Brings SDL video up on a real display. Left alone SDL falls back to its
-// invisible offscreen driver, and a game nobody can see would run for ever;
-// it would also try Wayland first and print its complaints on stderr.
+// Brings SDL video up with one driver; the reason it failed otherwise.
+bool tryVideo(const char* driver, std::string* why) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    *why = SDL_GetError();
+    return false;
+}
+
+// Why X11 would not start: a server that answers and still refuses (most
+// often an authorisation missing) is another fault than no server at all.
+std::string x11Failure(const char* display, const std::string& sdl_error) {
+    if (platform::X11ServerListening(display))
+        return std::string("the X server on DISPLAY=") + display +
+               " refused the connection (not authorised? see XAUTHORITY)";
+    return std::string("no X server answers on DISPLAY=") + display + " (" + sdl_error + ")";
+}
+
+// Brings SDL video up on a real display: Wayland in a Wayland session, X11
+// (XWayland there) when that fails or there is no Wayland. Left alone SDL
+// falls back to its invisible offscreen driver, and a game nobody can see
+// would run for ever. SDL_VIDEODRIVER still decides when set.
 bool startVideo(GLSetup& s) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     bool user_choice = chosen && *chosen;
-    std::string why;
     if (user_choice &&
         (SDL_strcasecmp(chosen, "offscreen") == 0 || SDL_strcasecmp(chosen, "dummy") == 0 ||
          SDL_strcasecmp(chosen, "evdev") == 0))
         return fail(s, std::string("cannot open a display: SDL_VIDEODRIVER=") + chosen +
                            " shows no window");
     // Docks group the window with its desktop entry by this class
-    // (StartupWMClass there), whatever the executable is called.
+    // (StartupWMClass there), whatever the executable is called; on Wayland
+    // the app id names the desktop entry itself.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", ProgramName(), 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", KELVORIN_DESKTOP_ID, 0);
     SDL_SetHint(SDL_HINT_APP_NAME, ProgramShownName());
-    if (!user_choice) {
-        const char* x11 = SDL_getenv("DISPLAY");
-        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-        if (x11 && *x11) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-            why = std::string("no X server answers on DISPLAY=") + x11 + " (";
-        } else if (wayland && *wayland) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
-            why = std::string("no Wayland compositor answers on WAYLAND_DISPLAY=") + wayland + " (";
-        } else {
-            return fail(s, "cannot open a display: DISPLAY is not set");
-        }
+    if (user_choice) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return fail(s, std::string("cannot open a display: SDL_VIDEODRIVER=") + chosen + " (" +
+                               SDL_GetError() + ")");
+        s.how = std::string("as SDL_VIDEODRIVER=") + chosen + " asks";
+        return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return fail(s, "cannot open a display: " + why + SDL_GetError() + (why.empty() ? "" : ")"));
-    return true;
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    bool has_x11 = x11 && *x11, has_wayland = wayland && *wayland;
+    if (!has_x11 && !has_wayland)
+        return fail(s, "cannot open a display: neither WAYLAND_DISPLAY nor DISPLAY is set");
+    std::string why, wayland_failure;
+    if (has_wayland) {
+        if (tryVideo("wayland", &why)) {
+            s.how = std::string("WAYLAND_DISPLAY=") + wayland;
+            return true;
+        }
+        wayland_failure = std::string("no Wayland compositor answers on WAYLAND_DISPLAY=") +
+                          wayland + " (" + why + ")";
+        if (!has_x11) return fail(s, "cannot open a display: " + wayland_failure);
+    }
+    if (tryVideo("x11", &why)) {
+        s.how = std::string("DISPLAY=") + x11;
+        if (has_wayland) s.how += "; Wayland failed: " + wayland_failure;
+        return true;
+    }
+    std::string x11_failure = x11Failure(x11, why);
+    return fail(s, "cannot open a display: " +
+                       (has_wayland ? wayland_failure + "; " + x11_failure : x11_failure));
 }
 
 }  // namespace
 
 namespace platform {
 
-bool EnsureGLContext() {
-    GLSetup& s = setup();
-    if (s.state != 0) return s.state > 0;
-    if (!startVideo(s)) return false;
+namespace {
+
+// The hidden bootstrap window and the context on the driver SDL runs.
+bool makeContext(GLSetup& s) {
     requestAttributes();
     s.bootstrap = SDL_CreateWindow(Sys().app_title.c_str(), 0, 0, 1, 1,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -121,9 +163,42 @@ bool EnsureGLContext() {
                    version + (fbo ? "" : " without framebuffer objects") + " (" +
                    (renderer ? renderer : "unknown renderer") + ")");
     }
-    s.state = 1;
     return true;
 }
+
+bool onWayland() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d && std::strcmp(d, "wayland") == 0;
+}
+
+}  // namespace
+
+bool EnsureGLContext() {
+    GLSetup& s = setup();
+    if (s.state != 0) return s.state > 0;
+    if (!startVideo(s)) return false;
+    bool made = makeContext(s);
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    const char* x11 = SDL_getenv("DISPLAY");
+    if (!made && onWayland() && !(chosen && *chosen) && x11 && *x11) {
+        // No OpenGL through the compositor: XWayland may still give one.
+        std::string wayland_failure = s.failure;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::string why;
+        s.state = 0;
+        if (!tryVideo("x11", &why)) return fail(s, wayland_failure + "; " + x11Failure(x11, why));
+        s.how = std::string("DISPLAY=") + x11 + "; Wayland failed: " + wayland_failure;
+        made = makeContext(s);
+    }
+    if (!made) return false;
+    s.state = 1;
+    if (const char* debug = SDL_getenv("KELVORIN_DEBUG"); debug && *debug)
+        std::fprintf(stderr, "%s: video driver %s (%s)\n", ProgramName(),
+                     SDL_GetCurrentVideoDriver(), s.how.c_str());
+    return true;
+}
+
+bool OnWayland() { return setup().state > 0 && onWayland(); }
 
 const std::string& GLStartFailure() { return setup().failure; }
 
@@ -157,7 +232,9 @@ void SetSwapInterval(int interval) { SDL_GL_SetSwapInterval(interval); }
 
 void SwapWindow() {
     Gadget* w = Sys().main_window;
-    if (w && w->native) SDL_GL_SwapWindow(static_cast<SDL_Window*>(w->native));
+    if (!w || !w->native) return;
+    WaylandAskFrameDone(SDL_GetTicks64());
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(w->native));
 }
 
 void* CreateNativeWindow(const std::string& title, int x, int y, int w, int h, int style) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "window/sdl/wayland_link.h"
 #include "window/sdl/window_native.h"
 #include "window/sdl/x11_link.h"
 #include "window/system_backend.h"
@@ -138,6 +139,7 @@ public:
         if (g->native && (g->style & WINDOW_RESIZABLE))
             SDL_SetWindowMinimumSize(static_cast<SDL_Window*>(g->native), 680, 520);
         if (g->native) WatchX11Window(static_cast<SDL_Window*>(g->native));
+        if (g->native) WatchWaylandWindow(static_cast<SDL_Window*>(g->native));
     }
 
     void RealClientSize(Gadget* g, int* w, int* h) override {
@@ -190,7 +192,8 @@ public:
             if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(win)), &r) != 0) return;
             want_w = r.w;
             want_h = r.h;
-            bare_ = !X11HasWindowManager();
+            // A Wayland compositor always answers a fullscreen request.
+            bare_ = !OnWayland() && !X11HasWindowManager();
             if (bare_) {
                 // Nobody would act on the fullscreen request: cover the
                 // display with a plain window ourselves.
@@ -232,8 +235,9 @@ public:
 
     void WaitForEvent() override {
         if (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
-        // Hidden, no tick is posted: sleep until the system has news.
-        int64_t until = Sys().shown ? Sys().clock.Until(NowMs()) : -1;
+        // Hidden, no tick is posted: sleep until the system has news. (On
+        // Wayland the news that it shows again is not an SDL event: look now and then.)
+        int64_t until = Sys().shown ? Sys().clock.Until(NowMs()) : unseen_ ? 250 : -1;
         SDL_Event e;
         int got = until < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, int(until));
         if (got)
@@ -280,7 +284,17 @@ public:
     }
 
     void WarpPointer(Gadget* g, int x, int y) override {
-        if (g->native) SDL_WarpMouseInWindow(static_cast<SDL_Window*>(g->native), x, y);
+        if (!g->native) return;
+        if (OnWayland()) {
+            // No client may move the pointer there (SDL would fake it with a
+            // lock of its own): while held, the game's pointer is ours to put.
+            if (held_) {
+                holdAt(x, y);
+                debugPointer("pointer put at");
+            }
+            return;
+        }
+        SDL_WarpMouseInWindow(static_cast<SDL_Window*>(g->native), x, y);
     }
 
     void SetMouseVisible(bool visible) override { SetNativePointerVisible(visible); }
@@ -313,32 +327,145 @@ private:
     }
 
     void noticeGone() {
+        if (WaylandConnectionLost()) compositorLost();
+        noticeUnseen();
+        updateHold();
         KeepX11Handlers();
         if (gone_reported_ || !X11WindowGone()) return;
         gone_reported_ = true;
         DeliverClose(Sys().main_window);
     }
 
+    // SDL tells no hidden window on Wayland, but a compositor stops
+    // answering the frames of a window it does not show (another workspace,
+    // minimised): after a while without an answer the window counts as
+    // hidden, as on X, so no frames are drawn and play pauses; the answer
+    // that comes when it shows again brings it back.
+    void noticeUnseen() {
+        if (!OnWayland() || !mainNative()) return;
+        bool unseen = WaylandFrameOverdue(NowMs(), kUnseenMs);
+        if (unseen == unseen_) return;
+        unseen_ = unseen;
+        debugLine(unseen ? "window unseen" : "window seen");
+        NoteAway(unseen);
+        DeliverShown(!unseen);
+    }
+    // Long enough that a busy compositor is not taken for a hidden window.
+    static constexpr uint64_t kUnseenMs = 3000;
+    bool unseen_ = false;
+
+    // As on X: one line and status 1, at once (the exit handlers would
+    // talk to the compositor that is gone).
+    [[noreturn]] static void compositorLost() {
+        std::fprintf(stderr, "%s: the connection to the Wayland compositor was lost\n",
+                     ProgramName());
+        std::fflush(nullptr);
+        _exit(1);
+    }
+
     // Waits (a second at most) for the window to reach the size asked for,
     // then reads the pointer where the server has it, so the first frame
-    // after the change maps the pointer right.
+    // after the change maps the pointer right. A Wayland compositor picks
+    // the size itself (a tiling one keeps its tile): any new size it
+    // gives is the answer.
     void settle(Gadget* g, int want_w, int want_h) {
         SDL_Window* win = static_cast<SDL_Window*>(g->native);
         uint64_t deadline = SDL_GetTicks64() + 1000;
+        int before_w = 0, before_h = 0;
+        SDL_GetWindowSize(win, &before_w, &before_h);
+        const bool wayland = OnWayland();
         for (;;) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
             int w = 0, h = 0, sw = 0, sh = 0;
             bool known = X11WindowSize(win, &w, &h);
             SDL_GetWindowSize(win, &sw, &sh);
-            if (!known || (w == want_w && h == want_h && sw == w && sh == h)) break;
+            if (wayland) {
+                if ((sw == want_w && sh == want_h) || sw != before_w || sh != before_h) break;
+            } else if (!known || (w == want_w && h == want_h && sw == w && sh == h)) {
+                break;
+            }
             if (SDL_GetTicks64() >= deadline) break;
             SDL_Delay(5);
+        }
+        if (debug_) {
+            int w = 0, h = 0, sw = 0, sh = 0;
+            X11WindowSize(win, &w, &h);
+            SDL_GetWindowSize(win, &sw, &sh);
+            char line[128];
+            std::snprintf(line, sizeof line, "window %dx%d (server %dx%d), asked %dx%d, %d ms", sw,
+                          sh, w, h, want_w, want_h, int(SDL_GetTicks64() + 1000 - deadline));
+            debugLine(line);
         }
         ClientSizeChanged(g);
         int px = 0, py = 0;
         if (X11PointerIn(win, &px, &py)) DeliverPointerReal(px, py);
     }
+
+    // The pointer hold on Wayland, where no client may move the pointer:
+    // while the game plays in the focused window the pointer is locked
+    // (relative mode) and the game's pointer is a virtual one, moved by the
+    // relative motion and put back by the game's own MoveMouse, so the
+    // paddle and its limits behave as with a warped pointer.
+    void updateHold() {
+        SystemState& s = Sys();
+        SDL_Window* win = mainNative();
+        bool want = win && OnWayland() && s.playing && s.focused && s.shown && !s.paused &&
+                    SDL_GetKeyboardFocus() == win;
+        if (want == held_) return;
+        // Unlocked, the pointer shows where the compositor kept it; the game
+        // hides it again as it always does over its window.
+        if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) != 0 && want) return;
+        held_ = want;
+        if (held_) {
+            // From where the game has its pointer now: the lock itself never moves the paddle.
+            ClientView v = ViewOf(s.main_window);
+            int cx = s.input.PointerX(), cy = s.input.PointerY();
+            if (s.main_canvas) {
+                cx += s.main_canvas->x;
+                cy += s.main_canvas->y;
+            }
+            held_x_ = RealX(v, cx);
+            held_y_ = RealY(v, cy);
+        }
+        if (held_)
+            debugPointer("pointer held at");
+        else
+            debugLine("pointer released");
+    }
+
+    void holdAt(double x, double y) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(mainNative(), &w, &h);
+        held_x_ = std::clamp(x, 0.0, double(std::max(0, w - 1)));
+        held_y_ = std::clamp(y, 0.0, double(std::max(0, h - 1)));
+    }
+
+    void heldMotion(int dx, int dy) {
+        holdAt(held_x_ + dx, held_y_ + dy);
+        DeliverPointerReal(int(held_x_), int(held_y_));
+        debugPointer("held pointer at");
+    }
+
+    // The game's pointer in canvas pixels, as the frame will read it.
+    void debugPointer(const char* what) {
+        if (!debug_) return;
+        char line[96];
+        std::snprintf(line, sizeof line, "%s %d %d", what, Sys().input.PointerX(),
+                      Sys().input.PointerY());
+        debugLine(line);
+    }
+
+    void debugLine(const char* line) {
+        if (debug_) std::fprintf(stderr, "%s: %s\n", ProgramName(), line);
+    }
+
+    bool held_ = false;
+    double held_x_ = 0, held_y_ = 0;  // the game's pointer while held, in window pixels
+    const bool debug_ = [] {
+        const char* d = std::getenv("KELVORIN_DEBUG");
+        return d && *d;
+    }();
 
     int saved_x_ = 0, saved_y_ = 0, saved_w_ = 680, saved_h_ = 520;
     bool bare_ = false;  // fullscreen without a window manager
@@ -347,6 +474,8 @@ private:
     void handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_QUIT:
+            // SDL reports a lost compositor as a quit.
+            if (WaylandConnectionLost()) compositorLost();
             DeliverClose(Sys().main_window);
             break;
         case SDL_WINDOWEVENT:
@@ -387,7 +516,11 @@ private:
                 PresentCanvasAgain();
             break;
         case SDL_MOUSEMOTION:
-            if (fromMain(e.motion.windowID)) DeliverPointerReal(e.motion.x, e.motion.y);
+            if (!fromMain(e.motion.windowID)) break;
+            if (held_)
+                heldMotion(e.motion.xrel, e.motion.yrel);
+            else
+                DeliverPointerReal(e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

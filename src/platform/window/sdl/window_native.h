@@ -9,6 +9,9 @@ namespace platform {
 // program's name ("cannot open a display: ..." or "no usable OpenGL: ...").
 const std::string& GLStartFailure();
 
+// True once video runs on the Wayland driver (not XWayland).
+bool OnWayland();
+
 // An SDL window with the given client size, style bits and client position,
 // made current with the shared context; nullptr when SDL video is not up.
 void* CreateNativeWindow(const std::string& title, int x, int y, int w, int h, int style);

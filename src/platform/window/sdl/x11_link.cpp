@@ -4,10 +4,16 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/system.h"
 
@@ -95,6 +101,45 @@ bool X11HasWindowManager() {
                  type == XA_WINDOW && count == 1;
     if (data) XFree(data);
     return found;
+}
+
+bool X11ServerListening(const char* display) {
+    if (!display) return false;
+    std::string d = display;
+    size_t colon = d.rfind(':');
+    if (colon == std::string::npos) return false;
+    std::string host = d.substr(0, colon);
+    int number = std::atoi(d.c_str() + colon + 1);
+    if (host.empty() || host == "unix") {
+        // The abstract socket first (what servers on Linux listen on), then the file.
+        std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+        for (bool abstract : {true, false}) {
+            int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0) return false;
+            sockaddr_un a = {};
+            a.sun_family = AF_UNIX;
+            std::memcpy(a.sun_path + (abstract ? 1 : 0), path.c_str(), path.size());
+            socklen_t len = socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+            bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), len) == 0;
+            close(fd);
+            if (ok) return true;
+        }
+        return false;
+    }
+    addrinfo hints = {};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(6000 + number).c_str(), &hints, &found) != 0)
+        return false;
+    bool ok = false;
+    for (addrinfo* a = found; a && !ok; a = a->ai_next) {
+        int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) continue;
+        ok = connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+        close(fd);
+    }
+    freeaddrinfo(found);
+    return ok;
 }
 
 bool X11WindowSize(SDL_Window* window, int* w, int* h) {

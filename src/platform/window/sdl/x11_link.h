@@ -17,6 +17,9 @@ void WatchX11Window(SDL_Window* window);  // the game window, for the gone test
 bool X11WindowGone();
 
 bool X11HasWindowManager();
+// True when something accepts connections where DISPLAY points (a local
+// socket or TCP port 6000 + n), whether or not it lets us in.
+bool X11ServerListening(const char* display);
 // The window's size and the pointer inside it, as the server has them now.
 bool X11WindowSize(SDL_Window* window, int* w, int* h);
 bool X11PointerIn(SDL_Window* window, int* x, int* y);
