@@ -68,18 +68,9 @@ done
 sed 's/^{"frame":\(-*[0-9]*\),.*/\1/' "$work/events" | sort -n -c 2>/dev/null || fail "--sounds frames out of order"
 
 # The worst storm: twenty balls on level 9, Expert, magnet and brake in turn, one minute.
-cat >"$work/storm.script" <<'SCRIPT'
-100 down left
-600 up left
-900 down right
-1500 up right
-2000 down left
-2001 down right
-2600 up left
-2601 up right
-SCRIPT
+storm=$src/tests/support/sound_storm.script
 "$sim" --seed 2 --difficulty Expert --level 9 --balls 19 --autopilot --frames 3750 \
-    --script "$work/storm.script" --sounds --audio-out "$work/storm.wav" >"$work/storm.events" ||
+    --script "$storm" --sounds --audio-out "$work/storm.wav" >"$work/storm.events" ||
     fail "storm: status $?"
 n=$(grep -c '"sound":"' "$work/storm.events")
 [ "$n" -gt 5000 ] || fail "storm: only $n sound events"

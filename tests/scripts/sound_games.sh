@@ -35,16 +35,7 @@ for difficulty in Medium Hard Expert; do
     game "$difficulty-$seed" yes --seed "$seed" --difficulty "$difficulty" --frames 18000 --autopilot
   done
 done
-cat >"$work/storm.script" <<'SCRIPT'
-100 down left
-600 up left
-900 down right
-1500 up right
-2000 down left
-2001 down right
-2600 up left
-2601 up right
-SCRIPT
+storm=$src/tests/support/sound_storm.script
 game storm no --seed 2 --difficulty Expert --level 9 --balls 19 --autopilot --frames 3750 \
-  --script "$work/storm.script"
+  --script "$storm"
 finish
