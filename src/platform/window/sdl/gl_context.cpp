@@ -25,7 +25,8 @@ struct GLSetup {
     std::string failure;
     SDL_Window* bootstrap = nullptr;
     SDL_GLContext context = nullptr;
-    std::string how;  // why this video driver: its display, or the fallback's reason
+    std::string how;       // why this video driver: its display, or the fallback's reason
+    bool wayland = false;  // the driver that made the context; asked on every pump
 };
 
 GLSetup& setup() {
@@ -192,13 +193,14 @@ bool EnsureGLContext() {
     }
     if (!made) return false;
     s.state = 1;
+    s.wayland = onWayland();
     if (const char* debug = SDL_getenv("KELVORIN_DEBUG"); debug && *debug)
         std::fprintf(stderr, "%s: video driver %s (%s)\n", ProgramName(),
                      SDL_GetCurrentVideoDriver(), s.how.c_str());
     return true;
 }
 
-bool OnWayland() { return setup().state > 0 && onWayland(); }
+bool OnWayland() { return setup().state > 0 && setup().wayland; }
 
 const std::string& GLStartFailure() { return setup().failure; }
 

@@ -229,7 +229,7 @@ public:
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
         }
-        noticeGone();
+        noticeWindowState();
         PostTickIfDue(NowMs());
     }
 
@@ -262,7 +262,7 @@ public:
             SDL_Event e;
             if (!SDL_WaitEvent(&e)) return;
             handle(e);
-            noticeGone();
+            noticeWindowState();
             // Every key counts, also those the game has no code for; M only
             // switches the sound.
             if (e.type == SDL_KEYDOWN && !e.key.repeat && virtualKey(e.key.keysym.sym) != KEY_M) {
@@ -279,7 +279,7 @@ public:
             SDL_Event e;
             if (!SDL_WaitEvent(&e)) return;
             handle(e);
-            noticeGone();
+            noticeWindowState();
         }
     }
 
@@ -326,7 +326,9 @@ private:
         return m && SDL_GetWindowID(m) == window_id;
     }
 
-    void noticeGone() {
+    // What SDL sends no event for, looked at on every pump: a lost
+    // compositor, a window no longer shown, the hold, a destroyed X window.
+    void noticeWindowState() {
         if (WaylandConnectionLost()) compositorLost();
         noticeUnseen();
         updateHold();
