@@ -15,19 +15,28 @@ std::atomic<bool> cancel_render{false};
 std::mutex render_lock;         // guards the worker and a synchronous render
 std::thread* worker = nullptr;  // not a static std::thread: a joinable one at exit would abort
 
-// Null when cancelled between two clips.
-const Bank* renderBank(const SoundSet& set) {
+// Every version of one kind into b; false when cancelled between two clips.
+bool renderKind(Bank& b, const SoundSet& set, int k) {
+    for (int v = 0; v < set.rules[k].variants; ++v) {
+        if (cancel_render.load(std::memory_order_relaxed)) return false;
+        b.clips[size_t(k)].push_back(set.render(k, v));
+    }
+    return true;
+}
+
+// Null when cancelled. The kinds the early bank holds are taken from it.
+const Bank* renderBank(const SoundSet& set, const Bank* early = nullptr) {
     FlushDenormals flush;
     auto* b = new Bank;
     b->clips.resize(size_t(set.kinds));
-    for (int k = 0; k < set.kinds; ++k)
-        for (int v = 0; v < set.rules[k].variants; ++v) {
-            if (cancel_render.load(std::memory_order_relaxed)) {
-                delete b;
-                return nullptr;
-            }
-            b->clips[k].push_back(set.render(k, v));
+    for (int k = 0; k < set.kinds; ++k) {
+        if (early && !early->clips[size_t(k)].empty()) {
+            b->clips[size_t(k)] = early->clips[size_t(k)];
+        } else if (!renderKind(*b, set, k)) {
+            delete b;
+            return nullptr;
         }
+    }
     return b;
 }
 
@@ -64,12 +73,17 @@ void RenderBankInBackground(const SoundSet& set) {
             FlushDenormals flush;
             auto* early = new Bank;
             early->clips.resize(size_t(set.kinds));
-            for (int i = 0; i < set.firsts; ++i)
-                for (int v = 0; v < set.rules[set.first[i]].variants; ++v)
-                    early->clips[size_t(set.first[i])].push_back(set.render(set.first[i], v));
+            bool whole = true;
+            for (int i = 0; i < set.firsts && whole; ++i)
+                whole = renderKind(*early, set, set.first[i]);
+            if (!whole) {  // cancelled: nothing half-done is published
+                delete early;
+                return;
+            }
             early_bank.store(early, std::memory_order_release);
         }
-        if (const Bank* b = renderBank(set)) ready_bank.store(b, std::memory_order_release);
+        if (const Bank* b = renderBank(set, EarlyBank()))
+            ready_bank.store(b, std::memory_order_release);
     });
 }
 
