@@ -35,9 +35,8 @@ wl_game_node >/dev/null || fail "no game window in sway's tree"
 e2e_wait_for 10 wl_said 'video driver wayland' || fail "not on the Wayland driver"
 node_is '.app_id == "io.kelvorin.kelvorin" and .shell == "xdg_shell"' ||
   fail "app id or shell: $(wl_game_node | jq -c '{app_id, shell}')"
-wl_find_canvas || fail "no window place"
-e2e_wait_for 10 e2e_canvas_lit || fail "the canvas is not drawn at $E2E_CANVAS_X,$E2E_CANVAS_Y"
-e2e_wait_for 10 canvas_dark_around || fail "the margin beside the canvas is not black"
+wl_canvas_wait 10 e2e_canvas_lit || fail "the canvas is not drawn at $E2E_CANVAS_X,$E2E_CANVAS_Y"
+wl_canvas_wait 10 canvas_dark_around || fail "the margin beside the canvas is not black"
 e2e_shot native
 echo "native: app id io.kelvorin.kelvorin, window $(wl_game_node | jq -c .window_rect), canvas at $E2E_CANVAS_X,$E2E_CANVAS_Y mean $(e2e_canvas_mean)"
 ! wl_said 'pointer held' || fail "the pointer is held on the title"
@@ -68,8 +67,7 @@ echo "F: fullscreen $(wl_game_node | jq -c .rect), corners lit"
 wl_inject key f || fail "no key"
 restored() { [ "$(wl_game_node | jq -c 'select(.fullscreen_mode == 0) | .window_rect')" = "$windowed" ]; }
 e2e_wait_for 10 restored || fail "F again: not back to $windowed: $(wl_game_node | jq -c '{fullscreen_mode, window_rect}')"
-wl_find_canvas
-e2e_wait_for 10 canvas_dark_around || fail "restored: the margin is not black again"
+wl_canvas_wait 10 canvas_dark_around || fail "restored: the margin is not black again"
 echo "F again: restored to $windowed"
 quit_by_escape || fail "Escape did not end the game"
 [ "$E2E_STATUS" = 0 ] || fail "Escape: status $E2E_STATUS"
@@ -85,8 +83,7 @@ quit_by_escape || fail "Escape did not end the game (--fullscreen)"
 # --- the hold
 e2e_start "$game"
 wl_game_node >/dev/null || fail "no game window (hold)"
-wl_find_canvas
-e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn (hold)"
+wl_canvas_wait 10 e2e_canvas_lit || fail "the title is not drawn (hold)"
 # "Medium" on the title; the button stays down until the game holds the pointer.
 wl_inject to $((E2E_CANVAS_X + 276)) $((E2E_CANVAS_Y + 297)) "$E2E_DESKTOP_W" "$E2E_DESKTOP_H" down 1 ||
   fail "no pointer"

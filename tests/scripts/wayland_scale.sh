@@ -29,19 +29,19 @@ declare -A sharp
 for k in 1 2; do
   e2e_start "$game" --canvas-scale "$k"
   wl_game_node >/dev/null || fail "no game window (canvas scale $k)"
-  wl_find_canvas
+  wl_find_canvas || fail "no window place (canvas scale $k)"
   [ "$E2E_SCALE" = 2 ] || fail "scale: $E2E_SCALE"
   canvas_lit() { [ "$(e2e_mean 1280 960 "$E2E_CANVAS_X" "$E2E_CANVAS_Y")" -gt 1000 ]; }
-  e2e_wait_for 10 canvas_lit || fail "canvas scale $k: the canvas is not drawn at twice its size"
+  wl_canvas_wait 10 canvas_lit || fail "canvas scale $k: the canvas is not drawn at twice its size"
   # The margin beside the canvas and below it stays black: the canvas is 1280 x 960, centred.
   margin_dark() {
     [ "$(e2e_mean 40 400 $((E2E_CANVAS_X - 60)) $((E2E_CANVAS_Y + 200)))" -lt 500 ] &&
       [ "$(e2e_mean 400 20 $((E2E_CANVAS_X + 400)) $((E2E_CANVAS_Y + 980)))" -lt 500 ]
   }
-  e2e_wait_for 10 margin_dark || fail "canvas scale $k: the canvas spills over its 1280 x 960 place"
+  wl_canvas_wait 10 margin_dark || { e2e_shot "spill-k$k"; fail "canvas scale $k: the canvas spills over its 1280 x 960 place at $E2E_CANVAS_X,$E2E_CANVAS_Y (shot spill-k$k.png)"; }
   # The corners of that place are the canvas's (its pipe frame), not margin.
   corner_lit() { [ "$(e2e_mean 60 60 "$E2E_CANVAS_X" $((E2E_CANVAS_Y + 900)))" -gt 1000 ]; }
-  e2e_wait_for 10 corner_lit || fail "canvas scale $k: the canvas's lower left corner is not drawn"
+  wl_canvas_wait 10 corner_lit || fail "canvas scale $k: the canvas's lower left corner is not drawn"
   sleep 1  # the title's lens and sparks move: a few frames into the title for each shot
   grim -g "$(wl_geometry 1280 960 "$E2E_CANVAS_X" "$E2E_CANVAS_Y")" "$E2E_WORK/canvas-k$k.png"
   e2e_shot "scale2-k$k"

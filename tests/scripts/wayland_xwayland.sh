@@ -67,8 +67,7 @@ e2e_start env -u WAYLAND_DISPLAY "$game"
 wl_game_node >/dev/null || fail "no game window under XWayland"
 wl_game_node | jq -e '.shell == "xwayland" and .window_properties.class == "kelvorin"' >/dev/null ||
   fail "XWayland window: $(wl_game_node | jq -c '{shell, window_properties}')"
-wl_find_canvas
-e2e_wait_for 10 e2e_canvas_lit || fail "XWayland: the canvas is not drawn"
+wl_canvas_wait 10 e2e_canvas_lit || fail "XWayland: the canvas is not drawn"
 e2e_shot xwayland
 echo "XWayland: class kelvorin, window $(wl_game_node | jq -c .window_rect), canvas mean $(e2e_canvas_mean)"
 windowed=$(wl_game_node | jq -c .window_rect)
@@ -93,8 +92,7 @@ e2e_wait_exit || fail "XWayland: SIGTERM did not end the game"
 # The hold: XWayland turns the game's pointer warps into a lock of its own.
 e2e_start env -u WAYLAND_DISPLAY "$game"
 wl_game_node >/dev/null || fail "no game window under XWayland (hold)"
-wl_find_canvas
-e2e_wait_for 10 e2e_canvas_lit || fail "XWayland: the title is not drawn (hold)"
+wl_canvas_wait 10 e2e_canvas_lit || fail "XWayland: the title is not drawn (hold)"
 wl_inject to $((E2E_CANVAS_X + 276)) $((E2E_CANVAS_Y + 297)) "$E2E_DESKTOP_W" "$E2E_DESKTOP_H" down 1
 # Playing: the new game has put the X pointer on its band (the X server
 # tells where its pointer is, as on any X display).

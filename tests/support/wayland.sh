@@ -181,11 +181,23 @@ WL_SCALE=1  # the output's scale: output pixels per window pixel
 # Reads the game window's place from sway and sets E2E_CANVAS_X, E2E_CANVAS_Y
 # (output pixels) and E2E_SCALE for a window that shows the canvas at one
 # window pixel per canvas pixel (wider than 640, narrower than 1280), or in
-# fullscreen: the game centres its canvas in either.
+# fullscreen: the game centres its canvas in either. A window just mapped may
+# still be moving into its tile (on a busy machine its title bar comes a
+# moment later), so the place counts once sway gives it three times running.
 wl_find_canvas() {
-  local node; node=$(wl_game_node) || return 1
+  local node place last= same=0 gone=
+  settled() {
+    node=$(wl_game_node) || { gone=1; return 0; }
+    place=$(echo "$node" | jq -r '"\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y) \(.window_rect.width) \(.window_rect.height) \(.fullscreen_mode)"')
+    if [ "$place" = "$last" ]; then same=$((same + 1)); else same=0 last=$place; fi
+    [ $same -ge 2 ] && return 0
+    sleep 0.1
+    return 1
+  }
+  e2e_wait_for 10 settled || [ -n "$last" ] || return 1
+  [ -z "$gone" ] || return 1
   local x y w h full
-  read -r x y w h full < <(echo "$node" | jq -r '"\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y) \(.window_rect.width) \(.window_rect.height) \(.fullscreen_mode)"')
+  read -r x y w h full <<<"$last"
   if [ "$full" = 1 ]; then
     # Scaled by the smaller of the two ratios, centred.
     local s=$(( w * 480 <= h * 640 ? w * 1000 / 640 : h * 1000 / 480 ))
@@ -198,6 +210,14 @@ wl_find_canvas() {
     E2E_CANVAS_X=$(( (x + w / 2 - 320) * WL_SCALE ))
     E2E_CANVAS_Y=$(( (y + h / 2 - 240) * WL_SCALE ))
   fi
+}
+
+# Waits up to SECONDS until CHECK holds where the canvas is now (the place
+# read again each time): wl_canvas_wait SECONDS CHECK [ARGS...].
+wl_canvas_wait() {
+  local seconds=$1; shift
+  canvas_check() { wl_find_canvas && "$@"; }
+  e2e_wait_for "$seconds" canvas_check "$@"
 }
 
 # The canvas row (y) where the paddle shines brightest in a 50 pixel wide
