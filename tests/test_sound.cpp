@@ -113,6 +113,34 @@ TEST_F(SoundEvents, BallHitsSoundByWhatTheyMeet) {
     }
 }
 
+TEST_F(SoundEvents, TileHitsClimbAPentatonicScaleFromTheBottomRow) {
+    // One armoured tile per row of a level (they hold, so each sounds alone).
+    std::vector<float> tones;
+    for (int row = 0; row < 8; ++row) {
+        SCOPED_TRACE(row);
+        emptyField();
+        Tile* t = place(kTileArmoured, 300, 56 + 24 * row);  // drawn at y = 66 + 24 * row
+        ball(t->tmpx, t->tmpy, 0.5f, -3.0f);
+        updateTiles();
+        const std::vector<SoundEvent> got = TakeSoundEvents();
+        ASSERT_EQ(names(kinds(got)), "tile_armour");
+        tones.push_back(got[0].tone);
+    }
+    for (size_t i = 0; i < tones.size(); ++i) {
+        const float semitones = tones[i] * 12.0f;
+        const int whole = int(std::lround(semitones));
+        EXPECT_NEAR(semitones, float(whole), 1e-4f) << "row " << i;
+        const int degree = ((whole % 12) + 12) % 12;
+        EXPECT_TRUE(degree == 0 || degree == 2 || degree == 4 || degree == 7 || degree == 9)
+            << "row " << i << ": " << whole << " semitones is off the scale";
+        if (i > 0) EXPECT_LT(tones[i], tones[i - 1]) << "row " << i << " is not lower than the row above";
+    }
+    EXPECT_EQ(tones[4], 0.0f);  // a middle row keeps the recipe's pitch
+    // Off the rows (sliding in from above, or a loose piece below) the tone stays on the scale's ends.
+    EXPECT_EQ(TileTone(-400.0f), tones.front());
+    EXPECT_EQ(TileTone(470.0f), tones.back());
+}
+
 TEST_F(SoundEvents, ArmouredTileHitTwiceClanksTwiceAndStaysWhole) {
     emptyField();
     Tile* t = place(kTileArmoured);

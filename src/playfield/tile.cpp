@@ -275,7 +275,7 @@ void Tile::onHit(Ball* b) {
 
     const float t = 12.0f - std::fabs(b->dy);
     if (countsTowardClear(typ)) {
-        EmitSound(hitSound(typ), tmpx, b->ballspeed / 10.0f);
+        EmitSound(hitSound(typ), tmpx, b->ballspeed / 10.0f, TileTone(tmpy));
         // Level with the tile's middle it struck a side; otherwise the top or bottom.
         if (tmpy - t < b->y && b->y < tmpy + t)
             b->dx = -b->dx;
