@@ -81,6 +81,13 @@ echo "--fullscreen: $(wl_game_node | jq -c .rect)"
 quit_by_escape || fail "Escape did not end the game (--fullscreen)"
 
 # --- the hold
+# How often the game has put its pointer at canvas X Y (X may be a pattern).
+puts_at() { grep -cE "pointer put at $1 $2\$" "$E2E_WORK/game.out"; }
+# Waits until it has done so more than N times: put_again X Y N.
+put_again() {
+  more_puts() { [ "$(puts_at "$1" "$2")" -gt "$3" ]; }
+  e2e_wait_for 10 more_puts "$@"
+}
 e2e_start "$game"
 wl_game_node >/dev/null || fail "no game window (hold)"
 wl_canvas_wait 10 e2e_canvas_lit || fail "the title is not drawn (hold)"
@@ -95,10 +102,12 @@ read -r _ _ _ _ x0 y0 < <(wl_last 'pointer (held|put) at')
 wl_inject move 0 1
 e2e_wait_for 10 wl_said "held pointer at $x0 $((y0 + 1))\$" ||
   fail "the first motion after the lock: $(wl_last 'held pointer') (held at $x0 $y0)"
-# Up 200: the game's pointer goes there, and the game puts it back on its band.
+# Up 200: the game's pointer goes there, and the game puts it back on its
+# band a frame later (a put that follows the motion, not one said before).
+puts=$(puts_at "$x0" 280)
 wl_inject move 0 -200
 e2e_wait_for 10 wl_said "held pointer at $x0 $((y0 - 199))\$" || fail "up 200: $(wl_last 'held pointer')"
-e2e_wait_for 10 wl_said "pointer put at $x0 280\$" || fail "up 200: not put back on the band: $(wl_last 'put at')"
+put_again "$x0" 280 "$puts" || fail "up 200: not put back on the band: $(wl_last 'put at')"
 # The paddle (20 pixels right of and below the pointer) stops at the band's top.
 e2e_wait_for 10 wl_paddle_near $((x0 + 20)) 300 || fail "up 200: the paddle is at row $(wl_paddle_row $((x0 + 20))), not 300"
 # Down 30 from the band's edge.
@@ -131,8 +140,9 @@ echo "P and focus loss let the pointer go; play again holds it"
 # never reach the game.
 swaymsg -q "[pid=$E2E_PID] floating enable" || fail "swaymsg floating enable"
 e2e_wait_for 10 eval 'wl_game_node | jq -e ".type == \"floating_con\"" >/dev/null' || fail "the window does not float"
-wl_inject move 0 400 wait 100 move 0 400
-e2e_wait_for 10 wl_said "pointer put at [0-9]+ 430\$" || fail "floating, 800 down: not put back on the band"
+puts=$(puts_at '[0-9]+' 430)
+wl_inject move 0 800
+put_again '[0-9]+' 430 "$puts" || fail "floating, 800 down: not put back on the band: $(wl_last 'pointer (held|put) at')"
 wl_inject move 0 -100
 e2e_wait_for 10 wl_said "held pointer at [0-9]+ 330\$" || fail "floating, 100 up after 800 down: $(wl_last 'held pointer')"
 echo "floating: 800 down put back at 430, 100 up reached the game at 330"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Which display the game takes, and the game under XWayland. With both
 # WAYLAND_DISPLAY and DISPLAY set it runs on Wayland; with no compositor
-# answering it falls back to X11 and says why; SDL_VIDEODRIVER decides when
-# set; an X server that refuses us is told from no X server. Under XWayland
-# (sway's, headless): the X11 class, the canvas drawn, F filling the output
-# and F restoring, the hold, and the compositor killed: one line, status 1.
+# answering, or no OpenGL through it, it falls back to X11 and says why;
+# SDL_VIDEODRIVER decides when set; an X server that refuses us is told
+# from no X server. Under XWayland (sway's, headless): the X11 class, the
+# canvas drawn, F filling the output and F restoring, the hold, and the
+# compositor killed: one line, status 1.
 # label: window
 set -uo pipefail
 build=$1 src=$2
@@ -58,6 +59,10 @@ driver_case() {  # driver_case NAME EXPECTED-DRIVER EXPECTED-SHELL ENV...
 driver_case "both displays" wayland xdg_shell
 driver_case "no compositor answers" x11 xwayland WAYLAND_DISPLAY="$E2E_WORK/nobody"
 wl_said 'Wayland failed: no Wayland compositor answers' || fail "the fallback does not say why"
+# No EGL vendor for libglvnd: the compositor answers but gives no OpenGL,
+# and XWayland's GLX still does.
+driver_case "Wayland without OpenGL" x11 xwayland __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json
+wl_said 'Wayland failed: no usable OpenGL' || fail "the fallback from a Wayland without OpenGL does not say why"
 driver_case "SDL_VIDEODRIVER=x11" x11 xwayland SDL_VIDEODRIVER=x11
 driver_case "SDL_VIDEODRIVER=wayland" wayland xdg_shell SDL_VIDEODRIVER=wayland
 
