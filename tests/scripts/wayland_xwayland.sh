@@ -77,20 +77,23 @@ e2e_shot xwayland
 echo "XWayland: class kelvorin, window $(wl_game_node | jq -c .window_rect), canvas mean $(e2e_canvas_mean)"
 windowed=$(wl_game_node | jq -c .window_rect)
 full_output() { wl_game_node | jq -e '.fullscreen_mode == 1 and .rect.width == '"$E2E_DESKTOP_W"' and .rect.height == '"$E2E_DESKTOP_H" >/dev/null; }
-wl_inject key f
-e2e_wait_for 10 full_output || fail "XWayland F: $(wl_game_node | jq -c '{fullscreen_mode, rect}')"
-wl_find_canvas
 lit_corners() { [ "$(e2e_mean 40 40 0 0)" -gt 1000 ] || [ "$(e2e_mean 40 40 $((E2E_DESKTOP_W - 40)) $((E2E_DESKTOP_H - 40)))" -gt 1000 ]; }
-e2e_wait_for 10 lit_corners || fail "XWayland F: the output's corners are not drawn"
-wl_inject key f
-# Restored: the compositor has the window back in its tile. (The X window
-# itself does not always follow under sway: it may keep the output's size
-# inside the tile, the canvas off its centre, until it is resized; printed,
-# not judged, as the X11 side is left as it is.)
 restored() { [ "$(wl_game_node | jq -c 'select(.fullscreen_mode == 0) | .window_rect')" = "$windowed" ]; }
-e2e_wait_for 10 restored || fail "XWayland F again: $(wl_game_node | jq -c '{fullscreen_mode, window_rect}')"
 x_geometry() { xdotool search --onlyvisible --name '^Kelvorin - alpha' getwindowgeometry %@ | tr -s ' \n' ' '; }
-echo "XWayland F: fullscreen and back to the tile $windowed; the X window: $(x_geometry)"
+# The X window itself back in the tile, not left at the output's size inside it.
+x_in_tile() { x_geometry | grep -q "Geometry: $(echo "$windowed" | jq -r '"\(.width)x\(.height)"')"; }
+# Now and then sway answers the game's size request on the way back with the
+# fullscreen size: a few rounds, so a game that kept it would be caught.
+for round in 1 2 3 4 5; do
+  wl_inject key f
+  e2e_wait_for 10 full_output || fail "XWayland F ($round): $(wl_game_node | jq -c '{fullscreen_mode, rect}')"
+  wl_find_canvas
+  e2e_wait_for 10 lit_corners || fail "XWayland F ($round): the output's corners are not drawn"
+  wl_inject key f
+  e2e_wait_for 10 restored || fail "XWayland F again ($round): $(wl_game_node | jq -c '{fullscreen_mode, window_rect}')"
+  e2e_wait_for 10 x_in_tile || fail "XWayland F again ($round): the X window is not back in its tile $windowed: $(x_geometry)"
+done
+echo "XWayland F: fullscreen and back to the tile $windowed five times; the X window: $(x_geometry)"
 kill -TERM "$E2E_PID"
 e2e_wait_exit || fail "XWayland: SIGTERM did not end the game"
 

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "window/sdl/wayland_link.h"
 #include "window/sdl/window_native.h"
@@ -185,6 +186,7 @@ public:
         SDL_Window* win = static_cast<SDL_Window*>(g->native);
         if (!win) return;
         int want_w = 0, want_h = 0;
+        std::function<void()> again;
         if (on) {
             SDL_GetWindowPosition(win, &saved_x_, &saved_y_);
             SDL_GetWindowSize(win, &saved_w_, &saved_h_);
@@ -214,12 +216,15 @@ public:
                 SDL_SetWindowPosition(win, saved_x_, saved_y_);
             } else {
                 SDL_SetWindowFullscreen(win, 0);
-                SDL_SetWindowSize(win, saved_w_, saved_h_);
-                SDL_SetWindowPosition(win, saved_x_, saved_y_);
+                again = [this, win] {
+                    SDL_SetWindowSize(win, saved_w_, saved_h_);
+                    SDL_SetWindowPosition(win, saved_x_, saved_y_);
+                };
+                again();
             }
             SDL_SetWindowMinimumSize(win, 680, 520);
         }
-        settle(g, want_w, want_h);
+        settle(g, want_w, want_h, again);
     }
 
     uint64_t NowMs() override { return SDL_GetTicks64(); }
@@ -369,10 +374,16 @@ private:
     // then reads the pointer where the server has it, so the first frame
     // after the change maps the pointer right. A Wayland compositor picks
     // the size itself (a tiling one keeps its tile): any new size it
-    // gives is the answer.
-    void settle(Gadget* g, int want_w, int want_h) {
+    // gives is the answer. On X11, with again (the request to repeat), the
+    // size must also stay for a tenth of a second: a window manager still
+    // leaving fullscreen may answer a request with the fullscreen size just
+    // after the right one (sway under XWayland does, now and then), and
+    // the request is then made again.
+    void settle(Gadget* g, int want_w, int want_h, const std::function<void()>& again = {}) {
         SDL_Window* win = static_cast<SDL_Window*>(g->native);
-        uint64_t deadline = SDL_GetTicks64() + 1000;
+        const uint64_t start = SDL_GetTicks64(), deadline = start + 1000;
+        uint64_t reached = 0, asked = start;  // when the size came (0: it is not there), when asked
+        int asks = 0;
         int before_w = 0, before_h = 0;
         SDL_GetWindowSize(win, &before_w, &before_h);
         const bool wayland = OnWayland();
@@ -382,12 +393,25 @@ private:
             int w = 0, h = 0, sw = 0, sh = 0;
             bool known = X11WindowSize(win, &w, &h);
             SDL_GetWindowSize(win, &sw, &sh);
+            const uint64_t now = SDL_GetTicks64();
+            const bool there = w == want_w && h == want_h && sw == w && sh == h;
             if (wayland) {
                 if ((sw == want_w && sh == want_h) || sw != before_w || sh != before_h) break;
-            } else if (!known || (w == want_w && h == want_h && sw == w && sh == h)) {
+            } else if (!known || (there && !again)) {
                 break;
+            } else if (there) {
+                if (!reached) reached = now;
+                if (now - reached >= 100) break;
+            } else {
+                reached = 0;
+                if (asks < 3 && now - asked >= 150) {
+                    again();
+                    ++asks;
+                    asked = now;
+                    debugLine("window size asked again");
+                }
             }
-            if (SDL_GetTicks64() >= deadline) break;
+            if (now >= deadline) break;
             SDL_Delay(5);
         }
         if (debug_) {
