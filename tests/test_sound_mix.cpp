@@ -33,6 +33,23 @@ double rmsDb(const std::vector<float>& st, size_t from, size_t to) {
     return Db(std::sqrt(sum / double(to - from)));
 }
 
+// The level (dB, of the first channel) of what lies above 12 kHz: four
+// one-pole high-passes there, so the body of a sound below 4 kHz drops out.
+double hissDb(const std::vector<float>& st) {
+    const double a = 1.0 / (1.0 + audio::kTwoPi * 12000.0 / sound::kRate);
+    double in[4] = {}, out[4] = {}, sum = 0.0;
+    for (size_t i = 0; i < st.size() / 2; ++i) {
+        double x = st[2 * i];
+        for (int k = 0; k < 4; ++k) {
+            out[k] = a * (out[k] + x - in[k]);
+            in[k] = x;
+            x = out[k];
+        }
+        sum += x * x;
+    }
+    return Db(std::sqrt(sum / double(st.size() / 2)));
+}
+
 // A small set of test sounds whose level is plain to read: a steady clip
 // (tone 0) or a silent one (tone 1), a held steady tone, and a silent sound
 // that ducks the rest. No start limits, no jitter.
@@ -285,7 +302,7 @@ TEST(SoundMix, NoKindStartsMoreThanTwelveTimesInAnySecond) {
 TEST(SoundMix, ABallRollingAlongAPipeIsOneLoopThatFollowsItsSpeed) {
     struct Roll {
         int starts;
-        double level_db, centroid;
+        double level_db, centroid, hiss_db;
     };
     auto roll = [](float speed) {
         sound::Mixer m;
@@ -299,7 +316,7 @@ TEST(SoundMix, ABallRollingAlongAPipeIsOneLoopThatFollowsItsSpeed) {
         }
         std::vector<float> l(st.size() / 2);
         for (size_t i = 0; i < l.size(); ++i) l[i] = st[2 * i];
-        const Roll r{m.Starts(Sound::PipeHit), rmsDb(st, 0, st.size() / 2), soundcheck::CentroidHz(l)};
+        const Roll r{m.Starts(Sound::PipeHit), rmsDb(st, 0, st.size() / 2), soundcheck::CentroidHz(l), hissDb(st)};
         m.Play({Sound::PipeHit, 560.0f, speed, 0.0f});
         EXPECT_EQ(m.ActiveVoices(Sound::PipeHit), 2);  // another ball, another loop
         for (int f = 0; f < 15; ++f) render(m, sound::kFrameSamples);
@@ -311,6 +328,8 @@ TEST(SoundMix, ABallRollingAlongAPipeIsOneLoopThatFollowsItsSpeed) {
     EXPECT_EQ(fast.starts, 1);
     EXPECT_GT(fast.level_db, slow.level_db + 6.0);
     EXPECT_GT(fast.centroid, 1.3 * slow.centroid);
+    // A rumble, not a hiss: twenty of them at once leave no noise floor up top.
+    EXPECT_LT(fast.hiss_db, fast.level_db - 45.0);
 }
 
 // --- the whole mix ----------------------------------------------------------

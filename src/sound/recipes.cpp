@@ -298,7 +298,7 @@ float band(audio::LiveVoice& v, float fc, float q) {
     return v.bp_band;
 }
 
-// Phases count cycles; the first three are kept small (the fourth is a filter's).
+// Phases count cycles, kept small.
 void wrap(audio::LiveVoice& v) {
     for (int i = 0; i < 3; ++i)
         if (v.phase[i] > 64.0) v.phase[i] -= 64.0;
@@ -324,10 +324,13 @@ float LiveSample(audio::LiveVoice& v) {
         wrap(v);
         const float rattle = 0.6f + 0.4f * sine(v.phase[0]);
         const float rise = std::min(1.0f, t / 0.06f);
-        // Darkened past the band, so it rumbles rather than hisses.
+        // Darkened past the band, twice, so it rumbles rather than hisses:
+        // twenty balls rolling at once leave no hiss up to the top octave.
         const double dark = 1.0 - std::exp(-kTwoPi * 2500.0 / kRate);
-        v.phase[3] += dark * (double(band(v, 500.0f + 1500.0f * v.level, 0.6f)) - v.phase[3]);
-        return 0.13f * s + 0.2f * v.level * rise * rattle * float(v.phase[3]);
+        const double darker = 1.0 - std::exp(-kTwoPi * 4000.0 / kRate);
+        v.low[0] += dark * (double(band(v, 500.0f + 1500.0f * v.level, 0.6f)) - v.low[0]);
+        v.low[1] += darker * (v.low[0] - v.low[1]);
+        return 0.13f * s + 0.2f * v.level * rise * rattle * float(v.low[1]);
     }
     if (v.kind == int(Sound::RopeDrag)) {
         // Caught and dragged: a low twang, then a rubbery stretch that rises

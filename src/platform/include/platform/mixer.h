@@ -27,7 +27,8 @@ struct LiveVoice {
     int kind = 0;
     float target = 1.0f;
     float level = 0.0f;  // smoothed target
-    double phase[4] = {0, 0, 0, 0};
+    double phase[3] = {0, 0, 0};
+    double low[2] = {0, 0};               // one-pole low-pass filters
     float held_s = 0.0f;                  // seconds since it started
     float bp_low = 0.0f, bp_band = 0.0f;  // state-variable filter
     float start_level = 0.0f;             // the level it started at (how hard it hit)
