@@ -13,6 +13,7 @@
 #include "balls/ball.h"
 #include "balls/spring.h"
 #include "platform/random.h"
+#include "playfield/level.h"
 #include "sound/sound.h"
 #include "support/play_fixture.h"
 
@@ -137,8 +138,8 @@ TEST_F(SoundEvents, TileHitsClimbAPentatonicScaleFromTheBottomRow) {
     }
     EXPECT_EQ(tones[4], 0.0f);  // a middle row keeps the recipe's pitch
     // Off the rows (sliding in from above, or a loose piece below) the tone stays on the scale's ends.
-    EXPECT_EQ(TileTone(-400.0f), tones.front());
-    EXPECT_EQ(TileTone(470.0f), tones.back());
+    EXPECT_EQ(TileTone(levelRowAt(-400.0f)), tones.front());
+    EXPECT_EQ(TileTone(levelRowAt(470.0f)), tones.back());
 }
 
 TEST_F(SoundEvents, ArmouredTileHitTwiceClanksTwiceAndStaysWhole) {

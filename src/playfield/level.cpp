@@ -15,7 +15,8 @@ void placeLevel(int entry, int dy) {
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < 18; ++c) {
             const int code = layout[1 + 18 * r + c];
-            if (code > 0) game.tiles.AddLast(Tile::Create(38 + 32 * c, 66 + 24 * r + dy, 0, code));
+            if (code > 0)
+                game.tiles.AddLast(Tile::Create(38 + 32 * c, kRowTop + kRowStep * r + dy, 0, code));
         }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 #include "platform/random.h"
 #include "platform/system.h"
+#include "playfield/level.h"
 #include "sound/sound.h"
 
 Tile* Tile::Create(int x, int y, int anim, int typ) {
@@ -275,7 +276,7 @@ void Tile::onHit(Ball* b) {
 
     const float t = 12.0f - std::fabs(b->dy);
     if (countsTowardClear(typ)) {
-        EmitSound(hitSound(typ), tmpx, b->ballspeed / 10.0f, TileTone(tmpy));
+        EmitSound(hitSound(typ), tmpx, b->ballspeed / 10.0f, TileTone(levelRowAt(tmpy)));
         // Level with the tile's middle it struck a side; otherwise the top or bottom.
         if (tmpy - t < b->y && b->y < tmpy + t)
             b->dx = -b->dx;

@@ -28,12 +28,10 @@ void EmitSound(Sound kind, float x, float strength, float tone) {
     audio::QueueOnDevice({int(kind), x, strength, tone});
 }
 
-float TileTone(float y) {
-    // Levels have up to eight rows, 24 apart from y = 66, the top one first;
-    // the middle rows keep the recipes' own pitch.
+float TileTone(int row) {
+    // The middle rows keep the recipes' own pitch.
     static constexpr int kSemitones[8] = {9, 7, 4, 2, 0, -3, -5, -8};
-    const int row = int(std::clamp((y - 54.0f) / 24.0f, 0.0f, 7.0f));
-    return float(kSemitones[row]) / 12.0f;
+    return float(kSemitones[std::clamp(row, 0, 7)]) / 12.0f;
 }
 
 void SetSoundMuted(bool m) {

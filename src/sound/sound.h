@@ -20,10 +20,11 @@ constexpr int kSoundKinds = int(Sound::Count);
 // x: canvas x of what makes the sound (pans it); strength: about 0 to 1.
 void EmitSound(Sound kind, float x, float strength, float tone = 0.0f);
 
-// The tone of a ball striking a tile drawn at canvas y: the higher its row,
-// the higher a degree of a pentatonic scale, so a wall of tiles plays a tune
-// (in octaves; the tile sounds take one octave per unit of tone).
-float TileTone(float y);
+// The tone of a ball striking a tile on a level's row (0 at the top, 7 at
+// most): the higher its row, the higher a degree of a pentatonic scale, so a
+// wall of tiles plays a tune (in octaves; the tile sounds take one octave
+// per unit of tone).
+float TileTone(int row);
 
 // Player control and the window's focus. Neither is saved between runs.
 void SetSoundMuted(bool muted);

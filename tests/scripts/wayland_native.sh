@@ -11,9 +11,7 @@ build=$1 src=$2
 . "$src/tests/support/e2e.sh"
 . "$src/tests/support/wayland.sh"
 game=$build/kelvorin
-wl_need_rig
-e2e_workdir "$build/wayland-native"
-wl_build_inject
+wl_begin "$build/wayland-native"
 wl_start_sway
 wl_start_inject
 export KELVORIN_DEBUG=1  # the driver, the hold and the game's pointer, on stderr

@@ -10,9 +10,7 @@ build=$1 src=$2
 . "$src/tests/support/e2e.sh"
 . "$src/tests/support/wayland.sh"
 game=$build/kelvorin
-wl_need_rig
-e2e_workdir "$build/wayland-scale"
-wl_build_inject
+wl_begin "$build/wayland-scale"
 wl_start_sway scale=2
 wl_start_inject
 

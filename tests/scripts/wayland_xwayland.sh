@@ -12,9 +12,7 @@ build=$1 src=$2
 . "$src/tests/support/e2e.sh"
 . "$src/tests/support/wayland.sh"
 game=$build/kelvorin
-wl_need_rig
-e2e_workdir "$build/wayland-xwayland"
-wl_build_inject
+wl_begin "$build/wayland-xwayland"
 
 # --- an X server that refuses us, and none at all (no Wayland either)
 cookie_file=$E2E_WORK/xauth

@@ -26,6 +26,14 @@ wl_need_rig() {
   exit 77
 }
 
+# What every Wayland test does first: the rig or a skip, an empty work
+# folder WORK, and the injector built in it: wl_begin WORK.
+wl_begin() {
+  wl_need_rig
+  e2e_workdir "$1"
+  wl_build_inject
+}
+
 # Builds the input injector from the protocol files into the work folder.
 wl_build_inject() {
   local here xml out=$E2E_WORK/inject

@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 #include "window/sdl/wayland_link.h"
 #include "window/sdl/window_native.h"
@@ -186,7 +185,7 @@ public:
         SDL_Window* win = static_cast<SDL_Window*>(g->native);
         if (!win) return;
         int want_w = 0, want_h = 0;
-        std::function<void()> again;
+        bool ask_again = false;  // a window manager may need asking twice
         if (on) {
             SDL_GetWindowPosition(win, &saved_x_, &saved_y_);
             SDL_GetWindowSize(win, &saved_w_, &saved_h_);
@@ -210,21 +209,15 @@ public:
         } else {
             want_w = saved_w_;
             want_h = saved_h_;
-            if (bare_) {
+            if (bare_)
                 SDL_SetWindowBordered(win, SDL_TRUE);
-                SDL_SetWindowSize(win, saved_w_, saved_h_);
-                SDL_SetWindowPosition(win, saved_x_, saved_y_);
-            } else {
+            else
                 SDL_SetWindowFullscreen(win, 0);
-                again = [this, win] {
-                    SDL_SetWindowSize(win, saved_w_, saved_h_);
-                    SDL_SetWindowPosition(win, saved_x_, saved_y_);
-                };
-                again();
-            }
+            askSavedPlace(win);
+            ask_again = !bare_;
             SDL_SetWindowMinimumSize(win, 680, 520);
         }
-        settle(g, want_w, want_h, again);
+        settle(g, want_w, want_h, ask_again);
     }
 
     uint64_t NowMs() override { return SDL_GetTicks64(); }
@@ -374,12 +367,12 @@ private:
     // then reads the pointer where the server has it, so the first frame
     // after the change maps the pointer right. A Wayland compositor picks
     // the size itself (a tiling one keeps its tile): any new size it
-    // gives is the answer. On X11, with again (the request to repeat), the
-    // size must also stay for a tenth of a second: a window manager still
-    // leaving fullscreen may answer a request with the fullscreen size just
-    // after the right one (sway under XWayland does, now and then), and
-    // the request is then made again.
-    void settle(Gadget* g, int want_w, int want_h, const std::function<void()>& again = {}) {
+    // gives is the answer. On X11, with ask_again (the window going back to
+    // its saved place), the size must also stay for a tenth of a second: a
+    // window manager still leaving fullscreen may answer the request with
+    // the fullscreen size just after the right one (sway under XWayland
+    // does, now and then), and the request is then made again.
+    void settle(Gadget* g, int want_w, int want_h, bool ask_again = false) {
         SDL_Window* win = static_cast<SDL_Window*>(g->native);
         const uint64_t start = SDL_GetTicks64(), deadline = start + 1000;
         uint64_t reached = 0, asked = start;  // when the size came (0: it is not there), when asked
@@ -397,7 +390,7 @@ private:
             const bool there = w == want_w && h == want_h && sw == w && sh == h;
             if (wayland) {
                 if ((sw == want_w && sh == want_h) || sw != before_w || sh != before_h) break;
-            } else if (!known || (there && !again)) {
+            } else if (!known || (there && !ask_again)) {
                 break;
             } else if (there) {
                 if (!reached) reached = now;
@@ -405,7 +398,7 @@ private:
             } else {
                 reached = 0;
                 if (asks < 3 && now - asked >= 150) {
-                    again();
+                    askSavedPlace(win);
                     ++asks;
                     asked = now;
                     debugLine("window size asked again");
@@ -426,6 +419,11 @@ private:
         ClientSizeChanged(g);
         int px = 0, py = 0;
         if (X11PointerIn(win, &px, &py)) DeliverPointerReal(px, py);
+    }
+
+    void askSavedPlace(SDL_Window* win) {
+        SDL_SetWindowSize(win, saved_w_, saved_h_);
+        SDL_SetWindowPosition(win, saved_x_, saved_y_);
     }
 
     // The pointer hold on Wayland, where no client may move the pointer:
