@@ -413,7 +413,7 @@ private:
             SDL_GetWindowSize(win, &sw, &sh);
             char line[128];
             std::snprintf(line, sizeof line, "window %dx%d (server %dx%d), asked %dx%d, %d ms", sw,
-                          sh, w, h, want_w, want_h, int(SDL_GetTicks64() + 1000 - deadline));
+                          sh, w, h, want_w, want_h, int(SDL_GetTicks64() - start));
             debugLine(line);
         }
         ClientSizeChanged(g);
