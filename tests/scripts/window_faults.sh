@@ -66,6 +66,18 @@ status=$?
 [ "$status" = 1 ] && [ "$(wc -l <"$E2E_WORK/out")" = 1 ] && grep -q "needs OpenGL 2.0" "$E2E_WORK/out" &&
   grep -q "found 1.4" "$E2E_WORK/out" || fail "old OpenGL: status $status, said: $(cat "$E2E_WORK/out")"
 echo "refused: offscreen driver, OpenGL 1.4 ($(cat "$E2E_WORK/out"))"
+# A driver GLX cannot serve (indirect rendering; no DRI driver at all) raises
+# an X error: the game's own line names it, instead of Xlib's dump. Mesa's
+# loader may add its "libGL error" lines of its own before it.
+for broken in LIBGL_ALWAYS_INDIRECT=1 LIBGL_DRIVERS_PATH=/nonexistent; do
+  env "$broken" "$game" --no-save >"$E2E_WORK/out" 2>&1
+  status=$?
+  ours=$(grep -v '^libGL error' "$E2E_WORK/out")
+  [ "$status" = 1 ] && [ "$(printf '%s\n' "$ours" | wc -l)" = 1 ] &&
+    grep -q "^kelvorin: no usable OpenGL.*X error" <<<"$ours" ||
+    fail "$broken: status $status, said: $(cat "$E2E_WORK/out")"
+done
+echo "refused: broken GLX ($ours)"
 
 # SIGHUP and SIGQUIT end the game as SIGTERM does: status 0, nothing said.
 for sig in HUP QUIT TERM; do

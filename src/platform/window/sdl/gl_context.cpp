@@ -136,22 +136,22 @@ namespace platform {
 
 namespace {
 
-// The hidden bootstrap window and the context on the driver SDL runs.
-bool makeContext(GLSetup& s) {
+// Makes the hidden bootstrap window and the context on the driver SDL runs;
+// the reason it could not otherwise (the window is left for the caller).
+std::string contextFailure(GLSetup& s) {
     requestAttributes();
     s.bootstrap = SDL_CreateWindow(Sys().app_title.c_str(), 0, 0, 1, 1,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!s.bootstrap) return fail(s, std::string("no usable OpenGL: ") + SDL_GetError());
+    if (!s.bootstrap) return std::string("no usable OpenGL: ") + SDL_GetError();
     s.context = SDL_GL_CreateContext(s.bootstrap);
     if (!s.context)
-        return fail(
-            s,
-            std::string("no usable OpenGL: needs an OpenGL 2.0 context, the driver gave none (") +
-                SDL_GetError() + ")");
+        return std::string(
+                   "no usable OpenGL: needs an OpenGL 2.0 context, the driver gave none (") +
+               SDL_GetError() + ")";
     if (SDL_GL_MakeCurrent(s.bootstrap, s.context) != 0)
-        return fail(s, std::string("no usable OpenGL: ") + SDL_GetError());
+        return std::string("no usable OpenGL: ") + SDL_GetError();
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (!version) return fail(s, "no usable OpenGL: the driver reports no version");
+    if (!version) return "no usable OpenGL: the driver reports no version";
     int major = 0, minor = 0;
     std::sscanf(version, "%d.%d", &major, &minor);
     bool new_enough = major > kNeedMajor || (major == kNeedMajor && minor >= kNeedMinor);
@@ -159,12 +159,22 @@ bool makeContext(GLSetup& s) {
                SDL_GL_ExtensionSupported("GL_EXT_framebuffer_object");
     if (!new_enough || !fbo) {
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        return fail(
-            s, std::string("no usable OpenGL: needs OpenGL 2.0 with framebuffer objects, found ") +
-                   version + (fbo ? "" : " without framebuffer objects") + " (" +
-                   (renderer ? renderer : "unknown renderer") + ")");
+        return std::string("no usable OpenGL: needs OpenGL 2.0 with framebuffer objects, found ") +
+               version + (fbo ? "" : " without framebuffer objects") + " (" +
+               (renderer ? renderer : "unknown renderer") + ")";
     }
-    return true;
+    return "";
+}
+
+// A context refused by GLX (indirect rendering, no DRI driver) raises an X
+// error that Xlib's default handler answers with a dump and an exit: the
+// game says its one line instead, naming the error.
+bool makeContext(GLSetup& s) {
+    platform::BeginX11ErrorCapture();
+    std::string why = contextFailure(s);
+    std::string x_error = platform::EndX11ErrorCapture(s.bootstrap);
+    if (why.empty()) return true;
+    return fail(s, x_error.empty() ? why : why + "; " + x_error);
 }
 
 bool onWayland() {

@@ -63,7 +63,36 @@ int onError(Display* dpy, XErrorEvent* e) {
     _exit(1);
 }
 
+char captured_[256] = "";
+int (*before_capture_)(Display*, XErrorEvent*) = nullptr;
+
+int onCaptured(Display* dpy, XErrorEvent* e) {
+    if (captured_[0]) return 0;
+    char text[160] = "";
+    XGetErrorText(dpy, e->error_code, text, sizeof text);
+    std::snprintf(captured_, sizeof captured_, "X error: %s (request %d.%d)", text,
+                  int(e->request_code), int(e->minor_code));
+    return 0;
+}
+
 }  // namespace
+
+void BeginX11ErrorCapture() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    captured_[0] = '\0';
+    before_capture_ = XSetErrorHandler(onCaptured);
+}
+
+std::string EndX11ErrorCapture(SDL_Window* window) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return "";
+    Display* dpy = nullptr;
+    Window win = 0;
+    if (x11Of(window, &dpy, &win)) XSync(dpy, False);  // errors still on their way
+    XSetErrorHandler(before_capture_);
+    return captured_;
+}
 
 void InstallX11Handlers() {
     const char* driver = SDL_GetCurrentVideoDriver();

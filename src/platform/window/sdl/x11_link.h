@@ -3,6 +3,8 @@
 // dead connection again, telling a destroyed window from other faults,
 // whether a window manager runs, and the server's own view of the window.
 // Every call does nothing (or returns false) when the window is not on X11.
+#include <string>
+
 struct SDL_Window;
 
 namespace platform {
@@ -15,6 +17,13 @@ void InstallX11Handlers();
 void KeepX11Handlers();                   // installs them again should something have replaced them
 void WatchX11Window(SDL_Window* window);  // the game window, for the gone test
 bool X11WindowGone();
+
+// While the OpenGL context is made, an X error (GLX refusing a context, as
+// with indirect rendering or no DRI driver) is a driver that gives no
+// OpenGL, not a fault of the game: it is kept, not fatal. The end flushes
+// the window's connection and returns the first error's text, or "".
+void BeginX11ErrorCapture();
+std::string EndX11ErrorCapture(SDL_Window* window);
 
 bool X11HasWindowManager();
 // True when something accepts connections where DISPLAY points (a local
