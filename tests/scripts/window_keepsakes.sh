@@ -84,7 +84,8 @@ e2e_wait_for 5 eval '[ "$(window_size)" = 680x520 ]' || fail "not back in a wind
 # A game of Medium left to run out of balls places (the table holds two).
 sleep 0.5
 e2e_click_medium || fail "no game started after clicking Medium"
-e2e_pointer 300 440
+# Parked where falling tokens land in most games (a game that scores nothing takes no place).
+e2e_pointer 130 440
 placed() { [ "$(grep -c '^\[\[medium\]\]' "$data/scores.toml")" = 3 ]; }
 e2e_wait_for 120 placed || fail "no score kept after two minutes: $(cat "$data/scores.toml")"
 sleep 1.5
