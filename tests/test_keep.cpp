@@ -464,7 +464,6 @@ TEST_F(Keepsakes, SettingsRoundTripAndBadOnesAreKeptAside) {
         {"wrong type", "sound = false\nfullscreen = \"yes\"\n", muted, "fullscreen must be true"},
         {"scale 0", "sound = false\nscale = 0\n", muted, "scale must be a whole number from 1 to 8"},
         {"canvas 5", "sound = false\ncanvas_scale = 5\n", muted, "from 1 to 4"},
-        {"unknown key", "sound = false\nvolume = 11\n", muted, "unknown setting 'volume'"},
     };
     for (const BadSettingsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -480,6 +479,23 @@ TEST_F(Keepsakes, SettingsRoundTripAndBadOnesAreKeptAside) {
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(readAll(dir / aside[0]), c.text);
     }
+}
+
+TEST_F(Keepsakes, SettingsANewerGameAddedAreWrittenBack) {
+    TempFolder dir;
+    writeAll(dir / "settings.toml", "sound = false\nvolume = 11\n[theme]\nname = \"dark\"\n");
+    keep::SettingsStore store(dir.path);
+    testing::internal::CaptureStderr();
+    keep::Settings s = store.Load();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(s.sound, std::optional<bool>(false));
+    s.fullscreen = true;
+    store.Save(s);
+    const std::string text = readAll(dir / "settings.toml");
+    EXPECT_NE(text.find("volume = 11"), std::string::npos) << text;
+    EXPECT_NE(text.find("name = 'dark'"), std::string::npos) << text;
+    EXPECT_NE(text.find("fullscreen = true"), std::string::npos) << text;
+    EXPECT_TRUE(badCopies(dir.path, "settings.toml").empty());
 }
 
 // Atomic writes

@@ -187,7 +187,10 @@ void SettingsStore::Save(const Settings& settings) {
     if (blocked_ || !ensure(folder_, "settings")) return;
     FileLock lock(path());
     if (!lock.held()) {
-        WarnOnce("lock:" + path(), "cannot keep the settings: " + lock.error() + "; playing on");
+        // Not again this run: each M, F or R would hold up play for the wait.
+        blocked_ = true;
+        WarnOnce("lock:" + path(),
+                 "cannot keep the settings: " + lock.error() + "; playing on without saving them");
         return;
     }
     RemoveStaleTemporaries(path());
