@@ -84,10 +84,9 @@ bool readEntry(const toml::table& t, ScoreEntry& e, std::string& problem) {
         if (key != "score" && key != "level" && key != "date" && key != "id")
             extra.insert(key, node);
     e.extra.clear();
-    if (!extra.empty()) {
-        std::ostringstream out;
-        out << toml::toml_formatter(extra);
-        e.extra = out.str();
+    if (!extra.empty() && !KeptText(extra, e.extra)) {
+        problem = "an entry holds a key that cannot be written back as it is";
+        return false;
     }
     return true;
 }

@@ -58,10 +58,9 @@ bool ParseSettings(std::string_view text, Settings& settings, std::string& probl
         }
         if (!known) extra.insert(key, node);
     }
-    if (!extra.empty()) {
-        std::ostringstream out;
-        out << toml::toml_formatter(extra);
-        settings.extra = out.str();
+    if (!extra.empty() && !KeptText(extra, settings.extra)) {
+        settings.extra.clear();
+        note("a setting this version does not know cannot be written back as it is");
     }
     return problems.good();
 }

@@ -1,5 +1,7 @@
 #include "keep/toml_text.h"
 
+#include <sstream>
+
 namespace keep {
 
 namespace {
@@ -87,6 +89,15 @@ bool GuardTomlText(std::string_view text, std::string& problem) {
 }
 
 }  // namespace
+
+bool KeptText(const toml::table& unknown, std::string& text) {
+    std::ostringstream out;
+    out << toml::toml_formatter(unknown);
+    text = out.str();
+    toml::table back;
+    std::string ignored;
+    return ParseTomlText(text, back, ignored) && back == unknown;
+}
 
 bool ParseTomlText(std::string_view text, toml::table& doc, std::string& problem) {
     if (!GuardTomlText(text, problem)) return false;
