@@ -112,12 +112,12 @@ bool WriteAtomic(const std::string& path, const std::string& bytes, std::string&
     // power cut may bring the old file back, so the write has not happened.
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) {
-        error = reason("open the folder", folder);
+        error = kReplacedUnsynced + reason("open the folder", folder);
         return false;
     }
     // EINVAL: a file system that cannot sync folders, where nothing better can be done.
     if (fsync(dir) != 0 && errno != EINVAL) {
-        error = reason("sync the folder", folder);
+        error = kReplacedUnsynced + reason("sync the folder", folder);
         close(dir);
         return false;
     }

@@ -22,6 +22,8 @@ void SetWriteStepHook(WriteStepHook hook);
 // the write). KELVORIN_KEEP_SLOW_WRITE=MS sleeps MS milliseconds
 // before every step and piece, so a test's kill lands inside a write.
 bool WriteAtomic(const std::string& path, const std::string& bytes, std::string& error);
+// How error begins when only the folder's sync failed.
+inline const std::string kReplacedUnsynced = "the file is replaced but not safe on disk: ";
 
 // Removes the temporary files a killed writer left beside path. Call it
 // while holding path's lock, when no other writer can be mid-write.

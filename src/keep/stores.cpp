@@ -41,8 +41,10 @@ bool ensure(const std::string& folder, const char* what) {
 bool save(const std::string& path, const std::string& bytes, const char* what) {
     std::string error;
     if (WriteAtomic(path, bytes, error)) return true;
+    const bool replaced = error.rfind(kReplacedUnsynced, 0) == 0;
     WarnOnce("write:" + path, std::string("cannot save the ") + what + ": " + error +
-                                  "; the old file is kept, playing on");
+                                  (replaced ? "; not counted as saved, playing on"
+                                            : "; the old file is kept, playing on"));
     return false;
 }
 
