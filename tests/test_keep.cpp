@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,15 +170,29 @@ const char* const kGoodScores =
 struct BadScoreCase {
     const char* name;
     std::string text;     // written as scores.toml unless make says otherwise
-    int make;             // 0 file, 1 symlink to a file elsewhere, 2 a folder, 3 unreadable
+    int make;             // 0 file, 1 symlink to a file elsewhere, 2 a folder
     std::size_t trusted;  // entries still believed
     const char* says;     // part of the stderr line
 };
+
+// A key of n names, "a.a.a...".
+std::string deepKey(int n) {
+    std::string key = "a";
+    for (int i = 1; i < n; ++i) key += ".a";
+    return key;
+}
 
 std::vector<BadScoreCase> badScoreCases() {
     const std::string good = kGoodScores;
     const std::string big = good + "# " + std::string(keep::kMostFileBytes, 'x') + "\n";
     return {
+        // Each of these ran the TOML library out of stack.
+        {"header nested 40000 deep", good + "[" + deepKey(40000) + "]\n", 0, 0, "keys nested more than 32 deep"},
+        {"dotted key nested 40000 deep", good + deepKey(40000) + " = 1\n", 0, 0, "keys nested more than 32 deep"},
+        {"dotted key under a deep header", good + "[" + deepKey(20) + "]\n" + deepKey(20) + " = 1\n", 0, 0,
+         "keys nested more than 32 deep"},
+        {"long line", good + "x = \"" + std::string(5000, 'y') + "\"\n", 0, 0, "longer than 4096 bytes"},
+        {"long key", good + std::string(300, 'k') + " = 1\n", 0, 0, "a key longer than 256 bytes"},
         {"corrupt", "version = 1\n[[hard]\nscore == 3\n", 0, 0, "not readable TOML"},
         {"truncated", good.substr(0, good.size() - 6), 0, 0, "not readable TOML"},
         {"binary", std::string("\0\xff\xfe garbage", 12), 0, 0, "not readable TOML"},
@@ -196,20 +211,15 @@ std::vector<BadScoreCase> badScoreCases() {
         {"local date", good + "[[easy]]\nscore = 5\nlevel = 2\ndate = 2026-01-01T00:00:00\n", 0, 1, "UTC"},
         {"odd id", good + "[[easy]]\nscore = 5\nlevel = 2\ndate = 2026-01-01T00:00:00Z\nid = \"\\\"}\"\n", 0, 1,
          "an id must be"},
-        {"newer version", "version = 2\n", 0, 0, "version must be 1"},
+        {"version 0", "version = 0\n", 0, 0, "version must be 1"},
         {"symlink elsewhere", good, 1, 0, "symbolic link"},
         {"a folder", "", 2, 0, "not a regular file"},
-        {"unreadable", good, 3, 0, "cannot be read"},
     };
 }
 
 TEST_F(Keepsakes, EveryBadScoreFileIsSaidInOneLineKeptAsideAndPlayGoesOn) {
     for (const BadScoreCase& c : badScoreCases()) {
         SCOPED_TRACE(c.name);
-        if (c.make == 3 && geteuid() == 0) {
-            std::printf("[ SKIPPED  ] %s: root reads every file\n", c.name);
-            continue;
-        }
         TempFolder dir, elsewhere;
         const std::string path = dir / "scores.toml";
         switch (c.make) {
@@ -222,10 +232,6 @@ TEST_F(Keepsakes, EveryBadScoreFileIsSaidInOneLineKeptAsideAndPlayGoesOn) {
             break;
         case 2:
             ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
-            break;
-        case 3:
-            writeAll(path, c.text);
-            chmod(path.c_str(), 0);
             break;
         }
         keep::ResetWarnings();
@@ -282,6 +288,154 @@ TEST_F(Keepsakes, ABadFileSeenTwiceInOneSecondKeepsBothCopies) {
     EXPECT_EQ(texts, (std::vector<std::string>{"first = [", "second = ["}));
 }
 
+TEST_F(Keepsakes, OnlyTheNewestAsideCopiesAreKept) {
+    TempFolder dir;
+    const std::string path = dir / "scores.toml";
+    for (int i = 0; i < 6; ++i) {
+        writeAll(path, "bad = [" + std::to_string(i));
+        keep::ScoreStore store(dir.path);
+        testing::internal::CaptureStderr();
+        store.Load();
+        testing::internal::GetCapturedStderr();
+    }
+    std::vector<std::string> texts;
+    for (const std::string& n : badCopies(dir.path, "scores.toml")) texts.push_back(readAll(dir / n));
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"bad = [3", "bad = [4", "bad = [5"}));
+}
+
+// Files that are not bad but must not be written over: one that cannot be
+// read, and one a newer game wrote. They stay byte for byte, are said once,
+// and no game over of this run claims a place.
+TEST_F(Keepsakes, AFileThatCannotBeReadOrIsNewerIsLeftAndNothingIsSaved) {
+    const std::string newer =
+        "version = 2\n"
+        "[[hard]]\nscore = 4000\nlevel = 3\ndate = 2026-01-01T00:00:00Z\nid = \"a\"\nghost = true\n"
+        "[[hard]]\nscore = \"many\"\nlevel = 3\ndate = 2026-01-01T00:00:00Z\n"
+        "[[nightmare]]\nscore = 5\nlevel = 2\ndate = 2026-01-01T00:00:00Z\n";
+    const struct {
+        const char* name;
+        std::string text;
+        bool unreadable;
+        std::size_t shown;
+        const char* says;
+    } cases[] = {
+        {"no read permission", kGoodScores, true, 0, "cannot be read: Permission denied"},
+        {"newer version", newer, false, 1, "written by a newer Kelvorin (file version 2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.unreadable && geteuid() == 0) {
+            std::printf("[ SKIPPED  ] %s: root reads every file (keep_sim.sh fails a read instead)\n", c.name);
+            continue;
+        }
+        TempFolder dir;
+        const std::string path = dir / "scores.toml";
+        writeAll(path, c.text);
+        if (c.unreadable) chmod(path.c_str(), 0);
+        keep::ResetWarnings();
+        keep::ScoreStore store(dir.path);
+        testing::internal::CaptureStderr();
+        store.Load();
+        EXPECT_EQ(store.Record(3, entry(9000, 2, "2026-06-01T00:00:00Z", "new")), keep::kNotKept);
+        EXPECT_EQ(store.Record(3, entry(9500, 2, "2026-06-01T00:00:01Z", "new2")), keep::kNotKept);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(path + ": " + c.says), std::string::npos) << err;
+        EXPECT_NE(err.find("no score is saved this run"), std::string::npos) << err;
+        EXPECT_EQ(store.table().rows[3].size(), c.shown);
+        chmod(path.c_str(), 0600);
+        EXPECT_EQ(readAll(path), c.text);
+        EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{"scores.toml"});
+    }
+}
+
+TEST_F(Keepsakes, KeysANewerGameAddedToAnEntryAreWrittenBack) {
+    TempFolder dir;
+    const std::string path = dir / "scores.toml";
+    writeAll(path, std::string(kGoodScores) + "colour = \"gold\"\nreplay.frames = 1200\n");
+    keep::ScoreStore store(dir.path);
+    store.Load();
+    EXPECT_EQ(store.Record(3, entry(5000, 2, "2026-06-01T00:00:00Z", "new")), 1);
+    ScoreTable back;
+    std::string problem;
+    ASSERT_TRUE(keep::ParseScores(readAll(path), back, problem)) << problem;
+    ASSERT_EQ(back.rows[3].size(), 2u);
+    EXPECT_EQ(back.rows[3][1].id, "good");
+    const std::string text = readAll(path);
+    EXPECT_NE(text.find("colour = 'gold'"), std::string::npos) << text;
+    EXPECT_NE(text.find("frames = 1200"), std::string::npos) << text;
+    EXPECT_EQ(back.rows[3][0].extra, "");
+}
+
+// Another game stopped while holding the lock: nothing waits for ever, no
+// score is claimed, and the next game over after it lets go is kept.
+TEST_F(Keepsakes, AHeldLockHangsNothingAndClaimsNoPlace) {
+    TempFolder dir;
+    const std::string path = dir / "scores.toml";
+    writeAll(path, kGoodScores);
+    const int holder = open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);  // a second open file is a second holder
+    keep::ScoreStore store(dir.path);
+    testing::internal::CaptureStderr();
+    store.Load();
+    EXPECT_EQ(store.table().rows[3].size(), 1u);  // a good file is read without the lock
+    EXPECT_EQ(store.Record(3, entry(5000, 2, "2026-06-01T00:00:00Z", "a")), keep::kNotKept);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("held by another game"), std::string::npos) << err;
+    EXPECT_EQ(readAll(path), kGoodScores);
+
+    // A bad file is not moved aside without the lock.
+    writeAll(path, "bad = [");
+    keep::ScoreStore second(dir.path);
+    testing::internal::CaptureStderr();
+    second.Load();
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("left for now"), std::string::npos) << err;
+    EXPECT_EQ(readAll(path), "bad = [");
+
+    close(holder);
+    writeAll(path, kGoodScores);
+    EXPECT_EQ(store.Record(3, entry(6000, 2, "2026-06-01T00:00:02Z", "b")), 1);
+    ScoreTable back;
+    std::string problem;
+    ASSERT_TRUE(keep::ParseScores(readAll(path), back, problem)) << problem;
+    EXPECT_EQ(scoresOf(back.rows[3]), (std::vector<long long>{6000, 4000}));
+}
+
+TEST_F(Keepsakes, ALockFileThatIsAFolderOrALinkIsClearedAway) {
+    const struct {
+        const char* name;
+        int make;  // 0 empty folder, 1 folder with a file in it, 2 link to a file elsewhere, 3 dangling link
+    } cases[] = {{"empty folder", 0}, {"folder with a file", 1}, {"link", 2}, {"dangling link", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir, elsewhere;
+        const std::string lock = dir / "scores.toml.lock";
+        if (c.make <= 1) ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
+        if (c.make == 1) writeAll(lock + "/inside", "x");
+        if (c.make == 2) writeAll(elsewhere / "target", "theirs");
+        if (c.make >= 2) ASSERT_EQ(symlink((elsewhere / "target").c_str(), lock.c_str()), 0);
+        keep::ScoreStore store(dir.path);
+        store.Load();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(store.Record(0, entry(10, 1, "2026-06-01T00:00:00Z", "a")), 1);
+        EXPECT_EQ(store.Record(0, entry(20, 1, "2026-06-01T00:00:01Z", "b")), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        struct stat st;
+        ASSERT_EQ(lstat(lock.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        if (c.make == 1) {  // what was in the folder is moved aside, not deleted
+            const std::vector<std::string> aside = badCopies(dir.path, "scores.toml.lock");
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(readAll(dir / (aside[0] + "/inside")), "x");
+        }
+        if (c.make == 2) EXPECT_EQ(readAll(elsewhere / "target"), "theirs");
+        if (c.make == 3) EXPECT_NE(access((elsewhere / "target").c_str(), F_OK), 0);
+    }
+}
+
 struct BadSettingsCase {
     const char* name;
     const char* text;
@@ -310,7 +464,6 @@ TEST_F(Keepsakes, SettingsRoundTripAndBadOnesAreKeptAside) {
         {"wrong type", "sound = false\nfullscreen = \"yes\"\n", muted, "fullscreen must be true"},
         {"scale 0", "sound = false\nscale = 0\n", muted, "scale must be a whole number from 1 to 8"},
         {"canvas 5", "sound = false\ncanvas_scale = 5\n", muted, "from 1 to 4"},
-        {"unknown key", "sound = false\nvolume = 11\n", muted, "unknown setting 'volume'"},
     };
     for (const BadSettingsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,6 +479,23 @@ TEST_F(Keepsakes, SettingsRoundTripAndBadOnesAreKeptAside) {
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(readAll(dir / aside[0]), c.text);
     }
+}
+
+TEST_F(Keepsakes, SettingsANewerGameAddedAreWrittenBack) {
+    TempFolder dir;
+    writeAll(dir / "settings.toml", "sound = false\nvolume = 11\n[theme]\nname = \"dark\"\n");
+    keep::SettingsStore store(dir.path);
+    testing::internal::CaptureStderr();
+    keep::Settings s = store.Load();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(s.sound, std::optional<bool>(false));
+    s.fullscreen = true;
+    store.Save(s);
+    const std::string text = readAll(dir / "settings.toml");
+    EXPECT_NE(text.find("volume = 11"), std::string::npos) << text;
+    EXPECT_NE(text.find("name = 'dark'"), std::string::npos) << text;
+    EXPECT_NE(text.find("fullscreen = true"), std::string::npos) << text;
+    EXPECT_TRUE(badCopies(dir.path, "settings.toml").empty());
 }
 
 // Atomic writes
@@ -367,7 +537,7 @@ TEST_F(Keepsakes, AWriteStoppedAtAnyStepLeavesTheOldFileOrTheNewOne) {
     unsetenv("KELVORIN_KEEP_SLOW_WRITE");
 }
 
-TEST_F(Keepsakes, AFolderThatIsAFileOrAMissingHomeWarnsOnceAndKeepsTheRunsTable) {
+TEST_F(Keepsakes, AFolderThatIsAFileOrAMissingHomeWarnsOnceAndClaimsNoPlace) {
     TempFolder dir;
     writeAll(dir / "kelvorin", "not a folder");
     for (const std::string& folder : {dir / "kelvorin", dir / "kelvorin/deeper", std::string()}) {
@@ -376,14 +546,22 @@ TEST_F(Keepsakes, AFolderThatIsAFileOrAMissingHomeWarnsOnceAndKeepsTheRunsTable)
         keep::ScoreStore store(folder);
         store.Load();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(store.Record(1, entry(50, 2, "2026-06-01T00:00:00Z", "a")), 1);
-        EXPECT_EQ(store.Record(1, entry(70, 2, "2026-06-01T00:00:01Z", "b")), 1);
+        EXPECT_EQ(store.Record(1, entry(50, 2, "2026-06-01T00:00:00Z", "a")), keep::kNotKept);
+        EXPECT_EQ(store.Record(1, entry(70, 2, "2026-06-01T00:00:01Z", "b")), keep::kNotKept);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find("playing on"), std::string::npos) << err;
-        EXPECT_EQ(store.table().rows[1].size(), 2u);
+        EXPECT_TRUE(store.table().rows[1].empty());
     }
     EXPECT_EQ(readAll(dir / "kelvorin"), "not a folder");
+}
+
+TEST_F(Keepsakes, AGameThatScoredNothingTakesNoPlace) {
+    TempFolder dir;
+    keep::ScoreStore store(dir.path);
+    EXPECT_EQ(store.Record(0, entry(0, 1, "2026-06-01T00:00:00Z", "zero")), 0);
+    EXPECT_TRUE(store.table().empty());
+    EXPECT_TRUE(namesIn(dir.path).empty());
 }
 
 TEST_F(Keepsakes, TwoStoresOnOneFolderKeepEachOthersScores) {

@@ -115,6 +115,47 @@ TEST_F(KeepsakeScreens, AGameOverThatDoesNotPlaceShowsNoTable) {
     for (const OverlayCall& c : overlay) EXPECT_NE(c.kind, OverlayCall::Text) << c.text;
 }
 
+// A score that was not saved shows no place; one that scored nothing shows nothing.
+TEST_F(KeepsakeScreens, AScoreNotSavedSaysSoAndAZeroShowsNothing) {
+    const struct {
+        const char* name;
+        const char* file;  // written before the run, then expected unchanged
+        long long score;
+        const char* shown;  // null: no text at all
+    } cases[] = {
+        {"newer file", "version = 2\n[[medium]]\nscore = 10\nlevel = 1\ndate = 2026-01-01T00:00:00Z\n", 4000,
+         "The score could not be kept"},
+        {"scored nothing", "[[medium]]\nscore = 10\nlevel = 1\ndate = 2026-01-01T00:00:00Z\nid = \"a\"\n", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir_ + "/scores.toml") << c.file;
+        testing::internal::CaptureStderr();
+        keepScoresIn(dir_);
+        startGame(1);
+        game.score = c.score;
+        game.lifes = 0;
+        std::vector<OverlayCall> overlay;
+        SetOverlayRecorder(&overlay);
+        const std::vector<DrawCall> canvas = record([&] { runFrames(2); });
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(lastPlace(), 0);
+        for (const OverlayCall& o : overlay)
+            if (o.kind == OverlayCall::Text) {
+                EXPECT_EQ(o.text.find("place"), std::string::npos) << o.text;
+                EXPECT_EQ(o.text.find("New best"), std::string::npos) << o.text;
+            }
+        if (c.shown)
+            EXPECT_NE(findText(overlay, c.shown), nullptr);
+        else
+            for (const OverlayCall& o : overlay) EXPECT_NE(o.kind, OverlayCall::Text) << o.text;
+        for (const DrawCall& d : canvas)
+            if (d.kind == DrawCall::Text) EXPECT_EQ(d.text.find("kept"), std::string::npos);
+        EXPECT_EQ(fileText(), c.file);
+        SetOverlayRecorder(nullptr);
+    }
+}
+
 TEST_F(KeepsakeScreens, TheTitleShowsEachDifficultysBestBesideItsItem) {
     std::vector<OverlayCall> overlay;
     SetOverlayRecorder(&overlay);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <random>
 #include <thread>
+
+#include "keep/guarded_read.h"
 
 namespace keep {
 
@@ -105,12 +108,20 @@ bool WriteAtomic(const std::string& path, const std::string& bytes, std::string&
         return false;
     }
     if (!reach(WriteStep::SyncFolder, slow_ms)) return false;
-    // The rename is durable only once the folder is on disk too.
+    // The rename is durable only once the folder is on disk too; until then a
+    // power cut may bring the old file back, so the write has not happened.
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
+    if (dir < 0) {
+        error = kReplacedUnsynced + reason("open the folder", folder);
+        return false;
     }
+    // EINVAL: a file system that cannot sync folders, where nothing better can be done.
+    if (fsync(dir) != 0 && errno != EINVAL) {
+        error = kReplacedUnsynced + reason("sync the folder", folder);
+        close(dir);
+        return false;
+    }
+    close(dir);
     return true;
 }
 
@@ -126,19 +137,72 @@ void RemoveStaleTemporaries(const std::string& path) {
     closedir(d);
 }
 
+namespace {
+
+// The lock file, opened or made; a folder, a link or anything else that has
+// taken its name is cleared away first (a folder with things in it is moved
+// aside), since nothing of ours is ever there but an empty file.
+int openLockFile(const std::string& lock, std::string& error) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd =
+            open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        struct stat st;
+        if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+        if (fd >= 0) {
+            close(fd);
+        } else if (errno != ELOOP && errno != EISDIR && errno != ENXIO && errno != ETXTBSY) {
+            error = reason("open", lock);
+            return -1;
+        }
+        if (attempt > 0 || lstat(lock.c_str(), &st) != 0) break;
+        const bool gone =
+            S_ISDIR(st.st_mode) ? rmdir(lock.c_str()) == 0 : unlink(lock.c_str()) == 0;
+        std::string ignored;
+        if (!gone && S_ISDIR(st.st_mode)) MoveAside(lock, ignored);
+    }
+    error = "cannot lock " + lock + ": it is not a plain file and cannot be cleared away";
+    return -1;
+}
+
+}  // namespace
+
 FileLock::FileLock(const std::string& path) {
     const std::string lock = path + ".lock";
-    fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) {
-        error_ = reason("open", lock);
-        return;
-    }
-    while (flock(fd_, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        error_ = reason("lock", lock);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
+    for (;;) {
+        fd_ = openLockFile(lock, error_);
+        if (fd_ < 0) return;
+        // Never waits for ever: a stopped game may hold the lock.
+        while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            if (e == EINTR) continue;
+            close(fd_);
+            fd_ = -1;
+            if (e != EWOULDBLOCK) {
+                errno = e;
+                error_ = reason("lock", lock);
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                error_ = lock + " is held by another game that is not letting go";
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            fd_ = openLockFile(lock, error_);
+            if (fd_ < 0) return;
+        }
+        // Another game may have cleared the name away meanwhile; the lock
+        // counts only on the file the name holds now.
+        struct stat mine, named;
+        if (fstat(fd_, &mine) == 0 && lstat(lock.c_str(), &named) == 0 &&
+            mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
+            return;
         close(fd_);
         fd_ = -1;
-        return;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            error_ = lock + " keeps changing under the game";
+            return;
+        }
     }
 }
 

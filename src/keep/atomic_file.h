@@ -15,18 +15,28 @@ enum class WriteStep { Open, Write, Sync, Close, Rename, SyncFolder, Count };
 using WriteStepHook = bool (*)(WriteStep step);
 void SetWriteStepHook(WriteStepHook hook);
 
-// Replaces path with bytes. False with a one-line reason; the old file is
-// then untouched and no temporary file is left behind (unless the hook
-// stopped the write). KELVORIN_KEEP_SLOW_WRITE=MS sleeps MS milliseconds
+// Replaces path with bytes, durably: true only once the file and its folder
+// are synced. False with a one-line reason; the old file is then untouched
+// (or, when only the folder's sync failed, maybe replaced but not to be
+// counted on) and no temporary file is left behind (unless the hook stopped
+// the write). KELVORIN_KEEP_SLOW_WRITE=MS sleeps MS milliseconds
 // before every step and piece, so a test's kill lands inside a write.
 bool WriteAtomic(const std::string& path, const std::string& bytes, std::string& error);
+// How error begins when only the folder's sync failed.
+inline const std::string kReplacedUnsynced = "the file is replaced but not safe on disk: ";
 
 // Removes the temporary files a killed writer left beside path. Call it
 // while holding path's lock, when no other writer can be mid-write.
 void RemoveStaleTemporaries(const std::string& path);
 
+// How long a game waits for another to let go of a lock before it goes on
+// without the file.
+constexpr int kLockWaitMs = 1500;
+
 // An exclusive flock on PATH.lock for as long as the object lives, so two
-// games read, merge and write one after the other.
+// games read, merge and write one after the other. Gives up after
+// kLockWaitMs (held() false, error() says why). A folder or a link in the
+// lock file's place is cleared away.
 class FileLock {
 public:
     explicit FileLock(const std::string& path);

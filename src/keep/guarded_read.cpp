@@ -1,12 +1,18 @@
 #include "keep/guarded_read.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 namespace keep {
 
@@ -34,8 +40,13 @@ ReadOutcome ReadGuarded(const std::string& path, std::string& text, std::string&
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return ReadOutcome::Missing;
+        if (errno == ELOOP) {  // made a link since the look
+            problem = "is a symbolic link";
+            return ReadOutcome::Bad;
+        }
+        // No permission or a failing disk says nothing about what the file holds.
         problem = std::string("cannot be read: ") + std::strerror(errno);
-        return ReadOutcome::Bad;
+        return ReadOutcome::Failed;
     }
     char buf[16384];
     for (;;) {
@@ -44,7 +55,7 @@ ReadOutcome ReadGuarded(const std::string& path, std::string& text, std::string&
         if (n < 0) {
             problem = std::string("cannot be read: ") + std::strerror(errno);
             close(fd);
-            return ReadOutcome::Bad;
+            return ReadOutcome::Failed;
         }
         if (n == 0) break;
         text.append(buf, std::size_t(n));
@@ -58,6 +69,49 @@ ReadOutcome ReadGuarded(const std::string& path, std::string& text, std::string&
     return ReadOutcome::Read;
 }
 
+namespace {
+
+// An aside copy's age from its name: the date, then the -2, -3... of a busy second.
+std::pair<std::string, int> asideAge(const std::string& suffix) {
+    const std::size_t dash = suffix.find('-', 9);
+    return {suffix.substr(0, dash),
+            dash == std::string::npos ? 1 : std::atoi(suffix.c_str() + dash + 1)};
+}
+
+using AsideCopy = std::pair<std::pair<std::string, int>, std::string>;  // age, name
+
+std::string folderPart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+// The aside copies of path, oldest first.
+std::vector<AsideCopy> asideCopies(const std::string& path) {
+    const std::string folder = folderPart(path);
+    const std::string prefix = path.substr(path.rfind('/') + 1) + ".bad-";  // npos + 1 is 0
+    std::vector<AsideCopy> copies;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.rfind(prefix, 0) == 0)
+                copies.push_back({asideAge(name.substr(prefix.size())), name});
+        }
+        closedir(d);
+    }
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
+
+// Only the newest copies stay: a file gone bad at every start must not fill the folder.
+void pruneAside(const std::string& path) {
+    const std::vector<AsideCopy> copies = asideCopies(path);
+    for (std::size_t i = 0; i + kKeptAside < copies.size(); ++i)
+        std::remove(
+            (folderPart(path) + copies[i].second).c_str());  // a folder with things in it stays
+}
+
+}  // namespace
+
 std::string MoveAside(const std::string& path, std::string& error) {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -65,11 +119,19 @@ std::string MoveAside(const std::string& path, std::string& error) {
     char date[32];
     std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &tm);
     const std::string base = path + ".bad-" + date;
-    for (int n = 1; n < 1000; ++n) {
+    // After the newest copy of this second, so the order of the names stays the order of the
+    // copies.
+    int n = 1;
+    for (const auto& [age, name] : asideCopies(path))
+        if (age.first == date) n = std::max(n, age.second + 1);
+    for (const int last = n + 1000; n < last; ++n) {
         const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
         struct stat st;
         if (lstat(aside.c_str(), &st) == 0) continue;
-        if (rename(path.c_str(), aside.c_str()) == 0) return aside;
+        if (rename(path.c_str(), aside.c_str()) == 0) {
+            pruneAside(path);
+            return aside;
+        }
         error = std::string("cannot move it aside: ") + std::strerror(errno);
         return {};
     }

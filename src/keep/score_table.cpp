@@ -79,6 +79,15 @@ bool readEntry(const toml::table& t, ScoreEntry& e, std::string& problem) {
         }
         e.id = id->as_string()->get();
     }
+    toml::table extra;
+    for (const auto& [key, node] : t)
+        if (key != "score" && key != "level" && key != "date" && key != "id")
+            extra.insert(key, node);
+    e.extra.clear();
+    if (!extra.empty() && !KeptText(extra, e.extra)) {
+        problem = "an entry holds a key that cannot be written back as it is";
+        return false;
+    }
     return true;
 }
 
@@ -128,15 +137,20 @@ std::string NewEntryId() {
     return buf;
 }
 
-bool ParseScores(std::string_view text, ScoreTable& table, std::string& problem) {
+bool ParseScores(std::string_view text, ScoreTable& table, std::string& problem, bool* newer) {
     table = ScoreTable{};
+    if (newer) *newer = false;
     toml::table doc;
     if (!ParseTomlText(text, doc, problem)) return false;
-    FirstProblem problems(problem);
+    // A newer game's file: what reads as ours is taken, the rest passed over.
+    const std::optional<int64_t> version = doc["version"].value_exact<int64_t>();
+    const bool from_newer = version && *version > 1;
+    std::string ignored;
+    FirstProblem problems(from_newer ? ignored : problem);
     auto note = [&](const std::string& p) { problems.note(p); };
     for (const auto& [key, node] : doc) {
         if (key.str() == "version") {
-            if (node.value_exact<int64_t>() != 1) note("version must be 1");
+            if (version != 1 && !from_newer) note("version must be 1");
             continue;
         }
         const int d = difficultyOf(key.str());
@@ -159,6 +173,11 @@ bool ParseScores(std::string_view text, ScoreTable& table, std::string& problem)
                 note(std::string(key.str()) + ": " + p);
         }
     }
+    if (from_newer) {
+        if (newer) *newer = true;
+        problem = "written by a newer Kelvorin (file version " + std::to_string(*version) + ")";
+        return false;
+    }
     return problems.good();
 }
 
@@ -174,6 +193,12 @@ std::string FormatScores(const ScoreTable& table) {
             t.insert("level", e.level);
             t.insert("date", dateValue(e.date));
             t.insert("id", e.id);
+            if (!e.extra.empty()) {
+                toml::table extra;
+                std::string ignored;
+                if (ParseTomlText(e.extra, extra, ignored))
+                    for (auto&& [key, node] : extra) t.insert(key, std::move(node));
+            }
             list.push_back(std::move(t));
         }
         doc.insert(kDifficultyKeys[d], std::move(list));

@@ -18,9 +18,10 @@ extern const char* const kDifficultyNames[kDifficulties];
 
 struct ScoreEntry {
     long long score = 0;
-    int level = 1;     // level reached, 1..14
-    std::string date;  // UTC, "YYYY-MM-DDTHH:MM:SSZ"
-    std::string id;    // tells apart two games that ended alike in the same second
+    int level = 1;      // level reached, 1..14
+    std::string date;   // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+    std::string id;     // tells apart two games that ended alike in the same second
+    std::string extra;  // keys a newer game added to the entry, as TOML, written back as found
     bool operator==(const ScoreEntry&) const = default;
 };
 
@@ -44,8 +45,11 @@ std::string NewEntryId();
 
 // Fills table with every entry it can trust. False when anything in the
 // text is wrong (not TOML, a wrong type, a value out of range, an unknown
-// difficulty), with the first problem in one line.
-bool ParseScores(std::string_view text, ScoreTable& table, std::string& problem);
+// difficulty), with the first problem in one line. A file of a newer version
+// is also false, with *newer set and every entry that reads as ours in table:
+// it may be shown but never written over.
+bool ParseScores(std::string_view text, ScoreTable& table, std::string& problem,
+                 bool* newer = nullptr);
 std::string FormatScores(const ScoreTable& table);
 // For `kelvorin --scores` and `--scores --json`.
 std::string ScoresText(const ScoreTable& table);

@@ -35,6 +35,7 @@ bool ParseSettings(std::string_view text, Settings& settings, std::string& probl
     if (!ParseTomlText(text, doc, problem)) return false;
     FirstProblem problems(problem);
     auto note = [&](const std::string& p) { problems.note(p); };
+    toml::table extra;
     for (const auto& [key, node] : doc) {
         bool known = false;
         for (const Flag& f : kFlags) {
@@ -55,7 +56,11 @@ bool ParseSettings(std::string_view text, Settings& settings, std::string& probl
                 note(std::string(n.key) + " must be a whole number from 1 to " +
                      std::to_string(n.most));
         }
-        if (!known) note("unknown setting '" + std::string(key.str().substr(0, 40)) + "'");
+        if (!known) extra.insert(key, node);
+    }
+    if (!extra.empty() && !KeptText(extra, settings.extra)) {
+        settings.extra.clear();
+        note("a setting this version does not know cannot be written back as it is");
     }
     return problems.good();
 }
@@ -66,6 +71,10 @@ std::string FormatSettings(const Settings& settings) {
         if (settings.*f.field) doc.insert(f.key, *(settings.*f.field));
     for (const Number& n : kNumbers)
         if (settings.*n.field) doc.insert(n.key, *(settings.*n.field));
+    toml::table extra;
+    std::string ignored;
+    if (!settings.extra.empty() && ParseTomlText(settings.extra, extra, ignored))
+        for (auto&& [key, node] : extra) doc.insert(key, std::move(node));
     std::ostringstream out;
     out << "# Kelvorin's settings, as the game was last left; the command line wins.\n"
         << toml::toml_formatter(doc) << "\n";

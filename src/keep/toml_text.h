@@ -11,6 +11,11 @@ namespace keep {
 // Parses text into doc; when it is not TOML, problem says where and why.
 bool ParseTomlText(std::string_view text, toml::table& doc, std::string& problem);
 
+// What a file holds that this version does not know, as TOML text that
+// reads back as the same keys, to be written back as it was. False when the
+// TOML library cannot write one of them faithfully (a key with a tab, say).
+bool KeptText(const toml::table& unknown, std::string& text);
+
 // Collects the problems of a file that parsed: the first one found is the
 // one told, and any makes the file bad.
 class FirstProblem {

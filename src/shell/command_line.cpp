@@ -107,6 +107,20 @@ bool parseGameOptions(int argc, const char* const* argv, GameOptions& opts, std:
         error = "--json goes with --scores";
         return false;
     }
+    // --scores only reads: an option for playing or for the saved files has no place beside it.
+    if (opts.scores) {
+        const char* with = opts.reset_settings  ? "--reset-settings"
+                           : opts.scale         ? "--scale"
+                           : opts.canvas_scale  ? "--canvas-scale"
+                           : opts.display_given ? (opts.fullscreen ? "--fullscreen" : "--windowed")
+                           : opts.mute          ? "--mute"
+                           : opts.no_save       ? "--no-save"
+                                                : nullptr;
+        if (with) {
+            error = std::string("--scores does not go with ") + with;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -130,7 +144,8 @@ const char* gameUsage() {
            "  --mute             start with the sound off (M turns it on)\n"
            "  --no-save          read and write no settings or scores this run\n"
            "  --reset-settings   forget the remembered settings, then play\n"
-           "  --scores           print the ten best scores of each difficulty and exit\n"
+           "  --scores           print the ten best scores of each difficulty and exit,\n"
+           "                     changing nothing on disk (only --json goes with it)\n"
            "  --json             with --scores: print them as one JSON object\n"
            "  --help             print this and exit\n"
            "  --version          print the version and exit\n"
@@ -138,8 +153,11 @@ const char* gameUsage() {
            "M, F, R (the title's lens), --scale and --canvas-scale are remembered in\n"
            "$XDG_CONFIG_HOME/kelvorin/settings.toml; the ten best scores of each\n"
            "difficulty in $XDG_DATA_HOME/kelvorin/scores.toml. The command line wins\n"
-           "for the run it is given in.\n"
+           "for the run it is given in. A place is shown only for a score saved for\n"
+           "good; a file that cannot be read, or is from a newer version, is left\n"
+           "as it is and nothing is saved into it that run.\n"
            "\n"
            "Exit status: 0 when the game is quit, 1 when no display or OpenGL can be\n"
-           "used or the display goes away, 2 on a bad command line.\n";
+           "used or the display goes away, 2 on a bad command line. --scores: 1 when\n"
+           "the scores file cannot be read or the listing cannot be written.\n";
 }

@@ -1,6 +1,8 @@
 #include "shell/keepsakes.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "core/canvas.h"
@@ -22,7 +24,8 @@ bool seen_muted = false, seen_fullscreen = false;
 int seen_lens = 1;
 bool recorded = false;  // this game's game over is in the table
 int place = 0, difficulty_shown = -1;
-std::function<void(int, const keep::ScoreEntry&, int)> recorded_listener;
+bool lost = false;  // the last game's score could not be saved
+std::function<void(int, const keep::ScoreEntry&, int, bool)> recorded_listener;
 
 }  // namespace
 
@@ -50,11 +53,15 @@ void setUpKeepsakes(GameOptions& opts) {
 
 int printScores(bool json) {
     keep::ScoreStore store(keep::DataFolder());
-    store.Load();
+    const bool read = store.Peek();
     const std::string out =
         json ? keep::ScoresJson(store.table()) : keep::ScoresText(store.table());
-    std::fputs(out.c_str(), stdout);
-    return 0;
+    // A listing cut short by a full disk or a closed pipe is no listing.
+    if (std::fputs(out.c_str(), stdout) < 0 || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        keep::Warn(std::string("cannot print the scores: ") + std::strerror(errno));
+        return 1;
+    }
+    return read ? 0 : 1;
 }
 
 void keepScoresIn(const std::string& folder) {
@@ -66,7 +73,7 @@ void keepScoresIn(const std::string& folder) {
     recorded = false;
 }
 
-void onScoreRecorded(std::function<void(int, const keep::ScoreEntry&, int)> f) {
+void onScoreRecorded(std::function<void(int, const keep::ScoreEntry&, int, bool)> f) {
     recorded_listener = std::move(f);
 }
 
@@ -91,20 +98,25 @@ void keepsakesGameOver(long long score, int level, int difficulty) {
     if (recorded) return;
     recorded = true;
     place = 0;
+    lost = false;
     difficulty_shown = difficulty;
-    // A game started from the first title with Escape has no difficulty of the menu.
-    if (!scores || difficulty < 0 || difficulty >= keep::kDifficulties) return;
+    // A game started from the first title with Escape has no difficulty of the
+    // menu; a game that scored nothing takes no place.
+    if (!scores || difficulty < 0 || difficulty >= keep::kDifficulties || score <= 0) return;
     keep::ScoreEntry e;
     e.score = score;
     e.level = level < 1 ? 1 : level > keep::kMostLevel ? keep::kMostLevel : level;
     e.date = keep::DateNow();
     e.id = keep::NewEntryId();
     place = scores->Record(difficulty, e);
-    if (recorded_listener) recorded_listener(difficulty, e, place);
+    lost = place == keep::kNotKept;
+    if (lost) place = 0;
+    if (recorded_listener) recorded_listener(difficulty, e, place, !lost);
 }
 
 void keepsakesNewGame() { recorded = false; }
 
 const keep::ScoreTable* keptScores() { return scores ? &scores->table() : nullptr; }
 int lastPlace() { return place; }
+bool lastScoreLost() { return lost; }
 int lastDifficulty() { return difficulty_shown; }

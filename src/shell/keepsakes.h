@@ -12,13 +12,18 @@ struct GameOptions;
 // open; remembers --scale and --canvas-scale; --reset-settings starts afresh.
 // Also opens the score store. Returns the lens to start the title with.
 void setUpKeepsakes(GameOptions& opts);
-// `kelvorin --scores [--json]`: prints and returns the exit status.
+// `kelvorin --scores [--json]`: prints and returns the exit status (1 when
+// the file cannot be read or the listing cannot be written). Changes nothing
+// on disk.
 int printScores(bool json);
 
 // The simulator keeps scores in folder and nothing else (empty: none).
 void keepScoresIn(const std::string& folder);
-// Heard once per recorded game over with the entry, its difficulty and place.
-void onScoreRecorded(std::function<void(int difficulty, const keep::ScoreEntry&, int place)> f);
+// Heard once per game over that scored, with the entry, its difficulty, its
+// place (0: not in the ten) and whether it is on disk for good (kept false:
+// it could not be saved, and has no place).
+void onScoreRecorded(
+    std::function<void(int difficulty, const keep::ScoreEntry&, int place, bool kept)> f);
 
 // Watches every frame (setUpKeepsakes hands it to the canvas): writes the
 // settings when M, F or R changed them.
@@ -34,5 +39,6 @@ void addScoreLayers();
 
 // This run's table and the last game's place in it, for the screens.
 const keep::ScoreTable* keptScores();  // null when nothing is kept
-int lastPlace();                       // 0: the last game did not place
+int lastPlace();                       // 0: the last game did not place (or was not saved)
+bool lastScoreLost();                  // the last game's score could not be saved
 int lastDifficulty();                  // -1: no game over yet

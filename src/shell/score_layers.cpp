@@ -39,12 +39,20 @@ std::string placeText(int place) {
 void paintGameOverTable() {
     const keep::ScoreTable* table = keptScores();
     const int place = lastPlace(), d = lastDifficulty();
-    if (!table || game.lifes >= 1 || onTitleScreen() || place < 1 || d < 0) return;
+    if (!table || game.lifes >= 1 || onTitleScreen() || d < 0) return;
 
     OverlayTextStyle head = labelStyle(kWhite, 1.3f, OverlayAlign::Centre);
     head.glow = {255, 190, 140, 0.12f};  // the warm light of the game's glows
     head.glow_radius = 2.5f;
     head.glow_dx = head.glow_dy = 0.0f;
+    // A place is shown only for a score that is on disk for good.
+    if (lastScoreLost()) {
+        OverlayText("The score could not be kept", 320.0f, 306.0f, head);
+        OverlayText("(the terminal says why)", 320.0f, 306.0f + OverlayLineHeight(head),
+                    labelStyle(kPink, 0.9f, OverlayAlign::Centre));
+        return;
+    }
+    if (place < 1) return;
     OverlayText(placeText(place), 320.0f, 306.0f, head);
     const OverlayTextStyle sub = labelStyle(kPink, 0.9f, OverlayAlign::Centre);
     OverlayText(std::string(keep::kDifficultyNames[d]) + " - best scores", 320.0f,

@@ -3,7 +3,7 @@
 # each of 100 rounds two kelvorin-sim runs with the same seed reach the same
 # game over at the same frame and write into one data folder, each write
 # slowed (KELVORIN_KEEP_SLOW_WRITE) so they overlap. Both scores must be in
-# the file. A folder serves ten rounds (at most four entries per difficulty,
+# the file. A folder serves ten rounds (at most six entries per difficulty,
 # so none is pushed out), so the re-read and merge also keep what earlier
 # rounds wrote. KELVORIN_KEEP_ROUNDS overrides the 100.
 # label: reliability
@@ -11,20 +11,23 @@ set -uo pipefail
 build=$1 src=$2
 . "$src/tests/support/sim_check.sh"
 rounds=${KELVORIN_KEEP_ROUNDS:-100}
-names=(Easy Medium "quab mode" Hard Expert)
+# Hard is left out: a parked paddle never scores there, and a game that scores
+# nothing keeps nothing.
+names=(Easy Medium "quab mode" Expert)
 # Enough frames for the parked paddle to lose every ball (quab mode's slow balls take longest).
-frames=(2500 2500 10000 2500 2500)
+frames=(2500 2500 10000 2500)
 export KELVORIN_KEEP_SLOW_WRITE=10
 coproc CHECK { python3 "$src/tests/support/keep_check.py" --serve-folders; }
 both=0
 for ((i = 0; i < rounds; i++)); do
   data=$work/data-$((i / 10)) lines=$work/recorded-$((i / 10)).jsonl
   touch "$lines"
-  d=${names[i % 5]}
-  printf '0 pointer %d 400\n' $((60 + i * 53 % 520)) >"$work/script"
+  d=${names[i % 4]}
+  scoring_script "$work/script" $((500 + i)) "$d" "${frames[i % 4]}" $((i * 53)) ||
+    { fail "round $i: no place scores"; continue; }
   pids=()
   for who in a b; do
-    "$sim" --seed $((500 + i)) --difficulty "$d" --frames "${frames[i % 5]}" --data-dir "$data" \
+    "$sim" --seed $((500 + i)) --difficulty "$d" --frames "${frames[i % 4]}" --data-dir "$data" \
       --script "$work/script" >"$work/$who.out" 2>"$work/$who.err" &
     pids+=($!)
   done

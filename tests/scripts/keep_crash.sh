@@ -12,9 +12,11 @@ runs=${KELVORIN_KEEP_CRASH_RUNS:-200}
 data=$work/data
 lines=$work/recorded.jsonl
 : >"$lines"
-names=(Easy Medium "quab mode" Hard Expert)
+# Hard is left out: a parked paddle never scores there, and a game that scores
+# nothing keeps nothing.
+names=(Easy Medium "quab mode" Expert)
 # Enough frames for the parked paddle to lose every ball (quab mode's slow balls take longest).
-frames=(2500 2500 10000 2500 2500)
+frames=(2500 2500 10000 2500)
 
 # Each step of the write sleeps this long: 9 steps make a window of ~0.2 s.
 export KELVORIN_KEEP_SLOW_WRITE=25
@@ -22,11 +24,12 @@ killed=0 finished=0 killed_inside=0 mid_write=0
 coproc CHECK { python3 "$src/tests/support/keep_check.py" --serve "$data" "$lines"; }
 RANDOM=22
 for ((i = 0; i < runs; i++)); do
-  d=${names[i % 5]}
+  d=${names[i % 4]}
   out=$work/run.out
   # The paddle parked at a different place each run, so the scores differ.
-  printf '0 pointer %d 400\n' $((60 + i * 37 % 520)) >"$work/script"
-  "$sim" --seed $((1000 + i)) --difficulty "$d" --frames "${frames[i % 5]}" --data-dir "$data" \
+  scoring_script "$work/script" $((1000 + i)) "$d" "${frames[i % 4]}" $((i * 37)) ||
+    { fail "run $i: no place scores"; continue; }
+  "$sim" --seed $((1000 + i)) --difficulty "$d" --frames "${frames[i % 4]}" --data-dir "$data" \
     --script "$work/script" >"$out" 2>"$work/run.err" &
   pid=$!
   # Most kills land once the game over is being written; a few anywhere.

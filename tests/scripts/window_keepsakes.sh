@@ -84,7 +84,8 @@ e2e_wait_for 5 eval '[ "$(window_size)" = 680x520 ]' || fail "not back in a wind
 # A game of Medium left to run out of balls places (the table holds two).
 sleep 0.5
 e2e_click_medium || fail "no game started after clicking Medium"
-e2e_pointer 300 440
+# Parked where falling tokens land in most games (a game that scores nothing takes no place).
+e2e_pointer 130 440
 placed() { [ "$(grep -c '^\[\[medium\]\]' "$data/scores.toml")" = 3 ]; }
 e2e_wait_for 120 placed || fail "no score kept after two minutes: $(cat "$data/scores.toml")"
 sleep 1.5
@@ -122,4 +123,19 @@ sleep 1
 xdotool key f
 quit_from_title
 [ ! -e "$E2E_WORK/fresh-config" ] && [ ! -e "$E2E_WORK/fresh-data" ] || fail "--no-save made a folder"
+
+# Keys nested 40,000 deep in both files: the game starts, says so once for each, sets both aside.
+deep=$(python3 -c 'print("[" + ".".join(["a"] * 40000) + "]")')
+echo "$deep" >"$data/scores.toml"
+echo "${deep:1:-1} = true" >"$config/settings.toml"
+e2e_start "$game"
+wid=$(e2e_window) || fail "no game window appeared with deep files: $(head -c 300 "$E2E_WORK/game.out")"
+xdotool windowfocus "$wid"
+e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn with deep files"
+quit_from_title
+[ "$(grep -c 'keys nested more than 32 deep' "$E2E_WORK/game.out")" = 2 ] ||
+  fail "deep files said: $(head -c 400 "$E2E_WORK/game.out")"
+for f in "$data/scores.toml" "$config/settings.toml"; do
+  compgen -G "$f.bad-*" >/dev/null || fail "$f was not set aside"
+done
 echo PASS

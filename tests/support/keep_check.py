@@ -26,7 +26,8 @@ class Failed(Exception):
 
 
 def check(folder, lines, most_unknown):
-    bad = [n for n in os.listdir(folder) if ".bad-" in n]
+    # A run killed before its first save leaves no folder.
+    bad = [n for n in os.listdir(folder) if ".bad-" in n] if os.path.isdir(folder) else []
     if bad:
         raise Failed(f"set aside as bad: {bad}")
     path = os.path.join(folder, "scores.toml")

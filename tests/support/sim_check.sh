@@ -13,3 +13,17 @@ finish() {
   [ "$failures" = 0 ] && echo PASS
   exit $((failures > 0))
 }
+
+# Writes to FILE a script that parks the pointer where the game of SEED on
+# DIFFICULTY scores within FRAMES, trying places from X on (the keepsake
+# tests need a score: a game that scores nothing keeps nothing). Fails when
+# twenty places score nothing.
+scoring_script() {
+  local file=$1 seed=$2 difficulty=$3 frames=$4 x=$5 try
+  for ((try = 0; try < 20; try++)); do
+    printf '0 pointer %d 400\n' $(((x + try * 97) % 520 + 60)) >"$file"
+    "$sim" --seed "$seed" --difficulty "$difficulty" --frames "$frames" --script "$file" --dump |
+      grep -q '^"score":[1-9]' && return 0
+  done
+  return 1
+}

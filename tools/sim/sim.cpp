@@ -228,11 +228,18 @@ int Simulator::run() {
     // Only a named folder is written; without it a run leaves no trace.
     keepScoresIn(opts_.data_dir);
     if (!opts_.data_dir.empty())
-        onScoreRecorded([this](int difficulty, const keep::ScoreEntry& e, int place) {
-            std::printf(
-                "{\"frame\":%lld,\"score_recorded\":{\"difficulty\":\"%s\",\"score\":%lld,"
-                "\"level\":%d,\"id\":\"%s\",\"place\":%d}}\n",
-                frame_, keep::kDifficultyNames[difficulty], e.score, e.level, e.id.c_str(), place);
+        onScoreRecorded([this](int difficulty, const keep::ScoreEntry& e, int place, bool kept) {
+            // score_recorded only for a score on disk for good.
+            if (kept)
+                std::printf(
+                    "{\"frame\":%lld,\"score_recorded\":{\"difficulty\":\"%s\",\"score\":%lld,"
+                    "\"level\":%d,\"id\":\"%s\",\"place\":%d}}\n",
+                    frame_, keep::kDifficultyNames[difficulty], e.score, e.level, e.id.c_str(), place);
+            else
+                std::printf(
+                    "{\"frame\":%lld,\"score_not_kept\":{\"difficulty\":\"%s\",\"score\":%lld,"
+                    "\"level\":%d,\"id\":\"%s\"}}\n",
+                    frame_, keep::kDifficultyNames[difficulty], e.score, e.level, e.id.c_str());
             std::fflush(stdout);
         });
     {
