@@ -68,6 +68,10 @@ void brakeOrDrift() {
 }
 
 void playStep(float mx, float my, float lo, float hi) {
+    // Enter and Space pick on the title and after game over: pressed in play
+    // they are spent, so none is left waiting for the game-over screen.
+    KeyPresses(KEY_ENTER);
+    KeyPresses(KEY_SPACE);
     updateBalls();
     drawPlayfield();
     correctPointer(mx, my, lo, hi);

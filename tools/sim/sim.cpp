@@ -51,6 +51,8 @@ Simulator::Simulator(const SimOptions& opts, std::vector<ScriptEvent> events)
 void Simulator::releaseTapped() {
     for (int key : tapped_) scripted::HoldKey(key, false);
     tapped_.clear();
+    for (int button : pad_tapped_) scripted::PadButton(button, false);
+    pad_tapped_.clear();
 }
 
 void Simulator::applyScript(long long frame) {
@@ -75,6 +77,36 @@ void Simulator::applyScript(long long frame) {
                 // player's key press is: the game polls some keys as held.
                 scripted::HoldKey(e.a, true);
                 tapped_.push_back(e.a);
+                break;
+            case ScriptEvent::Hold:
+                scripted::HoldKey(e.a, true);
+                break;
+            case ScriptEvent::Release:
+                scripted::HoldKey(e.a, false);
+                break;
+            case ScriptEvent::PadPlug:
+                scripted::PlugPad();
+                break;
+            case ScriptEvent::PadUnplug:
+                scripted::UnplugPad();
+                break;
+            case ScriptEvent::PadStick:
+                scripted::PadAxis(PAD_LEFTX, e.a);
+                scripted::PadAxis(PAD_LEFTY, e.b);
+                break;
+            case ScriptEvent::PadTrigger:
+                scripted::PadAxis(e.a, e.b);
+                break;
+            case ScriptEvent::PadPress:
+                // As a key press: down through this frame, up before the next.
+                scripted::PadButton(e.a, true);
+                pad_tapped_.push_back(e.a);
+                break;
+            case ScriptEvent::PadHold:
+                scripted::PadButton(e.a, true);
+                break;
+            case ScriptEvent::PadRelease:
+                scripted::PadButton(e.a, false);
                 break;
             case ScriptEvent::FocusLost:
                 scripted::LoseFocus();

@@ -35,7 +35,8 @@ private:
     SimOptions opts_;
     std::vector<ScriptEvent> events_;
     size_t next_event_ = 0;
-    std::vector<int> tapped_;  // keys a script pressed this frame
+    std::vector<int> tapped_;      // keys a script pressed this frame
+    std::vector<int> pad_tapped_;  // pad buttons a script pressed this frame
     Phase phase_ = Phase::FirstTitle;
     long long title_frames_ = 0;  // frames of the first title screen so far
     long long title_span_ = 1;    // first-title frames before the game: -title_span_ .. -1

@@ -232,4 +232,14 @@ void ResizeClient(int w, int h) {
 
 void CloseWindow() { platform::DeliverClose(Sys().main_window); }
 
+void PlugPad() { platform::DeliverPadAdded(); }
+
+void UnplugPad() {
+    if (PadConnected()) platform::DeliverPadRemoved(Sys().steer.Pads() - 1);
+}
+
+void PadAxis(int axis, int value) { platform::DeliverPadAxis(axis, value); }
+
+void PadButton(int button, bool held) { platform::DeliverPadButton(button, held); }
+
 }  // namespace scripted
