@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "options.h"
@@ -148,10 +149,10 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
                 std::string names;
                 for (const auto& k : keys) {
                     if (w[2] == k.name) e.a = k.code;
-                    names += names.empty() ? "" : ", ";
+                    names += names.empty() ? "" : &k == std::end(keys) - 1 ? " or " : ", ";
                     names += k.name;
                 }
-                if (e.a == 0) return fail("key must be one of " + names + "; not " + quoteInput(w[2]));
+                if (e.a == 0) return fail("key must be " + names + ", not " + quoteInput(w[2]));
                 break;
             }
             case ScriptEvent::PadStick:
@@ -194,10 +195,10 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
                 std::string names;
                 for (const auto& b : buttons) {
                     if (w[2] == b.name) e.a = b.button;
-                    names += names.empty() ? "" : ", ";
+                    names += names.empty() ? "" : &b == std::end(buttons) - 1 ? " or " : ", ";
                     names += b.name;
                 }
-                if (e.a < 0) return fail("pad button must be one of " + names + "; not " + quoteInput(w[2]));
+                if (e.a < 0) return fail("pad button must be " + names + ", not " + quoteInput(w[2]));
                 break;
             }
             case ScriptEvent::Resize:
