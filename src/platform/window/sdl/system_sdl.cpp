@@ -541,6 +541,9 @@ private:
             std::fprintf(stderr, "%s: gamepad in: %s\n", ProgramName(), name ? name : "?");
         }
         DeliverPadAdded();
+        // A stick already tilted as the pad comes in sends no motion: take where it is.
+        for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+            DeliverPadAxis(a, SDL_GameControllerGetAxis(pad, SDL_GameControllerAxis(a)));
     }
 
     void padRemoved(SDL_JoystickID id) {
