@@ -339,3 +339,32 @@ TEST_F(Devices, APadPluggedInMidGameSteersAtOnceAndOneUnpluggedOffPlayDoesNotPau
     scripted::UnplugPad();
     EXPECT_FALSE(WindowAway());
 }
+
+TEST_F(Devices, ALifeSpentRumblesThePadOnlyWhileThePadIsInUse) {
+    struct Case {
+        const char* what;
+        std::function<void()> last_used;
+        int rumbles;
+    };
+    const Case cases[] = {
+        {"the pad steered", [] { scripted::PadAxis(PAD_LEFTX, 20000); }, 1},
+        {"the mouse moved since", [] { scripted::SetPointer(200, 380); }, 0},
+        {"the keyboard steered since", [] { scripted::TapKey(KEY_LEFT); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scripted::PlugPad();
+        playFrom(250);
+        c.last_used();
+        scripted::PadAxis(PAD_LEFTX, 0);
+        const int before = scripted::Rumbles();
+        game.balls = List<Ball>();
+        game.active_balls = 0;  // the next frame serves, spending a life
+        const int lifes = game.lifes;
+        runFrame();
+        EXPECT_EQ(game.lifes, lifes - 1);
+        EXPECT_EQ(scripted::Rumbles() - before, c.rumbles);
+        scripted::UnplugPad();
+        scripted::TapKey(KEY_SPACE);  // unplugged in play, it paused: back
+    }
+}

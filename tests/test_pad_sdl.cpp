@@ -23,6 +23,7 @@ struct NeverStarted {};
 
 class VirtualPad {
 public:
+    static inline int rumbles = 0;  // rumbles the pad was asked for
     VirtualPad() { plug(); }
     ~VirtualPad() { unplug(); }
     void plug() {
@@ -32,6 +33,10 @@ public:
         desc.naxes = SDL_CONTROLLER_AXIS_MAX;
         desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
         desc.name = "test pad";
+        desc.Rumble = [](void*, Uint16 low, Uint16 high) {
+            if (low || high) ++rumbles;
+            return 0;
+        };
         index_ = SDL_JoystickAttachVirtualEx(&desc);
         joystick_ = index_ >= 0 ? SDL_JoystickOpen(index_) : nullptr;
         // A joystick axis at rest is the middle of its range, which the
@@ -146,6 +151,14 @@ TEST_F(PadThroughSdl, AVirtualPadPlaysFromTheTitleToGameOverAndBackGL) {
     runFrames(2);
     EXPECT_EQ(game.magnet, 50.0f);
     EXPECT_EQ(game.brake, 50.0f);
+
+    // A life spent rumbles the pad in the player's hands.
+    game.balls = List<Ball>();
+    game.active_balls = 0;
+    const int lifes = game.lifes;
+    runFrame();
+    EXPECT_EQ(game.lifes, lifes - 1);
+    EXPECT_EQ(VirtualPad::rumbles, 1);
 
     // Pulled out in play: the game pauses as on a lost focus, and a key
     // (pressed while the pause shows) plays on.

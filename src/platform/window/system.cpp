@@ -521,6 +521,11 @@ bool GamePaused() { return Sys().paused != 0; }
 InputDevice DeviceInUse() { return Sys().steer.Device(); }
 bool PadConnected() { return Sys().steer.Pads() > 0; }
 
+void RumblePads(int ms) {
+    if (Sys().backend && PadConnected() && DeviceInUse() == InputDevice::Pad)
+        Sys().backend->Rumble(ms);
+}
+
 const char* PlaceKeyName(int place_key) {
     static std::string names[4];
     const int i = place_key - KEY_PLACE_A;

@@ -70,6 +70,7 @@ public:
     virtual void Exit() = 0;
     // True for a backend whose game is heard through the audio device.
     virtual bool PlaysSound() const { return false; }
+    virtual void Rumble(int ms) {}  // every pad that has a rumble
     // What the layout prints on the key at a place (0..3: QWERTY's A, D, W, S).
     virtual std::string PlaceName(int place) { return std::string(1, "ADWS"[place]); }
     // Fills the drawable part of a present rect; false without a real window.

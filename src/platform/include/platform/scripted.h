@@ -69,5 +69,6 @@ void PlugPad();
 void UnplugPad();
 void PadAxis(int axis, int value);  // sticks -32768..32767, triggers 0..32767
 void PadButton(int button, bool held);
+int Rumbles();  // rumbles asked of the pads since Install
 
 }  // namespace scripted

@@ -153,6 +153,9 @@ InputDevice DeviceInUse();  // the one that moved or pressed last (a pad at star
 bool PadConnected();
 // The name the player's layout prints on a KEY_PLACE_* key ("A", or "Q" on AZERTY).
 const char* PlaceKeyName(int place_key);
+// A short rumble (ms long) on the pads that can, while a pad is the device
+// in use; nothing otherwise.
+void RumblePads(int ms);
 // Gamepad buttons and axes, numbered as SDL's game-controller API numbers them.
 enum PadButton {
     PAD_A,

@@ -152,7 +152,10 @@ public:
         return real_ && platform::NativeDrawableSize(g->native, w, h);
     }
 
+    void Rumble(int) override { ++rumbles_; }
+
     int exits_ = 0;
+    int rumbles_ = 0;
     int warp_x_ = 0, warp_y_ = 0;
 
 private:
@@ -192,6 +195,8 @@ void SetIdleHook(std::function<void()> hook) { on_idle = std::move(hook); }
 void SetThrowOnExit(bool on) { throw_on_exit = on; }
 
 int exit_requests() { return active() ? active()->exits_ : 0; }
+
+int Rumbles() { return active() ? active()->rumbles_ : 0; }
 
 uint64_t now_ms() { return Sys().backend->NowMs(); }
 

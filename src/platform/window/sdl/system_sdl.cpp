@@ -338,6 +338,12 @@ public:
         return NativeDrawableSize(g->native, w, h);
     }
 
+    void Rumble(int ms) override {
+        for (SDL_GameController* pad : pads_)
+            if (SDL_GameControllerHasRumble(pad))
+                SDL_GameControllerRumble(pad, 0x5000, 0xa000, Uint32(std::max(0, ms)));
+    }
+
     std::string PlaceName(int place) override {
         static const SDL_Scancode codes[4] = {SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_W,
                                               SDL_SCANCODE_S};
