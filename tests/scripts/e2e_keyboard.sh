@@ -50,13 +50,16 @@ xdotool keyup a
 xdotool keydown Up; xdotool keyup Up; xdotool keydown Down; xdotool keyup Down
 e2e_shot play
 
-# P pauses: the picture stands still (half a second apart: the frames that
-# would change it get their time), and any key plays on.
+# P pauses: the picture stands still (two pictures half a second apart are
+# the same; in play the ropes and the ball never stand still), and any key
+# plays on.
+still() {
+  e2e_shot still1; sleep 0.5; e2e_shot still2  # the frames that would change it get their time
+  [ "$(compare -metric AE "$E2E_WORK/still1.png" "$E2E_WORK/still2.png" null: 2>&1)" = 0 ]
+}
+still && fail "the picture stood still in play, before P"
 xdotool key p
-sleep 0.3
-e2e_shot paused1; sleep 0.5; e2e_shot paused2
-diff=$(compare -metric AE "$E2E_WORK/paused1.png" "$E2E_WORK/paused2.png" null: 2>&1)
-[ "$diff" = 0 ] || fail "the picture changed while paused ($diff pixels)"
+e2e_wait_for 10 still || fail "the picture did not stand still after P"
 before=$(px)
 xdotool key space  # resumes
 xdotool keydown Right
@@ -80,7 +83,7 @@ xdotool keydown Right
 e2e_wait_for 10 px_is -ge 540 || fail "Right did not steer on AZERTY: $(e2e_pointer_pos)"
 xdotool keyup Right
 xdotool keydown a
-sleep 0.5
+sleep 0.5  # the frames in which it would steer
 xdotool keyup a
 px_is -ge 540 || fail "AZERTY's A (Q's place) steered: $(e2e_pointer_pos)"
 xdotool keydown q
