@@ -2,8 +2,8 @@
 // joystick, mapped by its game-controller layer) plays from the title to the
 // game-over screen and back: the d-pad and A pick Hard, the stick steers to
 // the limit, the triggers hold the powers, the pad pulled out in play pauses
-// as a lost focus does, plugged in again it steers at once, and A after game
-// over returns to the title. The pad is driven frame by frame from a present
+// as a lost focus does, plugged in again it steers at once, a life spent
+// rumbles it, and A after game over returns to the title. The pad is driven frame by frame from a present
 // layer, which runs at every presentation, also inside the title's own loop
 // and the pause.
 #include <SDL.h>
@@ -152,14 +152,6 @@ TEST_F(PadThroughSdl, AVirtualPadPlaysFromTheTitleToGameOverAndBackGL) {
     EXPECT_EQ(game.magnet, 50.0f);
     EXPECT_EQ(game.brake, 50.0f);
 
-    // A life spent rumbles the pad in the player's hands.
-    game.balls = List<Ball>();
-    game.active_balls = 0;
-    const int lifes = game.lifes;
-    runFrame();
-    EXPECT_EQ(game.lifes, lifes - 1);
-    EXPECT_EQ(VirtualPad::rumbles, 1);
-
     // Pulled out in play: the game pauses as on a lost focus, and a key
     // (pressed while the pause shows) plays on.
     pad.unplug();
@@ -183,16 +175,28 @@ TEST_F(PadThroughSdl, AVirtualPadPlaysFromTheTitleToGameOverAndBackGL) {
     EXPECT_LT(game.paddle_x, before);
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
 
-    // Game over: A returns to the title, where A starts the last choice again.
-    game.lifes = 0;
+    // Nobody plays on: every life is spent, with a rumble, and the
+    // game is over. There A returns to the title, where A starts the last
+    // choice again.
+    const int rumbles = VirtualPad::rumbles;
+    const int lifes = game.lifes;
     bool title = false;
+    int over = -1;  // the presentation that first showed the game-over screen
     drive([&](int n) {
         title = title || onTitleScreen();
-        tap(n, 1, SDL_CONTROLLER_BUTTON_A);
-        tap(n, 4, SDL_CONTROLLER_BUTTON_A);
-        if (n == 600) throw NeverStarted{};
+        if (over < 0 && game.lifes < 1) over = n;
+        if (over >= 0) {
+            tap(n, over + 1, SDL_CONTROLLER_BUTTON_A);
+            tap(n, over + 4, SDL_CONTROLLER_BUTTON_A);
+            if (n == over + 600) throw NeverStarted{};
+        }
     });
-    ASSERT_NO_THROW(for (int i = 0; i < 20 && !title; ++i) runFrame()) << "the pad left no title";
+    ASSERT_NO_THROW(for (int i = 0; i < 100000 && !title; ++i) runFrame()) << "the pad left no title";
+    EXPECT_GE(over, 0);
     EXPECT_TRUE(title);
+    // SDL only extends a rumble still running (these lives go by in well
+    // under its quarter second): at least the first one reaches the pad.
+    EXPECT_GE(VirtualPad::rumbles - rumbles, 1);
+    EXPECT_GT(lifes, 1);
     EXPECT_EQ(game.lifes, 5);
 }

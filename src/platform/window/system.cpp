@@ -27,6 +27,7 @@ void UseBackend(std::unique_ptr<SystemBackend> backend) {
     s.queue.Clear();
     s.input.Reset();
     s.steer.Reset();
+    for (auto& w : s.warps) w = {};
     s.clock.Stop();
     s.current = Event{};
     s.main_window = nullptr;
@@ -98,10 +99,18 @@ void postInput(int id, int data) {
 }  // namespace
 
 void DeliverPointerCanvas(int x, int y) {
-    // A warp reported back lands where the pointer already is: only a real
-    // move says the mouse is in use.
-    if (x != Sys().input.PointerX() || y != Sys().input.PointerY()) Sys().steer.PointerMoved();
-    Sys().input.SetPointer(x, y);
+    platform::SystemState& s = Sys();
+    const bool here = x == s.input.PointerX() && y == s.input.PointerY();
+    for (auto& w : s.warps) {
+        if (!w.pending || w.x != x || w.y != y) continue;
+        // The report of one of our own warps: not the mouse. One that comes
+        // after the pointer was put elsewhere again would take it back.
+        w.pending = false;
+        if (!here) return;
+        break;
+    }
+    if (!here) s.steer.PointerMoved();
+    s.input.SetPointer(x, y);
     postInput(EVENT_MOUSEMOVE, 0);
 }
 
@@ -546,6 +555,8 @@ void MoveMouse(int x, int y) {
         cy -= s.main_canvas->y;
     }
     s.input.SetPointer(cx, cy);
+    s.warps[s.next_warp] = {cx, cy, true};
+    s.next_warp = (s.next_warp + 1) % 4;
     platform::ClientView v = platform::ViewOf(s.main_window);
     s.backend->WarpPointer(s.main_window, platform::RealX(v, x), platform::RealY(v, y));
 }

@@ -89,6 +89,14 @@ struct SystemState {
     EventQueue queue;
     InputState input;
     Steer steer;  // keyboard and pad over the pointer and buttons
+    // The last pointer warps (canvas pixels) whose reports may still come:
+    // they are the platform's own moves, not the mouse's.
+    struct Warp {
+        int x = 0, y = 0;
+        bool pending = false;
+    };
+    Warp warps[4];
+    int next_warp = 0;
     TickClock clock;
     Event current;
     std::vector<std::unique_ptr<Gadget>> gadgets;  // never released: the game keeps pointers
