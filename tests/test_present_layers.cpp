@@ -268,3 +268,37 @@ TEST_F(PresentLayers, TheHelpSheetNamesTheKeysAndButtonsOfTheDeviceInUse) {
                   shown.end());
     }
 }
+
+TEST_F(PresentLayers, TheTitleHintNamesTheWayToTheMenuForTheDeviceInUse) {
+    struct Case {
+        const char* what;
+        std::function<void()> use;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"the mouse", [] { scripted::SetPointer(10, 10); }, "h, f1: help"},
+        {"the keyboard", [] { scripted::TapKey(KEY_LEFT); }, "arrows, enter: play   h, f1: help"},
+        {"a pad",
+         [] {
+             scripted::PlugPad();
+             scripted::PadButton(PAD_DPAD_LEFT, true);
+             scripted::PadButton(PAD_DPAD_LEFT, false);
+         },
+         "d-pad, a: play   back: help"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scripted::UnplugPad();
+        std::vector<OverlayCall> overlay;
+        std::vector<std::string> shown;
+        runTitle(
+            [&](int n) {
+                if (n == 0) c.use();
+                if (n == 1) SetOverlayRecorder(&overlay);
+                if (n == 3) shown = texts(overlay);
+            },
+            4);
+        SetOverlayRecorder(nullptr);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.hint), shown.end());
+    }
+}
