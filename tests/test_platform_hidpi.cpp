@@ -1,6 +1,7 @@
 // A window on a scaled output: the drawable holds more pixels than the
 // window, and the scale the canvas is shown at (which the canvas resolution
-// follows on a GPU) counts them; the pointer hold follows the frames that play.
+// follows on a GPU) counts them; the pointer hold follows the frames that play;
+// the reports of the platform's own pointer warps are told from the mouse.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -89,6 +90,35 @@ TEST(PointerHold, FollowsTheFramesThatPlay) {
     platform::UseBackend(std::make_unique<DenseBackend>(680, 520, 1));
     platform::FramePresented();
     EXPECT_FALSE(s.playing);
+    platform::UseBackend(platform::MakeSdlBackend());
+}
+
+// On X11 the report of a warp comes later, perhaps after the game (or the
+// keyboard's steering) has put the pointer elsewhere again: the reports of
+// its own warps neither take the pointer back nor count as the mouse.
+TEST(PointerWarps, LateReportsOfOwnWarpsNeitherMoveThePointerNorCountAsTheMouse) {
+    platform::UseBackend(std::make_unique<DenseBackend>(680, 520, 1));
+    OpenWindow("t", 0, 0, 680, 520, nullptr, WINDOW_TITLEBAR);
+    platform::DeliverKey(KEY_LEFT, true, false);
+    platform::DeliverKey(KEY_LEFT, false, false);
+    MoveMouse(100, 300);
+    MoveMouse(200, 300);
+    struct Report {
+        int x, y;
+        int pointer_x;
+        InputDevice device;
+    };
+    const Report reports[] = {
+        {100, 300, 200, InputDevice::Keyboard},  // the first warp's, late
+        {200, 300, 200, InputDevice::Keyboard},  // the second's
+        {100, 300, 100, InputDevice::Mouse},     // the mouse, where a warp once was
+        {250, 310, 250, InputDevice::Mouse},
+    };
+    for (const Report& r : reports) {
+        platform::DeliverPointerReal(r.x, r.y);
+        EXPECT_EQ(PointerX(), r.pointer_x) << r.x;
+        EXPECT_EQ(DeviceInUse(), r.device) << r.x;
+    }
     platform::UseBackend(platform::MakeSdlBackend());
 }
 

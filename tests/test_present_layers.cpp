@@ -54,9 +54,30 @@ TEST_F(PresentLayers, ThePauseNoteIsPaintedAtPresentationOnlyWhilePaused) {
              scripted::Tap(MOUSE_LEFT);
          },
          "click or press a key to play on"},
+        {"the pad's Start",
+         [] {
+             scripted::PlugPad();
+             scripted::PadButton(PAD_START, true);
+             scripted::PadButton(PAD_START, false);
+         },
+         [] { scripted::TapKey(KEY_SPACE); }, "press Start or A to play on"},
+        {"focus with a pad in use",
+         [] {
+             scripted::PlugPad();
+             scripted::LoseFocus();
+         },
+         [] {
+             scripted::GainFocus();
+             scripted::PadButton(PAD_A, true);
+             scripted::PadButton(PAD_A, false);
+         },
+         "press A or Start to play on"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The last case's pad, pulled out in play, would pause: a key brings the player back.
+        scripted::UnplugPad();
+        scripted::TapKey(KEY_SPACE);
         startGame(1);
         scripted::SetPointer(300, 350);
         std::vector<OverlayCall> overlay;
@@ -192,4 +213,92 @@ TEST_F(PresentLayers, MShowsABriefNoteAndAMarkWhileMuted) {
     const std::vector<std::string> later = texts(overlay);
     EXPECT_EQ(later, was ? std::vector<std::string>{} : std::vector<std::string>{"muted"});
     SetSoundMuted(was);
+}
+
+TEST_F(PresentLayers, TheHelpSheetNamesTheKeysAndButtonsOfTheDeviceInUse) {
+    struct Case {
+        const char* what;
+        std::function<void()> open;  // before a play frame
+        const char* keys;            // the sheet's line of keys
+        const char* powers;          // the first line about the powers
+    };
+    const Case cases[] = {
+        {"F1 after the mouse", [] { scripted::TapKey(KEY_F1); },
+         "P pause   M sound on/off   F fullscreen   F1 help   Escape quit",
+         "Hold the left button for the magnet (pulls balls and tokens), the"},
+        {"F1 after the keyboard steered",
+         [] {
+             scripted::TapKey(KEY_LEFT);
+             scripted::TapKey(KEY_F1);
+         },
+         "P pause   M sound on/off   F fullscreen   F1 help   Escape quit",
+         "Steer with Left and Right or A and D; hold Up or W for the magnet"},
+        {"the pad's Back",
+         [] {
+             scripted::PlugPad();
+             scripted::PadButton(PAD_BACK, true);
+             scripted::PadButton(PAD_BACK, false);
+         },
+         "Start pause   Back help   (keys: M sound, F fullscreen, Escape quit)",
+         "Steer with the left stick or the d-pad; hold the left trigger or"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scripted::UnplugPad();
+        scripted::TapKey(KEY_SPACE);
+        startGame(1);
+        scripted::SetPointer(300, 350);
+        runFrame();
+        std::vector<OverlayCall> overlay;
+        SetOverlayRecorder(&overlay);
+        std::vector<std::string> shown;
+        c.open();
+        scripted::SetIdleHook([&] {
+            shown = texts(overlay);
+            scripted::TapKey(KEY_SPACE);
+        });
+        runFrame();
+        scripted::SetIdleHook(nullptr);
+        SetOverlayRecorder(nullptr);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.keys), shown.end());
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.powers), shown.end());
+        // H opens the sheet on the title only: play never offers it.
+        EXPECT_EQ(std::find(shown.begin(), shown.end(),
+                            "P pause   M sound on/off   F fullscreen   F1 or H help   Escape quit"),
+                  shown.end());
+    }
+}
+
+TEST_F(PresentLayers, TheTitleHintNamesTheWayToTheMenuForTheDeviceInUse) {
+    struct Case {
+        const char* what;
+        std::function<void()> use;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"the mouse", [] { scripted::SetPointer(10, 10); }, "h, f1: help"},
+        {"the keyboard", [] { scripted::TapKey(KEY_LEFT); }, "arrows, enter: play   h, f1: help"},
+        {"a pad",
+         [] {
+             scripted::PlugPad();
+             scripted::PadButton(PAD_DPAD_LEFT, true);
+             scripted::PadButton(PAD_DPAD_LEFT, false);
+         },
+         "d-pad, a: play   back: help"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scripted::UnplugPad();
+        std::vector<OverlayCall> overlay;
+        std::vector<std::string> shown;
+        runTitle(
+            [&](int n) {
+                if (n == 0) c.use();
+                if (n == 1) SetOverlayRecorder(&overlay);
+                if (n == 3) shown = texts(overlay);
+            },
+            4);
+        SetOverlayRecorder(nullptr);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.hint), shown.end());
+    }
 }

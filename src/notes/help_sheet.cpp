@@ -105,23 +105,52 @@ void paintHelpSheet() {
     const OverlayTextStyle text = style(kRose);
     const float line = OverlayLineHeight(text) + 2.0f;
     y = 318.0f;
+    const InputDevice device = DeviceInUse();
     const char* rules[] = {
         "Ropes hang from the paddle to the walls and throw back a ball the",
         "paddle misses while they hold charge (side gauges); each bounce",
         "off the paddle charges both.",
-        "Hold the left button for the magnet (pulls balls and tokens), the",
-        "right for the brake (slows the balls); the bars at the top show",
-        "their energy.",
     };
     for (const char* r : rules) {
         OverlayText(r, 36.0f, y, text);
         y += line;
     }
+    // The powers and the keys of the device in use.
+    std::string hands[3];
+    std::string keys;
+    const bool title = onTitleScreen();
+    if (device == InputDevice::Pad) {
+        hands[0] = "Steer with the left stick or the d-pad; hold the left trigger or";
+        hands[1] = "shoulder for the magnet (pulls balls and tokens), the right for the";
+        hands[2] = "brake (slows the balls); the bars at the top show their energy.";
+        keys = title ? "d-pad choose   A start   Back help   (keys: F fullscreen, Escape quit)"
+                     : "Start pause   Back help   (keys: M sound, F fullscreen, Escape quit)";
+    } else if (device == InputDevice::Keyboard) {
+        const std::string a = PlaceKeyName(KEY_PLACE_A), d = PlaceKeyName(KEY_PLACE_D);
+        const std::string w = PlaceKeyName(KEY_PLACE_W), s = PlaceKeyName(KEY_PLACE_S);
+        hands[0] = "Steer with Left and Right or " + a + " and " + d + "; hold Up or " + w +
+                   " for the magnet";
+        hands[1] =
+            "(pulls balls and tokens), Down or " + s + " for the brake (slows the balls); the bars";
+        hands[2] = "at the top show their energy.";
+        keys = title ? "arrows choose   Enter start   F fullscreen   F1 or H help   Escape quit"
+                     : "P pause   M sound on/off   F fullscreen   F1 help   Escape quit";
+    } else {
+        hands[0] = "Hold the left button for the magnet (pulls balls and tokens), the";
+        hands[1] = "right for the brake (slows the balls); the bars at the top show";
+        hands[2] = "their energy.";
+        keys = title ? "P pause   M sound on/off   F fullscreen   F1 or H help   Escape quit"
+                     : "P pause   M sound on/off   F fullscreen   F1 help   Escape quit";
+    }
+    for (const std::string& h : hands) {
+        OverlayText(h.c_str(), 36.0f, y, text);
+        y += line;
+    }
     y += 4.0f;
-    OverlayText("P pause   M sound on/off   F fullscreen   F1 or H help   Escape quit", 320.0f, y,
-                style(kWhite, 1.0f, OverlayAlign::Centre));
-    OverlayText("press a key to go back", 320.0f, 456.0f,
-                style({200, 180, 190, 0.6f}, 1.0f, OverlayAlign::Centre));
+    OverlayText(keys.c_str(), 320.0f, y, style(kWhite, 1.0f, OverlayAlign::Centre));
+    OverlayText(
+        device == InputDevice::Pad ? "press A, Start or Back to go back" : "press a key to go back",
+        320.0f, 456.0f, style({200, 180, 190, 0.6f}, 1.0f, OverlayAlign::Centre));
 }
 
 void paintMuteNote() {
@@ -158,5 +187,10 @@ void paintTitleHint() {
     hint.glow_radius = 0.5f;
     hint.glow_dx = hint.glow_dy = 2.5f;
     hint.glow = {0, 0, 0, 0.05f};
-    OverlayText("h, f1: help", 199.0f, 389.0f, hint);
+    // The pad's and the keyboard's ways to the menu, with the help key.
+    const InputDevice device = DeviceInUse();
+    const char* line = device == InputDevice::Pad        ? "d-pad, a: play   back: help"
+                       : device == InputDevice::Keyboard ? "arrows, enter: play   h, f1: help"
+                                                         : "h, f1: help";
+    OverlayText(line, 199.0f, 389.0f, hint);
 }

@@ -21,7 +21,10 @@ void paintPauseNote() {
     word.scale = 2.0f;
     // On the game-over screen "Game Over" and its hint fill the middle.
     const float mid = game.lifes < 1 ? 350.0f : 240.0f;
-    const char* how = GamePausedByFocus() ? "click or press a key to play on"
+    const bool pad = DeviceInUse() == InputDevice::Pad;
+    const char* how = GamePausedByFocus() ? (pad ? "press A or Start to play on"
+                                                 : "click or press a key to play on")
+                      : pad               ? "press Start or A to play on"
                                           : "press a key to play on (M only mutes)";
     OverlayText("Paused", 320.0f, mid - line * 2.0f, word);
     OverlayText(how, 320.0f, mid + line * 0.5f, hint);

@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr int kLifeRumbleMs = 250;
+
 float minf(float a, float b) { return a >= b ? b : a; }
 float maxf(float a, float b) { return a <= b ? b : a; }
 
@@ -68,7 +70,14 @@ void brakeOrDrift() {
 }
 
 void playStep(float mx, float my, float lo, float hi) {
+    // Enter and Space pick on the title and after game over: pressed in play
+    // they are spent, so none is left waiting for the game-over screen.
+    KeyPresses(KEY_ENTER);
+    KeyPresses(KEY_SPACE);
+    const int lifes = game.lifes;
     updateBalls();
+    // A life spent is felt in the hands of a pad player.
+    if (game.lifes < lifes) RumblePads(kLifeRumbleMs);
     drawPlayfield();
     correctPointer(mx, my, lo, hi);
     if (game.magnet > 100.0f) game.magnet = 100.0f;

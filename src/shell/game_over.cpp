@@ -48,7 +48,9 @@ void gameOverFrame() {
     int dx = 0, dy = 0, ux = 0, uy = 0;
     const bool tap = TapPlace(MOUSE_LEFT, &dx, &dy, &ux, &uy) && onCanvas(dx, dy) &&
                      onCanvas(ux, uy) && ButtonTapped(MOUSE_LEFT);
-    if (KeyHeld(KEY_SPACE) || ButtonHeld(MOUSE_LEFT) || tap) {
+    // Enter or Space as presses, so a tap between two frames is not missed.
+    const int keys = KeyPresses(KEY_ENTER) + KeyPresses(KEY_SPACE);
+    if (KeyHeld(KEY_SPACE) || keys != 0 || ButtonHeld(MOUSE_LEFT) || tap) {
         titleScreen();
         keepsakesNewGame();
     }

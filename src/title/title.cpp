@@ -36,6 +36,74 @@ bool tappedOn(const MenuItem& item) {
 // The item the pointer was last over, so a hover sounds once on the way in.
 int sounded_item = -1;
 
+// The choice of the keyboard or the pad: -1 while the pointer's hover rules.
+// The arrows move it along the row (Easy, Medium, Hard, Expert), Up to
+// "quab mode" above it and Down back; the pointer glides to it, so the
+// lens and the ropes follow as they follow the mouse.
+int chosen = -1;
+int below_quab = 1;  // the row item Down returns to
+constexpr int kRow[4] = {0, 1, 3, 4};
+constexpr int kQuab = 2;
+
+int firstChoice() {
+    const int p = pickedDifficulty();
+    return p >= 0 ? p : 1;
+}
+
+int moveChoice(int from, int key) {
+    if (from == kQuab) {
+        if (key == KEY_LEFT) return 1;
+        if (key == KEY_RIGHT) return 3;
+        return key == KEY_DOWN ? below_quab : kQuab;
+    }
+    if (key == KEY_UP) {
+        below_quab = from;
+        return kQuab;
+    }
+    int i = 0;
+    while (i < 3 && kRow[i] != from) ++i;
+    if (key == KEY_LEFT && i > 0) --i;
+    if (key == KEY_RIGHT && i < 3) ++i;
+    return kRow[i];
+}
+
+int itemUnderPointer() {
+    for (int i = 0; i < 5; ++i)
+        if (overMenuItem(menu_items[i], PointerX(), PointerY())) return i;
+    return -1;
+}
+
+// Arrow presses (counted, so a quick tap between two frames still moves it).
+void steerChoice() {
+    static const int keys[4] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN};
+    // The mouse moved or clicked since: its hover rules again.
+    if (DeviceInUse() == InputDevice::Mouse) chosen = -1;
+    for (int key : keys)
+        for (int n = KeyPresses(key); n > 0; --n) {
+            if (chosen < 0) {
+                // The first press shows where the choice is; from an item
+                // under the pointer it moves on at once.
+                chosen = itemUnderPointer();
+                if (chosen < 0) {
+                    chosen = firstChoice();
+                    continue;
+                }
+            }
+            chosen = moveChoice(chosen, key);
+        }
+}
+
+// The pointer's way to the chosen item: half the distance each frame.
+void glideToChoice() {
+    if (chosen < 0) return;
+    const MenuItem& item = menu_items[chosen];
+    const int tx = item.x + item.w / 2, ty = item.y + 5;
+    const int px = PointerX(), py = PointerY();
+    if (px == tx && py == ty) return;
+    auto step = [](int d) { return d / 2 != 0 ? d / 2 : d; };
+    MoveMouse(px + step(tx - px) + canvasOrigin().x, py + step(ty - py) + canvasOrigin().y);
+}
+
 // Returns true when a difficulty was picked and the new game is set up.
 bool titleFrame() {
     centreCanvas();
@@ -60,10 +128,24 @@ bool titleFrame() {
                float(200.0f + 2.0f * sind(game.ticks / 5) + 0.1f * float(PointerY())), 0);
     SetDrawScale(1.0f, 1.0f);
 
+    steerChoice();
+    // Enter or Space starts the choice (or the item under the pointer).
+    if (KeyPresses(KEY_ENTER) + KeyPresses(KEY_SPACE) != 0) {
+        int item = chosen >= 0 ? chosen : itemUnderPointer();
+        if (item < 0) item = firstChoice();
+        EmitSound(Sound::MenuChoice, float(menu_items[item].x + menu_items[item].w / 2), 1.0f);
+        sounded_item = -1;
+        chosen = -1;
+        applyDifficulty(item);
+        newGameStart();
+        return true;
+    }
+
     int over = -1;
     for (int i = 0; i < 5; ++i) {
         const MenuItem& item = menu_items[i];
-        if (overMenuItem(item, PointerX(), PointerY())) {
+        const bool lit = chosen >= 0 ? i == chosen : overMenuItem(item, PointerX(), PointerY());
+        if (lit) {
             over = i;
             if (sounded_item != i) EmitSound(Sound::MenuHover, float(item.x + item.w / 2), 1.0f);
             sounded_item = i;
@@ -71,7 +153,8 @@ bool titleFrame() {
             // Held, not clicked: pressing anywhere and sliding onto an item picks it.
             // A touchpad tap between two frames counts as the press when it
             // began and ended on this item.
-            if (ButtonHeld(MOUSE_LEFT) || tappedOn(item)) {
+            if (overMenuItem(item, PointerX(), PointerY()) &&
+                (ButtonHeld(MOUSE_LEFT) || tappedOn(item))) {
                 EmitSound(Sound::MenuChoice, float(item.x + item.w / 2), 1.0f);
                 sounded_item = -1;
                 applyDifficulty(i);
@@ -104,6 +187,7 @@ bool titleFrame() {
 
     game.paddle_x = float(PointerX());
     game.paddle_y = float(PointerY());
+    glideToChoice();
     if (game.raytrace == 0) {
         SetColor(255, 255, 255);
         SetAlpha(1.0f);
@@ -149,6 +233,9 @@ void titleScreen() {
     } on;
     newGameEntry();
     SetMouseVisible(false);
+    // Presses from before the title are not choices made on it.
+    for (int key : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_ENTER, KEY_SPACE}) KeyPresses(key);
+    chosen = -1;
     for (;;) {
         // Tested before every event: holding Escape starts a game as last set up.
         if (KeyHeld(KEY_ESCAPE)) {

@@ -57,7 +57,7 @@ script_case 4 "'x' is not a frame number" "x pointer 1 2"
 script_case 4 "'pointer' takes 2 arguments, found 1" "3 pointer 10"
 script_case 4 "'down' takes 1 argument, found 0" "3 down"
 script_case 4 "button must be left or right" "3 down middle"
-script_case 4 "key must be escape, space, p, r, f, m, a, comma or capslock" "3 key q"
+script_case 4 "key must be escape, space, enter, left, right, up, down, place-a, place-d, place-w, place-s, p, r, f, f1, h, m, a, comma or capslock" "3 key q"
 script_case 4 "'focus-lost' takes 0 arguments, found 1" "3 focus-lost now"
 script_case 4 "'focus-gained' takes 0 arguments, found 1" "3 focus-gained 1"
 script_case 4 "'tap' takes 1 argument, found 0" "3 tap"
@@ -65,6 +65,17 @@ script_case 4 "button must be left or right" "3 tap middle"
 script_case 4 "window size '0'" "3 resize 0 480"
 script_case 4 "pointer coordinate '1.5'" "3 pointer 1.5 2"
 script_case 4 "missing event" "12"
+script_case 4 "'hold' takes 1 argument, found 0" "3 hold"
+script_case 4 "key must be escape" "3 release q"
+script_case 4 "stick value '40000' must be from -32768 to 32767" "3 pad-stick 40000 0"
+script_case 4 "'pad-stick' takes 2 arguments, found 1" "3 pad-stick 100"
+script_case 4 "trigger must be left or right, not 'middle'" "3 pad-trigger middle 5"
+script_case 4 "trigger value '-1' must be from 0 to 32767" "3 pad-trigger left -1"
+script_case 4 "pad button must be a, b, x, y, back, start, left-shoulder, right-shoulder, dpad-up, dpad-down, dpad-left or dpad-right, not 'z'" "3 pad-press z"
+script_case 4 "'pad-plug' takes 0 arguments, found 1" "3 pad-plug 2"
+expect_refused "--hands and --record need --autopilot" --hands keyboard
+expect_refused "--record needs --hands keyboard or --hands pad" --autopilot --record "$work/r.script"
+expect_refused "--hands must be pointer, keyboard or pad, not 'feet'" --autopilot --hands feet
 
 # Input that cannot be meant: title frames beyond the bound, frames too far
 # out, a frame to hold on a backend that shows nothing.
@@ -100,7 +111,7 @@ printf '0 pointer 1 2\n\033[2J\001\000\377 key r\n' >"$work/bin.script"
 expect_refused "bin.script:2: '\\x1b[2J\\x01\\x00\\xff' is not a frame number" --script "$work/bin.script"
 expect_short_and_clean "binary frame number"
 printf '0 key \033]0;hi\007\n' >"$work/key.script"
-expect_refused "key must be escape, space, p, r, f, m, a, comma or capslock, not '\\x1b]0;hi\\x07'" --script "$work/key.script"
+expect_refused "key must be escape, space, enter, left, right, up, down, place-a, place-d, place-w, place-s, p, r, f, f1, h, m, a, comma or capslock, not '\\x1b]0;hi\\x07'" --script "$work/key.script"
 expect_short_and_clean "binary key"
 
 # Without a display the real window cannot open: status 1, in the

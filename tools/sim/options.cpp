@@ -92,9 +92,10 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
                 opts.help = true;
             continue;
         }
-        static const char* const valued[] = {"--seed",      "--difficulty", "--level",        "--frames",  "--script",
-                                             "--trace",     "--backend",    "--storm",        "--rss",     "--hold",
-                                             "--audio-out", "--balls",      "--canvas-scale", "--data-dir"};
+        static const char* const valued[] = {"--seed",         "--difficulty", "--level",     "--frames",
+                                             "--script",       "--trace",      "--backend",   "--storm",
+                                             "--rss",          "--hold",       "--audio-out", "--balls",
+                                             "--canvas-scale", "--data-dir",   "--hands",     "--record"};
         bool known = false;
         for (const char* v : valued) known = known || arg == v;
         if (!known) {
@@ -195,6 +196,23 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
                 return false;
             }
             opts.canvas_scale = int(n);
+        } else if (arg == "--hands") {
+            if (value == "pointer")
+                opts.hands = 0;
+            else if (value == "keyboard")
+                opts.hands = 1;
+            else if (value == "pad")
+                opts.hands = 2;
+            else {
+                error = "--hands must be pointer, keyboard or pad, not " + quoteInput(value);
+                return false;
+            }
+        } else if (arg == "--record") {
+            if (value.empty()) {
+                error = "--record needs a file name";
+                return false;
+            }
+            opts.record = value;
         } else if (arg == "--data-dir") {
             if (value.empty()) {
                 error = "--data-dir needs a folder";
@@ -202,6 +220,14 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
             }
             opts.data_dir = value;
         }
+    }
+    if ((opts.hands != 0 || !opts.record.empty()) && !opts.autopilot) {
+        error = "--hands and --record need --autopilot";
+        return false;
+    }
+    if (!opts.record.empty() && opts.hands == 0) {
+        error = "--record needs --hands keyboard or --hands pad";
+        return false;
     }
     // Headless frames are never shown, so there is no picture to hold.
     if (!opts.holds.empty() && !opts.gl) {
@@ -217,7 +243,7 @@ const char* usageText() {
            "                    [--backend headless|gl] [--check] [--storm SEED] [--rss N]\n"
            "                    [--hold N]... [--canvas-scale N] [--sounds]\n"
            "                    [--audio-out FILE.wav] [--mute] [--balls N]\n"
-           "                    [--data-dir DIR]\n"
+           "                    [--data-dir DIR] [--hands keyboard|pad] [--record FILE]\n"
            "\n"
            "Runs the real game on the scripted platform: start-up, the title screen\n"
            "(the difficulty is clicked in its last frame), then N frames.\n"
@@ -229,11 +255,24 @@ const char* usageText() {
            "                    frames spent paused or in a later title screen count too\n"
            "  --autopilot       a steady player moves the pointer (and picks the\n"
            "                    difficulty again after a game over)\n"
+           "  --hands H         with --autopilot: it plays with the pointer (default),\n"
+           "                    the keyboard (arrows, Up for the magnet, Enter) or a\n"
+           "                    gamepad (plugged in on the title; stick, left trigger, A)\n"
+           "  --record FILE     with --hands keyboard|pad: write the keys or the pad's\n"
+           "                    moves as a script that plays the same game again\n"
            "  --script FILE     input events, one per line: <frame> pointer X Y |\n"
            "                    down|up|tap left|right |\n"
-           "                    key escape|space|p|r|f|m|a|comma|capslock |\n"
+           "                    key|hold|release KEY (key: down for one frame) |\n"
            "                    focus-lost | focus-gained | minimise | restore |\n"
-           "                    resize W H\n"
+           "                    resize W H | pad-plug | pad-unplug |\n"
+           "                    pad-stick X Y (-32768..32767) |\n"
+           "                    pad-trigger left|right V (0..32767) |\n"
+           "                    pad-press|pad-hold|pad-release BUTTON\n"
+           "                    KEY: escape space enter left right up down p r f f1\n"
+           "                    h m a comma capslock, and place-a place-d place-w\n"
+           "                    place-s (the keys where QWERTY has A, D, W, S)\n"
+           "                    BUTTON: a b x y back start left-shoulder\n"
+           "                    right-shoulder dpad-up dpad-down dpad-left dpad-right\n"
            "                    (frame 0 is the first game frame; -k, k at most 10000,\n"
            "                    is the title frame k frames before it, the difficulty\n"
            "                    is clicked in -1)\n"

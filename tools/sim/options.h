@@ -10,6 +10,8 @@ struct SimOptions {
     int level = 0;           // 0: the level the difficulty starts at
     long long frames = 600;  // frames after the first title screen returned
     bool autopilot = false;
+    int hands = 0;       // the autopilot's device: 0 pointer, 1 keyboard, 2 pad
+    std::string record;  // write the autopilot's keys or pad as a script here
     std::string script;  // empty: no script
     bool dump = false;
     long long trace = 0;   // 0: no trace lines

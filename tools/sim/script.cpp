@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "options.h"
@@ -68,8 +69,19 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
         } else if (ev == "down" || ev == "up" || ev == "tap") {
             e.kind = ev == "down" ? ScriptEvent::Down : ev == "up" ? ScriptEvent::Up : ScriptEvent::Tap;
             want = 1;
-        } else if (ev == "key") {
-            e.kind = ScriptEvent::Key;
+        } else if (ev == "key" || ev == "hold" || ev == "release") {
+            e.kind = ev == "key" ? ScriptEvent::Key : ev == "hold" ? ScriptEvent::Hold : ScriptEvent::Release;
+            want = 1;
+        } else if (ev == "pad-plug" || ev == "pad-unplug") {
+            e.kind = ev == "pad-plug" ? ScriptEvent::PadPlug : ScriptEvent::PadUnplug;
+            want = 0;
+        } else if (ev == "pad-stick" || ev == "pad-trigger") {
+            e.kind = ev == "pad-stick" ? ScriptEvent::PadStick : ScriptEvent::PadTrigger;
+            want = 2;
+        } else if (ev == "pad-press" || ev == "pad-hold" || ev == "pad-release") {
+            e.kind = ev == "pad-press"  ? ScriptEvent::PadPress
+                     : ev == "pad-hold" ? ScriptEvent::PadHold
+                                        : ScriptEvent::PadRelease;
             want = 1;
         } else if (ev == "focus-lost" || ev == "focus-gained" || ev == "minimise" || ev == "restore") {
             e.kind = ev == "focus-lost"     ? ScriptEvent::FocusLost
@@ -105,17 +117,88 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
                 else
                     return fail("button must be left or right, not " + quoteInput(w[2]));
                 break;
-            case ScriptEvent::Key: {
+            case ScriptEvent::Key:
+            case ScriptEvent::Hold:
+            case ScriptEvent::Release: {
+                // place-a .. place-s: the keys where QWERTY has A, D, W and S,
+                // whatever the layout prints on them (the letter "a" is the letter).
                 static const struct {
                     const char* name;
                     int code;
-                } keys[] = {{"escape", KEY_ESCAPE}, {"space", KEY_SPACE}, {"p", KEY_P},   {"r", KEY_R},    {"f", KEY_F},
-                            {"m", KEY_M},           {"a", 'A'},           {"comma", 188}, {"capslock", 20}};
+                } keys[] = {{"escape", KEY_ESCAPE},
+                            {"space", KEY_SPACE},
+                            {"enter", KEY_ENTER},
+                            {"left", KEY_LEFT},
+                            {"right", KEY_RIGHT},
+                            {"up", KEY_UP},
+                            {"down", KEY_DOWN},
+                            {"place-a", KEY_PLACE_A},
+                            {"place-d", KEY_PLACE_D},
+                            {"place-w", KEY_PLACE_W},
+                            {"place-s", KEY_PLACE_S},
+                            {"p", KEY_P},
+                            {"r", KEY_R},
+                            {"f", KEY_F},
+                            {"f1", KEY_F1},
+                            {"h", KEY_H},
+                            {"m", KEY_M},
+                            {"a", 'A'},
+                            {"comma", 188},
+                            {"capslock", 20}};
                 e.a = 0;
-                for (const auto& k : keys)
+                std::string names;
+                for (const auto& k : keys) {
                     if (w[2] == k.name) e.a = k.code;
-                if (e.a == 0)
-                    return fail("key must be escape, space, p, r, f, m, a, comma or capslock, not " + quoteInput(w[2]));
+                    names += names.empty() ? "" : &k == std::end(keys) - 1 ? " or " : ", ";
+                    names += k.name;
+                }
+                if (e.a == 0) return fail("key must be " + names + ", not " + quoteInput(w[2]));
+                break;
+            }
+            case ScriptEvent::PadStick:
+                for (int k = 0; k < 2; ++k) {
+                    if (!toInt(w[2 + k], -32768, 32767, n))
+                        return fail("stick value " + quoteInput(w[2 + k]) + " must be from -32768 to 32767");
+                    (k == 0 ? e.a : e.b) = int(n);
+                }
+                break;
+            case ScriptEvent::PadTrigger:
+                if (w[2] == "left")
+                    e.a = PAD_TRIGGERLEFT;
+                else if (w[2] == "right")
+                    e.a = PAD_TRIGGERRIGHT;
+                else
+                    return fail("trigger must be left or right, not " + quoteInput(w[2]));
+                if (!toInt(w[3], 0, 32767, n))
+                    return fail("trigger value " + quoteInput(w[3]) + " must be from 0 to 32767");
+                e.b = int(n);
+                break;
+            case ScriptEvent::PadPress:
+            case ScriptEvent::PadHold:
+            case ScriptEvent::PadRelease: {
+                static const struct {
+                    const char* name;
+                    int button;
+                } buttons[] = {{"a", PAD_A},
+                               {"b", PAD_B},
+                               {"x", PAD_X},
+                               {"y", PAD_Y},
+                               {"back", PAD_BACK},
+                               {"start", PAD_START},
+                               {"left-shoulder", PAD_LEFTSHOULDER},
+                               {"right-shoulder", PAD_RIGHTSHOULDER},
+                               {"dpad-up", PAD_DPAD_UP},
+                               {"dpad-down", PAD_DPAD_DOWN},
+                               {"dpad-left", PAD_DPAD_LEFT},
+                               {"dpad-right", PAD_DPAD_RIGHT}};
+                e.a = -1;
+                std::string names;
+                for (const auto& b : buttons) {
+                    if (w[2] == b.name) e.a = b.button;
+                    names += names.empty() ? "" : &b == std::end(buttons) - 1 ? " or " : ", ";
+                    names += b.name;
+                }
+                if (e.a < 0) return fail("pad button must be " + names + ", not " + quoteInput(w[2]));
                 break;
             }
             case ScriptEvent::Resize:
@@ -130,6 +213,8 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
             case ScriptEvent::FocusGained:
             case ScriptEvent::Minimise:
             case ScriptEvent::Restore:
+            case ScriptEvent::PadPlug:
+            case ScriptEvent::PadUnplug:
                 break;
         }
         events.push_back(e);

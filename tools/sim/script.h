@@ -4,9 +4,31 @@
 #include <vector>
 
 struct ScriptEvent {
-    enum Kind { Pointer, Down, Up, Tap, Key, FocusLost, FocusGained, Minimise, Restore, Resize } kind = Pointer;
+    enum Kind {
+        Pointer,
+        Down,
+        Up,
+        Tap,
+        Key,
+        Hold,
+        Release,
+        FocusLost,
+        FocusGained,
+        Minimise,
+        Restore,
+        Resize,
+        PadPlug,
+        PadUnplug,
+        PadStick,
+        PadTrigger,
+        PadPress,
+        PadHold,
+        PadRelease
+    } kind = Pointer;
     long long frame = 0;  // 0 the first game frame, -k the title frame k frames before it
-    int a = 0, b = 0;     // pointer x y | button | key code | client width height
+    // pointer x y | button | key code | client width height | stick x y |
+    // trigger axis and value | pad button
+    int a = 0, b = 0;
     int line = 0;
 };
 

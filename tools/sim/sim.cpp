@@ -42,7 +42,13 @@ double msSince(std::chrono::steady_clock::time_point t) {
 }  // namespace
 
 Simulator::Simulator(const SimOptions& opts, std::vector<ScriptEvent> events)
-    : opts_(opts), events_(std::move(events)), storm_(opts.storm_seed) {
+    : opts_(opts),
+      events_(std::move(events)),
+      record_(opts.record.empty() ? nullptr : std::fopen(opts.record.c_str(), "w")),
+      hands_(Hands(opts.hands), record_),
+      storm_(opts.storm_seed) {
+    // The keys or the pad go to the difficulty in the title's last frames.
+    if (opts_.hands != 0) title_span_ = std::max<long long>(title_span_, 8);
     // As many title frames as the script addresses, at least the one that clicks.
     for (const ScriptEvent& e : events_)
         if (e.frame < 0) title_span_ = std::max(title_span_, -e.frame);
@@ -51,6 +57,8 @@ Simulator::Simulator(const SimOptions& opts, std::vector<ScriptEvent> events)
 void Simulator::releaseTapped() {
     for (int key : tapped_) scripted::HoldKey(key, false);
     tapped_.clear();
+    for (int button : pad_tapped_) scripted::PadButton(button, false);
+    pad_tapped_.clear();
 }
 
 void Simulator::applyScript(long long frame) {
@@ -75,6 +83,36 @@ void Simulator::applyScript(long long frame) {
                 // player's key press is: the game polls some keys as held.
                 scripted::HoldKey(e.a, true);
                 tapped_.push_back(e.a);
+                break;
+            case ScriptEvent::Hold:
+                scripted::HoldKey(e.a, true);
+                break;
+            case ScriptEvent::Release:
+                scripted::HoldKey(e.a, false);
+                break;
+            case ScriptEvent::PadPlug:
+                scripted::PlugPad();
+                break;
+            case ScriptEvent::PadUnplug:
+                scripted::UnplugPad();
+                break;
+            case ScriptEvent::PadStick:
+                scripted::PadAxis(PAD_LEFTX, e.a);
+                scripted::PadAxis(PAD_LEFTY, e.b);
+                break;
+            case ScriptEvent::PadTrigger:
+                scripted::PadAxis(e.a, e.b);
+                break;
+            case ScriptEvent::PadPress:
+                // As a key press: down through this frame, up before the next.
+                scripted::PadButton(e.a, true);
+                pad_tapped_.push_back(e.a);
+                break;
+            case ScriptEvent::PadHold:
+                scripted::PadButton(e.a, true);
+                break;
+            case ScriptEvent::PadRelease:
+                scripted::PadButton(e.a, false);
                 break;
             case ScriptEvent::FocusLost:
                 scripted::LoseFocus();
@@ -112,7 +150,9 @@ void Simulator::firstTitleFrame() {
     soundFrame(frame);
     releaseTapped();
     if (opts_.storm) storm_.frame();
-    if (frame >= -1) {
+    if (opts_.hands != 0) {
+        if (frame < 0) hands_.firstTitle(frame, opts_.difficulty);
+    } else if (frame >= -1) {
         // A player's click: the pointer rests on the item, the left button down.
         int x, y;
         menuItemPoint(opts_.difficulty, x, y);
@@ -162,7 +202,11 @@ void Simulator::beginFrame(bool idle) {
     if (opts_.storm) storm_.frame();
     if (opts_.autopilot) {
         // Idle frames are title frames (or a pause, which the autopilot never asks for).
-        applyAutopilot(idle ? autopilot_.titleFrame(opts_.difficulty) : autopilot_.gameFrame());
+        const AutopilotInput in = idle ? autopilot_.titleFrame(opts_.difficulty) : autopilot_.gameFrame();
+        if (opts_.hands != 0)
+            hands_.frame(frame_, in, idle || game.lifes < 1);
+        else
+            applyAutopilot(in);
     }
     applyScript(frame_);
     if (!idle) keepBalls();
@@ -198,6 +242,8 @@ void Simulator::finish() {
     if (sound_started_) soundtrack_.frame(sound_frame_);
     sound_started_ = false;
     soundtrack_.close();
+    if (record_) std::fclose(record_);
+    record_ = nullptr;
     if (opts_.dump) out(dumpState(scripted::ExitRequests()));
     if (opts_.rss_at >= 0)
         out("{\"frame\":" + std::to_string(frame_) + ",\"rss_kib\":" + std::to_string(residentKiB()) + "}\n");
@@ -242,6 +288,10 @@ int Simulator::run() {
                     frame_, keep::kDifficultyNames[difficulty], e.score, e.level, e.id.c_str());
             std::fflush(stdout);
         });
+    if (!opts_.record.empty() && !record_) {
+        std::fprintf(stderr, "kelvorin-sim: cannot write %s\n", quoteInput(opts_.record, 200).c_str());
+        return 2;
+    }
     {
         std::string error;
         if (!soundtrack_.open(opts_.sounds, opts_.audio_out, error)) {

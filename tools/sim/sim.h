@@ -3,9 +3,11 @@
 // title screen, then frames, with input from a script, the autopilot or a
 // storm, and the dump, trace and checks around them.
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "autopilot.h"
+#include "hands.h"
 #include "options.h"
 #include "script.h"
 #include "soundtrack.h"
@@ -35,7 +37,8 @@ private:
     SimOptions opts_;
     std::vector<ScriptEvent> events_;
     size_t next_event_ = 0;
-    std::vector<int> tapped_;  // keys a script pressed this frame
+    std::vector<int> tapped_;      // keys a script pressed this frame
+    std::vector<int> pad_tapped_;  // pad buttons a script pressed this frame
     Phase phase_ = Phase::FirstTitle;
     long long title_frames_ = 0;  // frames of the first title screen so far
     long long title_span_ = 1;    // first-title frames before the game: -title_span_ .. -1
@@ -43,6 +46,8 @@ private:
     long long done_ = 0;          // frames completed after the title
     bool open_ = false;           // a frame has begun and not ended
     Autopilot autopilot_;
+    std::FILE* record_ = nullptr;  // --record
+    HandsPlayer hands_;
     bool autopilot_left_ = true;  // the button state the autopilot last asked for
     Storm storm_;
     std::chrono::steady_clock::time_point frame_start_;

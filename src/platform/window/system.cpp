@@ -26,6 +26,8 @@ void UseBackend(std::unique_ptr<SystemBackend> backend) {
     s.backend = std::move(backend);
     s.queue.Clear();
     s.input.Reset();
+    s.steer.Reset();
+    for (auto& w : s.warps) w = {};
     s.clock.Stop();
     s.current = Event{};
     s.main_window = nullptr;
@@ -97,7 +99,18 @@ void postInput(int id, int data) {
 }  // namespace
 
 void DeliverPointerCanvas(int x, int y) {
-    Sys().input.SetPointer(x, y);
+    platform::SystemState& s = Sys();
+    const bool here = x == s.input.PointerX() && y == s.input.PointerY();
+    for (auto& w : s.warps) {
+        if (!w.pending || w.x != x || w.y != y) continue;
+        // The report of one of our own warps: not the mouse. One that comes
+        // after the pointer was put elsewhere again would take it back.
+        w.pending = false;
+        if (!here) return;
+        break;
+    }
+    if (!here) s.steer.PointerMoved();
+    s.input.SetPointer(x, y);
     postInput(EVENT_MOUSEMOVE, 0);
 }
 
@@ -121,7 +134,8 @@ void pressed() {
 }
 }  // namespace
 
-void DeliverKey(int key, bool down, bool repeat) {
+namespace {
+void deliverKey(int key, bool down, bool repeat, bool from_pad) {
     platform::SystemState& s = Sys();
     if (repeat) return;  // held already; repeats are neither counted nor queued
     // A hot key acts anywhere, also in a pause, without counting as the key that ends it.
@@ -133,6 +147,7 @@ void DeliverKey(int key, bool down, bool repeat) {
             return;
         }
     if (down) pressed();
+    s.steer.Key(key, down, from_pad);
     if (down)
         s.input.KeyDown(key);
     else
@@ -144,9 +159,57 @@ void DeliverKey(int key, bool down, bool repeat) {
     s.queue.Post(e);
 }
 
+// The pad's buttons that stand for keys: A picks, Start pauses, Back shows
+// the help, the d-pad moves the title's choice (and steers in play).
+int padKey(int button) {
+    switch (button) {
+    case PAD_A:
+        return KEY_ENTER;
+    case PAD_START:
+        return KEY_P;
+    case PAD_BACK:
+        return KEY_F1;
+    case PAD_DPAD_UP:
+        return KEY_UP;
+    case PAD_DPAD_DOWN:
+        return KEY_DOWN;
+    case PAD_DPAD_LEFT:
+        return KEY_LEFT;
+    case PAD_DPAD_RIGHT:
+        return KEY_RIGHT;
+    default:
+        return 0;
+    }
+}
+}  // namespace
+
+void DeliverKey(int key, bool down, bool repeat) { deliverKey(key, down, repeat, false); }
+
+void DeliverPadAdded() { Sys().steer.PadPlugged(); }
+
+void DeliverPadRemoved(int pads_left) {
+    platform::SystemState& s = Sys();
+    // Keys the pad held are let go as the keyboard's would be.
+    for (int b = 0; b < PAD_BUTTONS; ++b)
+        if (int k = padKey(b); k && s.input.KeyHeld(k)) deliverKey(k, false, false, true);
+    s.steer.PadUnplugged(pads_left);
+    // In play, a pad pulled out pauses as a lost focus does.
+    if (s.playing && !s.paused) s.away = true;
+}
+
+void DeliverPadAxis(int axis, int value) { Sys().steer.PadAxis(axis, value); }
+
+void DeliverPadButton(int button, bool down) {
+    platform::SystemState& s = Sys();
+    if (down) pressed();
+    s.steer.PadButton(button, down);
+    if (int k = padKey(button)) deliverKey(k, down, false, true);
+}
+
 void DeliverButton(int button, bool down) {
     platform::SystemState& s = Sys();
     if (down) pressed();
+    if (down) s.steer.ButtonPressed();
     if (down)
         s.input.ButtonDown(button);
     else
@@ -158,6 +221,7 @@ void DeliverFocusLost() {
     // Releases happening elsewhere would never reach us: forget what was down.
     Sys().input.ClearKeys();
     Sys().input.ClearButtons();
+    Sys().steer.ReleaseAll();
     Sys().focused = false;
     Sys().away = true;
 }
@@ -172,6 +236,7 @@ void DeliverShown(bool shown) {
         s.away = true;
         s.input.ClearKeys();
         s.input.ClearButtons();
+        s.steer.ReleaseAll();
     } else {
         // No catch-up tick for the time spent hidden.
         s.clock.Fired(s.backend->NowMs());
@@ -399,9 +464,13 @@ bool KeyHeld(int key) {
 }
 
 bool ButtonHeld(int button) {
-    Sys().backend->Pump();
-    Sys().input.NoteHeldSeen(button);
-    return Sys().input.ButtonHeld(button);
+    platform::SystemState& s = Sys();
+    s.backend->Pump();
+    s.input.NoteHeldSeen(button);
+    // The power keys and the pad's count in play only: on the title and the
+    // game-over screen the left button picks, and there Enter does.
+    const bool playing = s.playing || s.away_asked;
+    return s.input.ButtonHeld(button) || (playing && s.steer.Holds(button));
 }
 
 bool ButtonTapped(int button) {
@@ -457,6 +526,22 @@ void PauseWhileAway() {
 }
 
 bool GamePaused() { return Sys().paused != 0; }
+
+InputDevice DeviceInUse() { return Sys().steer.Device(); }
+bool PadConnected() { return Sys().steer.Pads() > 0; }
+
+void RumblePads(int ms) {
+    if (Sys().backend && PadConnected() && DeviceInUse() == InputDevice::Pad)
+        Sys().backend->Rumble(ms);
+}
+
+const char* PlaceKeyName(int place_key) {
+    static std::string names[4];
+    const int i = place_key - KEY_PLACE_A;
+    if (i < 0 || i > 3 || !Sys().backend) return "";
+    names[i] = Sys().backend->PlaceName(i);
+    return names[i].c_str();
+}
 bool GamePausedByFocus() { return Sys().paused == 2; }
 
 void MoveMouse(int x, int y) {
@@ -470,6 +555,8 @@ void MoveMouse(int x, int y) {
         cy -= s.main_canvas->y;
     }
     s.input.SetPointer(cx, cy);
+    s.warps[s.next_warp] = {cx, cy, true};
+    s.next_warp = (s.next_warp + 1) % 4;
     platform::ClientView v = platform::ViewOf(s.main_window);
     s.backend->WarpPointer(s.main_window, platform::RealX(v, x), platform::RealY(v, y));
 }
@@ -488,6 +575,17 @@ void FramePresented() {
     s.input.FrameShown();
     s.playing = s.away_asked;
     s.away_asked = false;
+    if (!s.playing) {
+        s.steer.Idle();
+        return;
+    }
+    // Keys and stick move the pointer for the next frame, from where it is
+    // (the game's own correction may just have put it at a limit).
+    int dx = 0, dy = 0;
+    s.steer.Step(&dx, &dy);
+    if (dx == 0 && dy == 0) return;
+    const int ox = s.main_canvas ? s.main_canvas->x : 0, oy = s.main_canvas ? s.main_canvas->y : 0;
+    MoveMouse(s.input.PointerX() + dx + ox, s.input.PointerY() + dy + oy);
 }
 
 void PresentCanvasAgain() {

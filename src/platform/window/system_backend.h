@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "window/event_queue.h"
 #include "window/input_state.h"
+#include "window/steer.h"
 #include "window/tick_clock.h"
 #include "window/window_geometry.h"
 
@@ -69,6 +70,9 @@ public:
     virtual void Exit() = 0;
     // True for a backend whose game is heard through the audio device.
     virtual bool PlaysSound() const { return false; }
+    virtual void Rumble(int ms) {}  // every pad that has a rumble
+    // What the layout prints on the key at a place (0..3: QWERTY's A, D, W, S).
+    virtual std::string PlaceName(int place) { return std::string(1, "ADWS"[place]); }
     // Fills the drawable part of a present rect; false without a real window.
     virtual bool DrawableSize(Gadget* window, int* w, int* h) = 0;
 };
@@ -84,6 +88,15 @@ struct SystemState {
     std::unique_ptr<SystemBackend> backend;
     EventQueue queue;
     InputState input;
+    Steer steer;  // keyboard and pad over the pointer and buttons
+    // The last pointer warps (canvas pixels) whose reports may still come:
+    // they are the platform's own moves, not the mouse's.
+    struct Warp {
+        int x = 0, y = 0;
+        bool pending = false;
+    };
+    Warp warps[4];
+    int next_warp = 0;
     TickClock clock;
     Event current;
     std::vector<std::unique_ptr<Gadget>> gadgets;  // never released: the game keeps pointers
@@ -125,6 +138,12 @@ void PostTickIfDue(uint64_t now);
 void DeliverPointerReal(int real_x, int real_y);  // real client pixels of the main window
 void DeliverPointerCanvas(int x, int y);          // canvas pixels
 void DeliverKey(int key, bool down, bool repeat);
+// A gamepad: plugged in (pads: how many are in now), unplugged, a stick or
+// trigger moved (SDL's range), a button pressed or let go.
+void DeliverPadAdded();
+void DeliverPadRemoved(int pads_left);
+void DeliverPadAxis(int axis, int value);
+void DeliverPadButton(int button, bool down);
 void DeliverButton(int button, bool down);
 void DeliverFocusLost();
 void DeliverFocusGained();

@@ -63,5 +63,12 @@ void Restore();
 void Tap(int button);             // down and up at once, as a touchpad gives it
 void ResizeClient(int w, int h);  // the game window's client area
 void CloseWindow();               // the player closes the game window
+// A gamepad, as SDL's game-controller events give it (axes and buttons
+// numbered as in system.h). Unplugging the last pad let go of all it held.
+void PlugPad();
+void UnplugPad();
+void PadAxis(int axis, int value);  // sticks -32768..32767, triggers 0..32767
+void PadButton(int button, bool held);
+int Rumbles();  // rumbles asked of the pads since Install
 
 }  // namespace scripted

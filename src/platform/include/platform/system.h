@@ -21,14 +21,26 @@ constexpr int EVENT_GADGETPAINT = 0x2002;
 constexpr int EVENT_WINDOWCLOSE = 0x4003;
 
 // Key codes (Windows virtual-key numbers) and mouse buttons.
+constexpr int KEY_ENTER = 13;
 constexpr int KEY_ESCAPE = 27;
 constexpr int KEY_SPACE = 32;
+constexpr int KEY_LEFT = 37;
+constexpr int KEY_UP = 38;
+constexpr int KEY_RIGHT = 39;
+constexpr int KEY_DOWN = 40;
 constexpr int KEY_F = 70;
 constexpr int KEY_H = 72;
 constexpr int KEY_M = 77;
 constexpr int KEY_P = 80;
 constexpr int KEY_R = 82;
 constexpr int KEY_F1 = 112;
+// Keys by their place on the keyboard (scancode), whatever the layout prints
+// on them: where a QWERTY keyboard has A, D, W and S (AZERTY: Q, D, Z, S).
+// A press gives both the place and the letter the layout puts there.
+constexpr int KEY_PLACE_A = 0x88;
+constexpr int KEY_PLACE_D = 0x89;
+constexpr int KEY_PLACE_W = 0x8A;
+constexpr int KEY_PLACE_S = 0x8B;
 constexpr int MOUSE_LEFT = 1;
 constexpr int MOUSE_RIGHT = 2;
 
@@ -127,6 +139,51 @@ void PauseWhileAway();
 // True while WaitAnyKey or PauseWhileAway is waiting.
 bool GamePaused();
 bool GamePausedByFocus();
+
+// Keyboard and gamepad steering, a layer over the pointer and the buttons.
+// In play (the frames that ask WindowAway) Left/Right or the A and D places
+// move the pointer sideways with a short ramp, the left stick moves it with
+// a dead zone, and Up, the W place, the left trigger or shoulder hold the left
+// button; Down, the S place, the right trigger or shoulder the right one. A
+// pad's A gives Enter, Start P, Back F1 and its d-pad the arrow keys
+// everywhere. The pointer moves from where it is, so whichever device moved
+// last steers, without a jump.
+enum class InputDevice { Mouse, Keyboard, Pad };
+InputDevice DeviceInUse();  // the one that moved or pressed last (a pad at start when one is in)
+bool PadConnected();
+// The name the player's layout prints on a KEY_PLACE_* key ("A", or "Q" on AZERTY).
+const char* PlaceKeyName(int place_key);
+// A short rumble (ms long) on the pads that can, while a pad is the device
+// in use; nothing otherwise.
+void RumblePads(int ms);
+// Gamepad buttons and axes, numbered as SDL's game-controller API numbers them.
+enum PadButton {
+    PAD_A,
+    PAD_B,
+    PAD_X,
+    PAD_Y,
+    PAD_BACK,
+    PAD_GUIDE,
+    PAD_START,
+    PAD_LEFTSTICK,
+    PAD_RIGHTSTICK,
+    PAD_LEFTSHOULDER,
+    PAD_RIGHTSHOULDER,
+    PAD_DPAD_UP,
+    PAD_DPAD_DOWN,
+    PAD_DPAD_LEFT,
+    PAD_DPAD_RIGHT,
+    PAD_BUTTONS
+};
+enum PadAxis {
+    PAD_LEFTX,
+    PAD_LEFTY,
+    PAD_RIGHTX,
+    PAD_RIGHTY,
+    PAD_TRIGGERLEFT,
+    PAD_TRIGGERRIGHT,
+    PAD_AXES
+};
 
 // Ends the program with status 0 (the scripted backend counts the request instead).
 void ExitProgram();

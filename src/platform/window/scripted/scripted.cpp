@@ -152,7 +152,10 @@ public:
         return real_ && platform::NativeDrawableSize(g->native, w, h);
     }
 
+    void Rumble(int) override { ++rumbles_; }
+
     int exits_ = 0;
+    int rumbles_ = 0;
     int warp_x_ = 0, warp_y_ = 0;
 
 private:
@@ -193,6 +196,8 @@ void SetThrowOnExit(bool on) { throw_on_exit = on; }
 
 int exit_requests() { return active() ? active()->exits_ : 0; }
 
+int Rumbles() { return active() ? active()->rumbles_ : 0; }
+
 uint64_t now_ms() { return Sys().backend->NowMs(); }
 
 bool pointer_visible() { return Sys().mouse_visible; }
@@ -231,5 +236,15 @@ void ResizeClient(int w, int h) {
 }
 
 void CloseWindow() { platform::DeliverClose(Sys().main_window); }
+
+void PlugPad() { platform::DeliverPadAdded(); }
+
+void UnplugPad() {
+    if (PadConnected()) platform::DeliverPadRemoved(Sys().steer.Pads() - 1);
+}
+
+void PadAxis(int axis, int value) { platform::DeliverPadAxis(axis, value); }
+
+void PadButton(int button, bool held) { platform::DeliverPadButton(button, held); }
 
 }  // namespace scripted

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "window/sdl/wayland_link.h"
 #include "window/sdl/window_native.h"
@@ -77,6 +79,22 @@ int virtualKey(SDL_Keycode k) {
     // clang-format on
 }
 
+// Keys by place, for steering and the powers whatever the layout.
+int placeKey(SDL_Scancode c) {
+    switch (c) {
+    case SDL_SCANCODE_A:
+        return KEY_PLACE_A;
+    case SDL_SCANCODE_D:
+        return KEY_PLACE_D;
+    case SDL_SCANCODE_W:
+        return KEY_PLACE_W;
+    case SDL_SCANCODE_S:
+        return KEY_PLACE_S;
+    default:
+        return 0;
+    }
+}
+
 int gameButton(Uint8 b) {
     switch (b) {
     case SDL_BUTTON_LEFT:
@@ -110,6 +128,9 @@ public:
             std::exit(1);
         }
         SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        // Pads come in as device-added events, those already plugged in too.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0 && debug_)
+            std::fprintf(stderr, "%s: no gamepads: %s\n", ProgramName(), SDL_GetError());
         SDL_StopTextInput();  // keys only; no text input method in the way
         InstallX11Handlers();
         // SDL turns SIGINT and SIGTERM into a quit; a hang-up or a quit
@@ -262,8 +283,11 @@ public:
             handle(e);
             noticeWindowState();
             // Every key counts, also those the game has no code for; M only
-            // switches the sound.
-            if (e.type == SDL_KEYDOWN && !e.key.repeat && virtualKey(e.key.keysym.sym) != KEY_M) {
+            // switches the sound. A pad's A, Start, Back or d-pad counts as its key.
+            const bool pad_key =
+                e.type == SDL_CONTROLLERBUTTONDOWN && s.input.PendingKeyPress() >= 0;
+            if (pad_key ||
+                (e.type == SDL_KEYDOWN && !e.key.repeat && virtualKey(e.key.keysym.sym) != KEY_M)) {
                 for (int key; (key = s.input.PendingKeyPress()) >= 0;) s.input.TakeKeyPresses(key);
                 return;
             }
@@ -312,6 +336,20 @@ public:
 
     bool DrawableSize(Gadget* g, int* w, int* h) override {
         return NativeDrawableSize(g->native, w, h);
+    }
+
+    void Rumble(int ms) override {
+        for (SDL_GameController* pad : pads_)
+            if (SDL_GameControllerHasRumble(pad))
+                SDL_GameControllerRumble(pad, 0x5000, 0xa000, Uint32(std::max(0, ms)));
+    }
+
+    std::string PlaceName(int place) override {
+        static const SDL_Scancode codes[4] = {SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_W,
+                                              SDL_SCANCODE_S};
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) return SystemBackend::PlaceName(place);
+        const char* name = SDL_GetKeyName(SDL_GetKeyFromScancode(codes[place]));
+        return name && *name ? name : SystemBackend::PlaceName(place);
     }
 
 private:
@@ -491,6 +529,40 @@ private:
         return d && *d;
     }();
 
+    // The pads open now, by instance id.
+    std::vector<SDL_GameController*> pads_;
+
+    void padAdded(int device_index) {
+        SDL_GameController* pad = SDL_GameControllerOpen(device_index);
+        if (!pad) return;
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        for (SDL_GameController* p : pads_)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id) {
+                SDL_GameControllerClose(pad);  // told twice (at start up)
+                return;
+            }
+        pads_.push_back(pad);
+        if (debug_) {
+            const char* name = SDL_GameControllerName(pad);
+            std::fprintf(stderr, "%s: gamepad in: %s\n", ProgramName(), name ? name : "?");
+        }
+        DeliverPadAdded();
+        // A stick already tilted as the pad comes in sends no motion: take where it is.
+        for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+            DeliverPadAxis(a, SDL_GameControllerGetAxis(pad, SDL_GameControllerAxis(a)));
+    }
+
+    void padRemoved(SDL_JoystickID id) {
+        for (size_t i = 0; i < pads_.size(); ++i) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads_[i])) != id) continue;
+            SDL_GameControllerClose(pads_[i]);
+            pads_.erase(pads_.begin() + long(i));
+            debugLine("gamepad out");
+            DeliverPadRemoved(int(pads_.size()));
+            return;
+        }
+    }
+
     int saved_x_ = 0, saved_y_ = 0, saved_w_ = 680, saved_h_ = 520;
     bool bare_ = false;  // fullscreen without a window manager
     bool gone_reported_ = false;
@@ -556,6 +628,21 @@ private:
         case SDL_KEYUP:
             if (int k = virtualKey(e.key.keysym.sym))
                 DeliverKey(k, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+            if (int k = placeKey(e.key.keysym.scancode))
+                DeliverKey(k, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            padAdded(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            padRemoved(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            DeliverPadAxis(e.caxis.axis, e.caxis.value);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            DeliverPadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         default:
             break;
