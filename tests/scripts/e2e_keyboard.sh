@@ -3,8 +3,8 @@
 # arrows move the title's choice to Hard (the hidden pointer, and with it the
 # lens, glides there) and Enter starts it; Right and the key where QWERTY
 # has A steer to both limits; Up and Down hold the powers; P pauses (the
-# picture stands still) and a key resumes; the lost game is kept as a Hard
-# score; Enter goes back to the title, where the arrows work again; on an
+# picture stands still) and a key resumes; when the game is lost Enter goes
+# back to the title, where the arrows work again; on an
 # AZERTY keymap the key printed Q (A's place) steers left; Escape quits.
 # label: window
 set -uo pipefail
@@ -14,7 +14,6 @@ e2e_own_display "$0" "$@"
 
 e2e_workdir "$build/e2e-keyboard"
 game=$build/kelvorin
-scores=$XDG_DATA_HOME/kelvorin/scores.toml
 
 # Canvas x of the pointer, and a test on it: px_is OP VALUE.
 px() { local p; p=$(e2e_pointer_pos); echo "${p% *}"; }
@@ -66,13 +65,16 @@ xdotool keydown Right
 e2e_wait_for 10 px_is -gt "$before" || fail "the game did not resume: $(e2e_pointer_pos)"
 xdotool keyup Right
 
-# Nobody plays now: the game is lost and kept as a score of Hard.
-e2e_wait_for 240 grep -q '^\[\[hard\]\]' "$scores" || fail "no Hard score kept: $(cat "$scores" 2>&1)"
-e2e_shot game-over
-# Enter goes back to the title: there Right shows the choice, at Hard.
-xdotool key Return
-try_title() { xdotool key Right; e2e_wait_for 1 at_hard; }
-e2e_wait_for 10 try_title || fail "Enter did not return to the title: $(e2e_pointer_pos)"
+# Nobody plays now: the game is lost (with nothing caught it scores nothing,
+# and a game that scores nothing keeps no score). Enter on the game-over
+# screen goes back to the title, where Right shows the choice at Hard; in
+# play Enter does nothing and Right keeps the paddle at its right limit, so
+# the pointer reaches the title's row left of 500 only on the title.
+on_title() { local p; p=$(e2e_pointer_pos); [ "${p#* }" = 295 ] && [ "${p% *}" -lt 500 ]; }
+back_to_title() { xdotool key Return; xdotool key Right; e2e_wait_for 3 on_title; }
+e2e_wait_for 240 back_to_title || fail "the lost game did not end on Enter: $(e2e_pointer_pos)"
+e2e_shot title-again
+e2e_wait_for 10 at_hard || fail "Right on the title after game over did not show Hard: $(e2e_pointer_pos)"
 
 # On an AZERTY keymap the key that prints Q sits where QWERTY has A: it
 # steers left, the one printing A (QWERTY's Q place) does not.
