@@ -31,8 +31,11 @@ a = s.index("License: Arev\n")
 b = s.index("\nLicense: public-domain", a)
 open(tmp + "/no-arev-text", "w").write(s[:a] + s[b + 1:])
 open(tmp + "/no-holder", "w").write(s.replace("           2006 Tavmjong Bah\n", ""))
-open(tmp + "/dead-pattern", "w").write(s.replace("       media/FONT-LICENSE.txt\n",
-                                                 "       media/FONT-LICENSE.txt\n       media/gone.ttf\n"))
+open(tmp + "/dead-pattern", "w").write(s.replace("Files: media/FONT-LICENSE.txt\n",
+                                                 "Files: media/FONT-LICENSE.txt\n       media/gone.ttf\n"))
+a = s.index("License: GPL-2+\n")
+b = s.index("\nLicense: public-domain", a)
+open(tmp + "/no-gpl-text", "w").write(s[:a] + s[b + 1:])
 PY
 while IFS='|' read -r case want; do
   if python3 "$check" "$tmp/$case" "$src" <"$tmp/files" >"$tmp/out"; then
@@ -45,6 +48,7 @@ only-media|src/main.cpp: no Files paragraph covers it
 no-arev-text|licence Arev has no text
 no-holder|media/font.ttf: holds a notice by Tavmjong Bah
 dead-pattern|covers no file
+no-gpl-text|licence GPL-2+ has no text
 CASES
 
 # The real file, against every tracked file.
