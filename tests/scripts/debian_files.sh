@@ -70,9 +70,13 @@ grep -q 'debhelper-compat (= 13)' "$d/control" || fail "not debhelper-compat 13"
 [ -x "$d/rules" ] || fail "debian/rules is not executable"
 grep -q 'dh \$@ --buildsystem=cmake' "$d/rules" || fail "debian/rules does not use dh with cmake"
 # Every library the build looks for is a build dependency.
-for dep in cmake libsdl2-dev libgl-dev libpng-dev zlib1g-dev libfreetype-dev libx11-dev fonts-dejavu-core \
+for dep in cmake libsdl2-dev libgl-dev libopengl-dev libpng-dev zlib1g-dev libfreetype-dev libx11-dev fonts-dejavu-core \
            libwayland-dev; do
   grep -q "^ *$dep\b\|Build-Depends:.*\b$dep\b" "$d/control" || fail "Build-Depends lacks $dep"
+done
+# What the tests in debian/rules run under, declared for them alone.
+for dep in xvfb xauth libgl1-mesa-dri libgtest-dev python3; do
+  grep -q "^ *$dep <!nocheck>," "$d/control" || fail "Build-Depends lacks $dep <!nocheck>"
 done
 grep -q '^Recommends:.*libdecor-0-plugin-1-cairo' "$d/control" || fail "the package does not recommend a libdecor plugin"
 # The font the build reads is the one the package depends on.
