@@ -158,10 +158,14 @@ if grep -E '^[EW]: |^I: .*hardening-' "$tmp/lintian.txt"; then fail "lintian rej
 [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$src" && pwd -P)" ] ||
   { echo "skipped: $src is not a git checkout, so no release tarball"; exit 77; }
 tarball=$("$src/scripts/release" tarball --out "$tmp/dist" HEAD) || fail "scripts/release tarball failed"
-mkdir "$tmp/unpacked"
-tar -xf "$tarball" -C "$tmp/unpacked"
-tree=$(echo "$tmp"/unpacked/kelvorin-*)
-git -C "$tree" rev-parse --show-toplevel >/dev/null 2>&1 && fail "the unpacked tarball is inside a checkout"
+# Unpacked in the build folder and built as this build sits in the checkout,
+# so that a compiler cache rewriting paths under its base folder names the
+# sources the same way in both builds (the debug line tables make the build id).
+unpacked=$(mktemp -d -p "$build" tarball.XXXXXX)
+trap 'rm -rf "$tmp" "$unpacked"' EXIT
+tar -xf "$tarball" -C "$unpacked"
+tree=$(echo "$unpacked"/kelvorin-*)
+[ "$(git -C "$tree" rev-parse --show-toplevel 2>/dev/null)" = "$tree" ] && fail "the unpacked tarball is a checkout"
 for t in "$tree"/tests/scripts/*.sh; do
   grep -qx '# label: unit' "$t" || continue
   st=0
@@ -176,12 +180,14 @@ done
 # Second build, from the tarball: another folder, GoogleTest made
 # unfindable, only what the package holds is built.
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-b2=$tmp/build2
+case $build in "$src"/*) b2=$tree/${build#"$src"/} ;; *) b2=$tmp/build2 ;; esac
 umask 002
 cmake -S "$tree" -B "$b2" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DKELVORIN_BENCH=OFF \
   -DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)" -DCMAKE_CXX_COMPILER="$(cache CMAKE_CXX_COMPILER)" \
   -DCMAKE_C_COMPILER="$(cache CMAKE_C_COMPILER)" -DKELVORIN_SANITIZE="$(cache KELVORIN_SANITIZE)" \
   -DKELVORIN_HARDEN="$(cache KELVORIN_HARDEN)" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+  -DCMAKE_CXX_COMPILER_LAUNCHER="$(cache CMAKE_CXX_COMPILER_LAUNCHER)" \
+  -DCMAKE_C_COMPILER_LAUNCHER="$(cache CMAKE_C_COMPILER_LAUNCHER)" \
   >"$tmp/configure.txt" || fail "configure without GoogleTest failed"
 grep -q "GoogleTest not found" "$tmp/configure.txt" || fail "configure without GoogleTest did not say so"
 cmake --build "$b2" -j"$(nproc)" --target kelvorin kelvorin_docs >/dev/null || fail "build without GoogleTest failed"
