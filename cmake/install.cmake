@@ -114,10 +114,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KELVORIN_HOMEPAGE})
-# Library dependencies come from the binary itself (dpkg-shlibdeps); SDL opens
-# libGL.so.1 at run time, which the binary does not name.
+# Library dependencies come from the binary itself (dpkg-shlibdeps: libOpenGL
+# for the drawing); SDL opens libGL.so.1 at run time for the context, which
+# the binary does not name. The same as debian/control says.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libgl1)
+if(KELVORIN_SYSTEM_FONT)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core (>= 2.37), fonts-dejavu-core (<< 2.38~), libgl1")
+endif()
 # Without a libdecor plugin the window has no frame on a Wayland compositor
 # that leaves decorations to its clients.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo")

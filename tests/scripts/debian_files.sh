@@ -11,7 +11,7 @@ src=$(cd "$2" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1 || { echo "not a git checkout: skipped"; exit 77; }
+[ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$src" && pwd -P)" ] || { echo "skipped: $src is not a git checkout"; exit 77; }
 check=$src/tests/support/check_copyright.py
 d=$src/debian
 
@@ -31,8 +31,11 @@ a = s.index("License: Arev\n")
 b = s.index("\nLicense: public-domain", a)
 open(tmp + "/no-arev-text", "w").write(s[:a] + s[b + 1:])
 open(tmp + "/no-holder", "w").write(s.replace("           2006 Tavmjong Bah\n", ""))
-open(tmp + "/dead-pattern", "w").write(s.replace("       media/FONT-LICENSE.txt\n",
-                                                 "       media/FONT-LICENSE.txt\n       media/gone.ttf\n"))
+open(tmp + "/dead-pattern", "w").write(s.replace("Files: media/FONT-LICENSE.txt\n",
+                                                 "Files: media/FONT-LICENSE.txt\n       media/gone.ttf\n"))
+a = s.index("License: GPL-2+\n")
+b = s.index("\nLicense: public-domain", a)
+open(tmp + "/no-gpl-text", "w").write(s[:a] + s[b + 1:])
 PY
 while IFS='|' read -r case want; do
   if python3 "$check" "$tmp/$case" "$src" <"$tmp/files" >"$tmp/out"; then
@@ -45,6 +48,7 @@ only-media|src/main.cpp: no Files paragraph covers it
 no-arev-text|licence Arev has no text
 no-holder|media/font.ttf: holds a notice by Tavmjong Bah
 dead-pattern|covers no file
+no-gpl-text|licence GPL-2+ has no text
 CASES
 
 # The real file, against every tracked file.
@@ -66,9 +70,13 @@ grep -q 'debhelper-compat (= 13)' "$d/control" || fail "not debhelper-compat 13"
 [ -x "$d/rules" ] || fail "debian/rules is not executable"
 grep -q 'dh \$@ --buildsystem=cmake' "$d/rules" || fail "debian/rules does not use dh with cmake"
 # Every library the build looks for is a build dependency.
-for dep in cmake libsdl2-dev libgl-dev libpng-dev zlib1g-dev libfreetype-dev libx11-dev fonts-dejavu-core \
+for dep in cmake libsdl2-dev libgl-dev libopengl-dev libpng-dev zlib1g-dev libfreetype-dev libx11-dev fonts-dejavu-core \
            libwayland-dev; do
   grep -q "^ *$dep\b\|Build-Depends:.*\b$dep\b" "$d/control" || fail "Build-Depends lacks $dep"
+done
+# What the tests in debian/rules run under, declared for them alone.
+for dep in xvfb xauth libgl1-mesa-dri libgtest-dev python3; do
+  grep -q "^ *$dep <!nocheck>," "$d/control" || fail "Build-Depends lacks $dep <!nocheck>"
 done
 grep -q '^Recommends:.*libdecor-0-plugin-1-cairo' "$d/control" || fail "the package does not recommend a libdecor plugin"
 # The font the build reads is the one the package depends on.

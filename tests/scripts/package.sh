@@ -2,9 +2,11 @@
 # Installs the game into a fresh prefix and builds the Debian package, then
 # checks what each holds and what a distribution would check: lintian, the
 # hardening of the binary, the man page, the AppStream metadata and its
-# release history, the scalable icon against the drawn ones. A second build of
-# the same commit, in another folder, under umask 002 and with GoogleTest out
-# of reach, must give the same package byte for byte.
+# release history, the scalable icon against the drawn ones. Then the path a
+# packager takes: the unit tier's scripts on the tree of the release tarball
+# (no checkout there) pass or skip, and a second build from that tarball, in
+# another folder, under umask 002 and with GoogleTest out of reach, must give
+# the same package byte for byte.
 # label: reliability
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -103,9 +105,16 @@ cmp -s "$r/usr/share/doc/kelvorin/copyright" "$src/debian/copyright" || fail "th
 if dpkg-deb -c "$deb" | grep '^d' | grep -v '^drwxr-xr-x '; then fail "directories other than 0755"; fi
 deps=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $deps"
-for lib in libgl1 libsdl2 libpng16 libfreetype libc6; do
+for lib in libgl1 libopengl0 libsdl2 libpng16 libfreetype libc6; do
   echo "$deps" | grep -q "$lib" || fail "Depends lacks $lib"
 done
+# Each once; the font's package when the font is read from it.
+if echo "$deps" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort | uniq -d | grep -v fonts-dejavu-core; then
+  fail "Depends names a package twice: $deps"
+fi
+if [ -n "$(sed -n 's/^KELVORIN_SYSTEM_FONT:[A-Z]*=//p' "$build/CMakeCache.txt")" ]; then
+  echo "$deps" | grep -q 'fonts-dejavu-core (>= 2.37)' || fail "the font is read from fonts-dejavu-core but Depends lacks it"
+fi
 # Without a libdecor plugin a Wayland compositor that leaves frames to the program shows none.
 dpkg-deb -f "$deb" Recommends | grep -q 'libdecor-0-plugin-1-cairo' || fail "Recommends lacks a libdecor plugin"
 [ "$(dpkg-deb -f "$deb" Package)" = kelvorin ] || fail "wrong package name"
@@ -142,15 +151,43 @@ lintian --display-info "$deb" >"$tmp/lintian.txt" 2>&1 || true
 cat "$tmp/lintian.txt"
 if grep -E '^[EW]: |^I: .*hardening-' "$tmp/lintian.txt"; then fail "lintian rejects the package"; fi
 
-# Second build: another folder, GoogleTest made unfindable, only what the
-# package holds is built.
+# The packager's path: the release tarball of the commit, unpacked where no
+# git checkout is. The unit tier's scripts run on its tree (with this
+# build's programs) and pass or skip, saying why: none may need the checkout
+# unseen.
+[ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$src" && pwd -P)" ] ||
+  { echo "skipped: $src is not a git checkout, so no release tarball"; exit 77; }
+tarball=$("$src/scripts/release" tarball --out "$tmp/dist" HEAD) || fail "scripts/release tarball failed"
+# Unpacked in the build folder and built as this build sits in the checkout,
+# so that a compiler cache rewriting paths under its base folder names the
+# sources the same way in both builds (the debug line tables make the build id).
+unpacked=$(mktemp -d -p "$build" tarball.XXXXXX)
+trap 'rm -rf "$tmp" "$unpacked"' EXIT
+tar -xf "$tarball" -C "$unpacked"
+tree=$(echo "$unpacked"/kelvorin-*)
+[ "$(git -C "$tree" rev-parse --show-toplevel 2>/dev/null)" = "$tree" ] && fail "the unpacked tarball is a checkout"
+for t in "$tree"/tests/scripts/*.sh; do
+  grep -qx '# label: unit' "$t" || continue
+  st=0
+  bash "$t" "$build" "$tree" >"$tmp/unit.out" 2>&1 || st=$?
+  case $st in
+    0) ;;
+    77) echo "from the tarball, $(basename "$t") skips: $(tail -n 1 "$tmp/unit.out")" ;;
+    *) cat "$tmp/unit.out"; fail "$(basename "$t") fails on the release tarball's tree (status $st)" ;;
+  esac
+done
+
+# Second build, from the tarball: another folder, GoogleTest made
+# unfindable, only what the package holds is built.
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-b2=$tmp/build2
+case $build in "$src"/*) b2=$tree/${build#"$src"/} ;; *) b2=$tmp/build2 ;; esac
 umask 002
-cmake -S "$src" -B "$b2" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DKELVORIN_BENCH=OFF \
+cmake -S "$tree" -B "$b2" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DKELVORIN_BENCH=OFF \
   -DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)" -DCMAKE_CXX_COMPILER="$(cache CMAKE_CXX_COMPILER)" \
   -DCMAKE_C_COMPILER="$(cache CMAKE_C_COMPILER)" -DKELVORIN_SANITIZE="$(cache KELVORIN_SANITIZE)" \
   -DKELVORIN_HARDEN="$(cache KELVORIN_HARDEN)" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+  -DCMAKE_CXX_COMPILER_LAUNCHER="$(cache CMAKE_CXX_COMPILER_LAUNCHER)" \
+  -DCMAKE_C_COMPILER_LAUNCHER="$(cache CMAKE_C_COMPILER_LAUNCHER)" \
   >"$tmp/configure.txt" || fail "configure without GoogleTest failed"
 grep -q "GoogleTest not found" "$tmp/configure.txt" || fail "configure without GoogleTest did not say so"
 cmake --build "$b2" -j"$(nproc)" --target kelvorin kelvorin_docs >/dev/null || fail "build without GoogleTest failed"

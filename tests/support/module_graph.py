@@ -17,7 +17,7 @@ import sys
 # What each system library a target may link is called at run time.
 SYSTEM_SONAMES = {
     "SDL2::SDL2": ["libSDL2-2.0.so.0"],
-    "OpenGL::GL": ["libGL.so.1", "libOpenGL.so.0", "libGLX.so.0"],
+    "OpenGL::OpenGL": ["libOpenGL.so.0"],
     "X11::X11": ["libX11.so.6"],
     "PkgConfig::WaylandClient": ["libwayland-client.so.0"],
     "PNG::PNG": ["libpng16.so.16"],

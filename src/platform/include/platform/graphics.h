@@ -3,6 +3,7 @@
 // images with frames, sprites, lines, rectangles, text, tiling, pixmaps and
 // 32 pixel-collision layers. Two backends sit behind this one API: OpenGL
 // and headless (keeps draw state and image pixels, draws nothing).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -126,6 +127,15 @@ ImagePtr ReadImage(const std::string& name, int flags);
 ImagePtr ReadFramedImage(const std::string& name, int cell_w, int cell_h, int first, int count,
                          int flags);
 FontPtr ReadFont(const std::string& name, int size, int style);
+// What decides how a TrueType face draws, whatever the file's layout: its
+// family and style names and a CRC-32 over its metrics, hinting programs and
+// the outlines, advances and hinting of the characters 32 to 255. false when
+// FreeType cannot read the bytes as a face.
+struct FaceIdentity {
+    std::string family, style;
+    uint32_t glyphs = 0;
+};
+bool IdentifyFace(const unsigned char* bytes, std::size_t size, FaceIdentity& out);
 
 ImagePtr NewImage(int width, int height, int frames, int flags);
 // The frame's pixmap. Locking for write marks the frame, so what is written
