@@ -94,7 +94,8 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
         }
         static const char* const valued[] = {"--seed",      "--difficulty", "--level",        "--frames",  "--script",
                                              "--trace",     "--backend",    "--storm",        "--rss",     "--hold",
-                                             "--audio-out", "--balls",      "--canvas-scale", "--data-dir"};
+                                             "--audio-out", "--balls",      "--canvas-scale", "--data-dir",
+                                             "--canvas-hashes"};
         bool known = false;
         for (const char* v : valued) known = known || arg == v;
         if (!known) {
@@ -201,11 +202,21 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
                 return false;
             }
             opts.data_dir = value;
+        } else if (arg == "--canvas-hashes") {
+            if (value.empty()) {
+                error = "--canvas-hashes needs a file name";
+                return false;
+            }
+            opts.canvas_hashes = value;
         }
     }
     // Headless frames are never shown, so there is no picture to hold.
     if (!opts.holds.empty() && !opts.gl) {
         error = "--hold needs --backend gl";
+        return false;
+    }
+    if (!opts.canvas_hashes.empty() && !opts.gl) {
+        error = "--canvas-hashes needs --backend gl";
         return false;
     }
     return true;
@@ -217,7 +228,7 @@ const char* usageText() {
            "                    [--backend headless|gl] [--check] [--storm SEED] [--rss N]\n"
            "                    [--hold N]... [--canvas-scale N] [--sounds]\n"
            "                    [--audio-out FILE.wav] [--mute] [--balls N]\n"
-           "                    [--data-dir DIR]\n"
+           "                    [--data-dir DIR] [--canvas-hashes FILE]\n"
            "\n"
            "Runs the real game on the scripted platform: start-up, the title screen\n"
            "(the difficulty is clicked in its last frame), then N frames.\n"
@@ -256,6 +267,9 @@ const char* usageText() {
            "  --data-dir DIR    keep the best scores in DIR/scores.toml as the game does,\n"
            "                    printing {\"score_recorded\":...} at each game over;\n"
            "                    without it nothing is read or written\n"
+           "  --canvas-hashes FILE  with gl: after every frame, title frames included,\n"
+           "                    write a hash of the canvas's pixels (at its resolution)\n"
+           "                    as one line to FILE\n"
            "\n"
            "Exit status:\n"
            "  0  done (also when the game quits)\n"

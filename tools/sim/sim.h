@@ -3,6 +3,7 @@
 // title screen, then frames, with input from a script, the autopilot or a
 // storm, and the dump, trace and checks around them.
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "autopilot.h"
@@ -31,6 +32,7 @@ private:
     void finish();
     void soundFrame(long long next);
     void keepBalls();
+    void writeCanvasHash();
 
     SimOptions opts_;
     std::vector<ScriptEvent> events_;
@@ -51,4 +53,5 @@ private:
     Soundtrack soundtrack_;
     bool sound_started_ = false;  // a frame has begun whose sound is not yet taken
     long long sound_frame_ = 0;   // that frame's number
+    std::FILE* hashes_ = nullptr; // --canvas-hashes
 };
