@@ -152,7 +152,9 @@ public:
             batch_filter_ = filter;
         }
         std::size_t at = batch_.size();
-        batch_.insert(batch_.end(), v, v + 4 * quads);
+        for (int q = 0; q < quads; ++q)
+            if (!leavesTargetAsItIs(blend, v + 4 * q))
+                batch_.insert(batch_.end(), v + 4 * q, v + 4 * q + 4);
         for (std::size_t i = at; i < batch_.size(); ++i) {
             Vertex& q = batch_[i];
             if (image) {
@@ -325,6 +327,19 @@ public:
     }
 
 private:
+    // A quad whose every corner is clear (alpha blending, light, masked) or
+    // black (light) adds exactly nothing to any pixel: the software renderer
+    // would still spend its fill on it.
+    static bool leavesTargetAsItIs(int blend, const Vertex* q) {
+        if (blend != ALPHABLEND && blend != LIGHTBLEND && blend != MASKBLEND) return false;
+        bool clear = true, black = true;
+        for (int i = 0; i < 4; ++i) {
+            clear = clear && q[i].a == 0.0f;
+            black = black && q[i].r == 0.0f && q[i].g == 0.0f && q[i].b == 0.0f;
+        }
+        return clear || (blend == LIGHTBLEND && black);
+    }
+
     void resetState() {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
