@@ -92,10 +92,10 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
                 opts.help = true;
             continue;
         }
-        static const char* const valued[] = {"--seed",      "--difficulty", "--level",        "--frames",  "--script",
-                                             "--trace",     "--backend",    "--storm",        "--rss",     "--hold",
-                                             "--audio-out", "--balls",      "--canvas-scale", "--data-dir",
-                                             "--canvas-hashes"};
+        static const char* const valued[] = {"--seed",         "--difficulty", "--level",        "--frames",
+                                             "--script",       "--trace",      "--backend",      "--storm",
+                                             "--rss",          "--hold",       "--audio-out",    "--balls",
+                                             "--canvas-scale", "--data-dir",   "--canvas-hashes"};
         bool known = false;
         for (const char* v : valued) known = known || arg == v;
         if (!known) {
