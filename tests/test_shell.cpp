@@ -343,14 +343,23 @@ TEST_F(ShellFrame, AwayFromTheWindowThePointerIsLeftAlone) {
     EXPECT_EQ(PointerY(), 110);
 }
 
-TEST_F(ShellFrame, LosingTheFocusOnTheGameOverScreenDoesNotPause) {
+// The game-over screen has no play to pause: without the focus it only stops
+// drawing, shows no pause, and goes on when the focus is back, no press needed.
+TEST_F(ShellFrame, LosingTheFocusOnTheGameOverScreenRestsWithoutPausing) {
     startGame(1);
     game.lifes = 0;
     scripted::LoseFocus();
     const int ticks = game.ticks;
-    scripted::SetIdleHook([] { FAIL() << "the game-over screen waited"; });
+    int waits = 0;
+    bool paused_shown = false;
+    scripted::SetIdleHook([&] {
+        paused_shown = paused_shown || GamePaused();
+        if (++waits == 3) scripted::GainFocus();
+    });
     runFrame();
     scripted::SetIdleHook(nullptr);
+    EXPECT_EQ(waits, 3);
+    EXPECT_FALSE(paused_shown);
     EXPECT_EQ(game.ticks, ticks + 10);
 }
 

@@ -36,6 +36,22 @@ bool tappedOn(const MenuItem& item) {
 // The item the pointer was last over, so a hover sounds once on the way in.
 int sounded_item = -1;
 
+// A title nobody touches rests: after this many ticks without a key, a button
+// or a pointer move, only every kRestEvery-th tick draws a frame. Any input
+// brings back a frame on every tick.
+constexpr int kRestAfterTicks = 180;
+constexpr int kRestEvery = 4;
+int quiet_ticks = 0, rest_tick = 0;
+
+bool drawsOnThisTick() {
+    if (quiet_ticks < kRestAfterTicks) {
+        ++quiet_ticks;
+        rest_tick = 0;
+        return true;
+    }
+    return ++rest_tick % kRestEvery == 0;
+}
+
 // Returns true when a difficulty was picked and the new game is set up.
 bool titleFrame() {
     centreCanvas();
@@ -149,6 +165,7 @@ void titleScreen() {
     } on;
     newGameEntry();
     SetMouseVisible(false);
+    quiet_ticks = 0;
     for (;;) {
         // Tested before every event: holding Escape starts a game as last set up.
         if (KeyHeld(KEY_ESCAPE)) {
@@ -161,10 +178,23 @@ void titleScreen() {
             ExitProgram();
             break;
         case EVENT_TIMERTICK:
-            RequestRepaint(game.canvas);
+            // Nobody looks at a title in a window without the focus.
+            if (WindowUnfocused()) {
+                RestWhileUnfocused();
+                quiet_ticks = 0;
+            } else if (drawsOnThisTick()) {
+                RequestRepaint(game.canvas);
+            }
             break;
         case EVENT_GADGETPAINT:
             if (titleFrame()) return;
+            break;
+        case EVENT_KEYDOWN:
+        case EVENT_KEYUP:
+        case EVENT_MOUSEDOWN:
+        case EVENT_MOUSEUP:
+        case EVENT_MOUSEMOVE:
+            quiet_ticks = 0;
             break;
         default:
             break;
