@@ -145,8 +145,8 @@ TEST_F(TitleMenu, ATitleNobodyTouchesRestsUntilInputComes) {
         bool moves;       // the pointer moves before every tick
         int least, most;  // title frames drawn in 600 ticks
     };
-    // Three seconds at the full rate, then every fourth tick.
-    const Case cases[] = {{"pointer moving", true, 598, 600}, {"nobody there", false, 180, 290}};
+    // Three seconds at the full rate, then every fifth tick.
+    const Case cases[] = {{"pointer moving", true, 598, 600}, {"nobody there", false, 180, 270}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetGameState();

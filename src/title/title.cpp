@@ -40,7 +40,7 @@ int sounded_item = -1;
 // or a pointer move, only every kRestEvery-th tick draws a frame. Any input
 // brings back a frame on every tick.
 constexpr int kRestAfterTicks = 180;
-constexpr int kRestEvery = 4;
+constexpr int kRestEvery = 5;
 int quiet_ticks = 0, rest_tick = 0;
 
 bool drawsOnThisTick() {
