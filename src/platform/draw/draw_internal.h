@@ -124,6 +124,9 @@ public:
     virtual void Present(Graphics& g, int sync) = 0;
     // Remakes the target at resolution k with its picture scaled into it.
     virtual void Resize(Graphics& g, int k) = 0;
+    // Milliseconds to blend a few canvas-wide passes into a scratch target of
+    // the canvas's size at resolution k, waiting until done (0: not drawn).
+    virtual double FillCost(int width, int height, int k) { return 0.0; }
 };
 
 Renderer& HeadlessRenderer();
@@ -171,6 +174,13 @@ private:
     double window_start_ = -1.0;
     std::vector<double> samples_;
 };
+
+// The resolution a software renderer draws at, chosen once from the frames
+// it drew at 1: the largest k up to wanted whose frame, the frame at 1 times
+// what a canvas-wide pass costs at k over what it costs at 1 (fill_ms, by
+// k), fits within budget_ms. 1 when nothing else fits or nothing was measured.
+int ResolutionByMeasure(double frame_ms_at_1, const double fill_ms[5], int wanted,
+                        double budget_ms);
 
 // Decodes a PNG into ARGB pixels; false when the bytes are not a usable PNG.
 bool DecodePNG(const unsigned char* bytes, std::size_t size, Pixmap& out, bool& has_alpha);

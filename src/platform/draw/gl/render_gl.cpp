@@ -283,6 +283,43 @@ public:
         }
     }
 
+    double FillCost(int width, int height, int k) override {
+        flush();
+        const int w = width * k, h = height * k;
+        if (w <= 0 || h <= 0 || w > max_texture_ || h > max_texture_) return 0.0;
+        GLuint tex = 0, fbo = 0;
+        glGenTextures(1, &tex);
+        bindTexture(tex);
+        setTextureParams(false);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     nullptr);
+        genFramebuffers(1, &fbo);
+        bindFramebuffer(GL_FRAMEBUFFER, fbo);
+        framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+        double ms = 0.0;
+        if (checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            glViewport(0, 0, w, h);
+            setProjection(width, height);
+            // Canvas-wide blended passes, as the background layers are; one
+            // first, untimed, so the renderer has its code for them.
+            drawNow(white_, ALPHABLEND, 0.0f, 0.0f, float(width), float(height), 0.0f, 0.0f, 1.0f,
+                    1.0f);
+            glFinish();
+            const double t0 = seconds();
+            for (int i = 0; i < 4; ++i)
+                drawNow(white_, ALPHABLEND, 0.0f, 0.0f, float(width), float(height), 0.0f, 0.0f,
+                        1.0f, 1.0f);
+            glFinish();
+            ms = (seconds() - t0) * 1000.0;
+        }
+        bindFramebuffer(GL_FRAMEBUFFER, 0);
+        deleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &tex);
+        bound_ = nullptr;
+        bound_texture_ = 0;
+        return ms;
+    }
+
     // The present layers' quads, in drawable pixels of the window's
     // framebuffer, which Present has bound.
     void OverlayQuads(Image* image, int frame, int blend, bool smooth, const Vertex* v, int quads) {
