@@ -361,6 +361,56 @@ TEST_F(DrawGL, DroppedImagesReleaseTheirTexture) {
     EXPECT_FALSE(glIsTexture(texture));
 }
 
+TEST_F(DrawGL, AStillPictureDrawnFromItsKeptPixelsLooksAsDrawnAfresh) {
+    // A large filtered picture, every texel a different colour and alpha,
+    // drawn scaled and turned three times in one place (kept from the second
+    // on), then once moved, over a patterned canvas, at resolutions 1 and 2,
+    // in every blend mode: not a pixel may differ from drawing it afresh.
+    ImagePtr im = NewImage(256, 256, 1, FILTEREDIMAGE);
+    Pixmap* p = Lock(im, 0, false, true);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            p->WritePixel(
+                x, y,
+                uint32_t((x * 7 + y * 3) % 256) << 24 | uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t((x ^ y) & 255));
+    auto picture = [&](int blend, bool kept) {
+        platform::SetStillPicturesKept(kept);
+        fill(0, 0, 0);
+        SetBlend(SOLIDBLEND);
+        for (int i = 0; i < kSize; i += 4) {
+            SetColor(i * 4, 255 - i * 4, (i * 37) % 256);
+            DrawRect(float(i), 0, 4, kSize);
+        }
+        SetColor(200, 255, 120);
+        SetBlend(blend);
+        SetAlpha(0.6f);
+        SetDrawScale(1.37f, 1.21f);
+        SetDrawAngle(17.0f);
+        for (int i = 0; i < 3; ++i) DrawSprite(im, 20.3f, 30.6f, 0);
+        DrawSprite(im, 25.3f, 30.6f, 0);
+        SetDrawScale(1, 1);
+        SetDrawAngle(0);
+        SetAlpha(1);
+        platform::SetStillPicturesKept(true);
+        return GrabPixmap(0, 0, kSize, kSize);
+    };
+    for (int k : {1, 2}) {
+        SetCanvasResolution(k);
+        for (int blend : {MASKBLEND, SOLIDBLEND, ALPHABLEND, LIGHTBLEND, SHADEBLEND}) {
+            SCOPED_TRACE("k " + std::to_string(k) + ", blend " + std::to_string(blend));
+            auto fresh = picture(blend, false);
+            auto kept = picture(blend, true);
+            const auto& a = k > 1 ? fresh->fine : fresh->pixels;
+            const auto& b = k > 1 ? kept->fine : kept->pixels;
+            ASSERT_EQ(a.size(), b.size());
+            int changed = 0;
+            for (std::size_t i = 0; i < a.size(); ++i) changed += a[i] != b[i];
+            EXPECT_EQ(changed, 0);
+        }
+    }
+    SetCanvasResolution(1);
+}
+
 TEST_F(DrawGL, LargeMostlyClearPicturesLookTheSameDrawnOnlyWhereTheyShow) {
     // Specks on and beside the 32-texel cell borders, drawn filtered, scaled
     // and turned over a patterned canvas: skipping the clear cells must not

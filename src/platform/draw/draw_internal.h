@@ -142,6 +142,9 @@ bool SoftwareRenderer();
 // Large pictures are drawn only where they can show (on by default); tests
 // switch it off to compare against whole quads.
 void SetDrawVisiblePartsOnly(bool on);
+// A large picture drawn filtered in the same place again is drawn from the
+// canvas pixels it gave (on by default); tests switch it off to compare.
+void SetStillPicturesKept(bool on);
 // Frees an image's texture (the image is going away).
 void ReleaseTexture(Image& image);
 // How an image gives its texture back when it goes (set by the OpenGL

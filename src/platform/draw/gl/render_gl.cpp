@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -38,6 +39,8 @@ bool load(F& fn, const char* name, const char* ext_name) {
 bool context_alive = true;
 
 constexpr int border = 1;  // pixels around each frame in its texture
+
+bool keep_still_pictures = true;
 
 // The software renderer builds and frees megabytes of scene memory every
 // frame; handing those pages back to the system and faulting them in again
@@ -144,6 +147,7 @@ public:
         if (image) tex = image->texture;
         noteDrawing();
         bindTarget(g);
+        if (filter == GL_LINEAR && image && drawBaked(g, *image, frame, blend, v, quads)) return;
         if (tex != batch_texture_ || blend != batch_blend_ || filter != batch_filter_) {
             flush();
             batch_texture_ = tex;
@@ -355,6 +359,12 @@ public:
     }
 
     void Release(Image& image) {
+        for (Baked& b : baked_)
+            if (b.image == &image) {
+                if (context_alive) dropBaked(b);
+                b.image = nullptr;
+                b.key.clear();
+            }
         if (!context_alive || !image.texture) return;
         if (batch_texture_ == image.texture) flush();
         if (batch_image_ == &image) batch_image_ = nullptr;
@@ -364,6 +374,133 @@ public:
     }
 
 private:
+    // A large picture drawn filtered in the same place twice running (the
+    // vignette stretched over the canvas) is kept as the canvas pixels it
+    // gives, and drawn from those with nearest sampling: the same fragments
+    // with the same colours, without filtering every one of them every frame.
+    struct Baked {
+        const Image* image = nullptr;
+        int frame = 0, k = 0, width = 0, height = 0;
+        std::vector<Vertex> key;  // the quads as drawn, colour taken out
+        int seen = 0;             // times drawn with this key
+        GLuint tex = 0, fbo = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // target pixels it covers
+    };
+    static constexpr int kBakedMinArea = 256 * 256;
+
+    bool drawBaked(Graphics& g, Image& image, int frame, int blend, const Vertex* v, int quads) {
+        // The bake covers a rectangle: only where its clear texels leave the
+        // target as it is.
+        if (blend != ALPHABLEND && blend != LIGHTBLEND && blend != MASKBLEND) return false;
+        if (!keep_still_pictures || image.width * image.height < kBakedMinArea || !g.fbo)
+            return false;
+        // One colour for the whole picture: the bake is drawn tinted by it.
+        for (int i = 1; i < 4 * quads; ++i)
+            if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a)
+                return false;
+        Baked* b = nullptr;
+        for (Baked& c : baked_)
+            if (c.image == &image && c.frame == frame) b = &c;
+        if (!b) {
+            baked_.emplace_back();
+            b = &baked_.back();
+            b->image = &image;
+            b->frame = frame;
+        }
+        bool same = b->k == g.k && b->width == g.width && b->height == g.height &&
+                    b->key.size() == std::size_t(4 * quads);
+        for (int i = 0; same && i < 4 * quads; ++i)
+            same = b->key[i].x == v[i].x && b->key[i].y == v[i].y && b->key[i].u == v[i].u &&
+                   b->key[i].v == v[i].v;
+        if (!same) {
+            b->key.assign(v, v + 4 * quads);
+            b->k = g.k;
+            b->width = g.width;
+            b->height = g.height;
+            b->seen = 1;
+            return false;  // drawn as it comes until it proves still
+        }
+        if (++b->seen == 2 && !bake(g, image, frame, *b)) return false;
+        if (!b->tex) return false;
+        flush();
+        const float k = float(g.k), tw = float(g.width * g.k), th = float(g.height * g.k);
+        const float X0 = float(b->x0) / k, X1 = float(b->x1) / k, Y0 = float(b->y0) / k,
+                    Y1 = float(b->y1) / k;
+        // The bake holds the canvas bottom-up, as the canvas does.
+        const float s0 = float(b->x0) / tw, s1 = float(b->x1) / tw;
+        const float t0 = 1.0f - float(b->y0) / th, t1 = 1.0f - float(b->y1) / th;
+        batch_texture_ = b->tex;
+        batch_image_ = nullptr;
+        batch_blend_ = blend;
+        batch_filter_ = GL_NEAREST;
+        const Vertex& c = v[0];
+        batch_.push_back({X0, Y0, s0, t0, c.r, c.g, c.b, c.a});
+        batch_.push_back({X1, Y0, s1, t0, c.r, c.g, c.b, c.a});
+        batch_.push_back({X1, Y1, s1, t1, c.r, c.g, c.b, c.a});
+        batch_.push_back({X0, Y1, s0, t1, c.r, c.g, c.b, c.a});
+        flush();
+        return true;
+    }
+
+    // Draws the picture's quads, untinted and unblended, into a clear
+    // target the size of the canvas: what each covered pixel samples.
+    bool bake(Graphics& g, Image& image, int frame, Baked& b) {
+        flush();
+        const int w = g.width * g.k, h = g.height * g.k;
+        if (!b.tex) {
+            glGenTextures(1, &b.tex);
+            genFramebuffers(1, &b.fbo);
+        }
+        bindTexture(b.tex);
+        setTextureParams(false);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     nullptr);
+        bindFramebuffer(GL_FRAMEBUFFER, b.fbo);
+        framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, b.tex, 0);
+        bound_ = nullptr;
+        if (checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            dropBaked(b);
+            bindTarget(g);
+            return false;
+        }
+        glViewport(0, 0, w, h);
+        setProjection(g.width, g.height);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Cell c;
+        cellOf(&image, frame, c);
+        float minx = 1e30f, miny = 1e30f, maxx = -1e30f, maxy = -1e30f;
+        batch_texture_ = image.texture;
+        batch_image_ = &image;
+        batch_blend_ = SOLIDBLEND;
+        batch_filter_ = GL_LINEAR;
+        for (Vertex q : b.key) {
+            minx = std::min(minx, q.x);
+            maxx = std::max(maxx, q.x);
+            miny = std::min(miny, q.y);
+            maxy = std::max(maxy, q.y);
+            q.u = (q.u * c.d + c.ou) * c.su;
+            q.v = (q.v * c.d + c.ov) * c.sv;
+            q.r = q.g = q.b = q.a = 1.0f;
+            batch_.push_back(q);
+        }
+        flush();
+        const float k = float(g.k);
+        b.x0 = std::clamp(int(std::floor(minx * k)), 0, w);
+        b.x1 = std::clamp(int(std::ceil(maxx * k)), 0, w);
+        b.y0 = std::clamp(int(std::floor(miny * k)), 0, h);
+        b.y1 = std::clamp(int(std::ceil(maxy * k)), 0, h);
+        bindTarget(g);
+        return b.x1 > b.x0 && b.y1 > b.y0;
+    }
+
+    void dropBaked(Baked& b) {
+        if (b.fbo) deleteFramebuffers(1, &b.fbo);
+        if (b.tex) glDeleteTextures(1, &b.tex);
+        if (bound_texture_ == b.tex) bound_texture_ = 0;
+        b.fbo = b.tex = 0;
+    }
+
     // A quad whose every corner is clear (alpha blending, light, masked) or
     // black (light) adds exactly nothing to any pixel: the software renderer
     // would still spend its fill on it.
@@ -550,6 +687,9 @@ private:
     // The frame with its edge pixels repeated into the border, so filtering
     // at a frame's edge never reaches the neighbouring frame.
     void uploadFrame(Image& im, int f, int cell_w, int cell_h) {
+        // New pixels: a bake of the old ones must prove still again.
+        for (Baked& b : baked_)
+            if (b.image == &im && b.frame == f) b.key.clear();
         staging_.resize(std::size_t(cell_w) * cell_h);
         const Pixmap& p = im.pixmaps[f];
         const int d = im.tex_detail, fw = im.width * d, fh = im.height * d;
@@ -581,6 +721,7 @@ private:
     int batch_blend_ = 0;
     GLint batch_filter_ = GL_NEAREST;
     std::vector<uint32_t> staging_, readback_;
+    std::vector<Baked> baked_;
     bool frame_open_ = false;
     double frame_start_ = 0.0;
     struct Overlay final : OverlaySink {
@@ -623,6 +764,8 @@ Renderer* OpenGLRenderer() {
     }
     return instance;
 }
+
+void SetStillPicturesKept(bool on) { keep_still_pictures = on; }
 
 void ReleaseTexture(Image& image) {
     if (instance) instance->Release(image);
