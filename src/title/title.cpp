@@ -3,6 +3,7 @@
 #include "balls/spring.h"
 #include "core/canvas.h"
 #include "core/game_state.h"
+#include "core/still_screen.h"
 #include "notes/present_layers.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
@@ -35,22 +36,6 @@ bool tappedOn(const MenuItem& item) {
 
 // The item the pointer was last over, so a hover sounds once on the way in.
 int sounded_item = -1;
-
-// A title nobody touches rests: after this many ticks without a key, a button
-// or a pointer move, only every kRestEvery-th tick draws a frame. Any input
-// brings back a frame on every tick.
-constexpr int kRestAfterTicks = 180;
-constexpr int kRestEvery = 5;
-int quiet_ticks = 0, rest_tick = 0;
-
-bool drawsOnThisTick() {
-    if (quiet_ticks < kRestAfterTicks) {
-        ++quiet_ticks;
-        rest_tick = 0;
-        return true;
-    }
-    return ++rest_tick % kRestEvery == 0;
-}
 
 // Returns true when a difficulty was picked and the new game is set up.
 bool titleFrame() {
@@ -165,7 +150,7 @@ void titleScreen() {
     } on;
     newGameEntry();
     SetMouseVisible(false);
-    quiet_ticks = 0;
+    wakeStillScreen();
     for (;;) {
         // Tested before every event: holding Escape starts a game as last set up.
         if (KeyHeld(KEY_ESCAPE)) {
@@ -181,22 +166,17 @@ void titleScreen() {
             // Nobody looks at a title in a window without the focus.
             if (WindowUnfocused()) {
                 RestWhileUnfocused();
-                quiet_ticks = 0;
-            } else if (drawsOnThisTick()) {
+                wakeStillScreen();
+            } else if (stillScreenDrawsOnTick()) {
                 RequestRepaint(game.canvas);
             }
             break;
         case EVENT_GADGETPAINT:
             if (titleFrame()) return;
             break;
-        case EVENT_KEYDOWN:
-        case EVENT_KEYUP:
-        case EVENT_MOUSEDOWN:
-        case EVENT_MOUSEUP:
-        case EVENT_MOUSEMOVE:
-            quiet_ticks = 0;
-            break;
         default:
+            // A title nobody touches rests until input comes.
+            noteStillScreenEvent(CurrentEventId());
             break;
         }
     }
