@@ -19,6 +19,7 @@ struct Image {
     bool has_alpha = false;
     std::vector<Pixmap> pixmaps;  // one per frame
     std::vector<uint8_t> stale;   // per frame: texture must be re-uploaded
+    int opaque = -1;              // frame 0 has no texel below full alpha (-1: not yet looked)
     std::vector<std::shared_ptr<const CollisionMask>> masks;  // per frame, built on demand
     // Per frame, the parts of a large picture that can show: rectangles
     // (x, y, w, h in texels) outside which every texel, and every texel a
@@ -127,6 +128,17 @@ public:
     // Milliseconds to blend a few canvas-wide passes into a scratch target of
     // the canvas's size at resolution k, waiting until done (0: not drawn).
     virtual double FillCost(int width, int height, int k) { return 0.0; }
+    // One unscaled copy of a picture's frame 0, four vertices.
+    struct LayerQuad {
+        Image* image;
+        Vertex v[4];
+    };
+    // Blends under at alpha a0, then over at a1, in one pass where it can;
+    // false when the caller must draw them as two.
+    virtual bool FadeLayers(Graphics& g, const std::vector<LayerQuad>& under,
+                            const std::vector<LayerQuad>& over, float a0, float a1) {
+        return false;
+    }
 };
 
 Renderer& HeadlessRenderer();

@@ -349,6 +349,68 @@ void TileFill(const ImagePtr& image, float x, float y, int frame) {
     r.Quads(g, image.get(), frame, g.state.blend, on_pixels, v.data(), int(v.size() / 4));
 }
 
+namespace {
+// Every texel of frame 0 at full alpha (looked up once, again after a write).
+bool opaque(Image& im) {
+    if (im.opaque < 0) {
+        im.opaque = 1;
+        for (uint32_t c : im.pixmaps[0].pixels)
+            if ((c >> 24) != 255) {
+                im.opaque = 0;
+                break;
+            }
+    }
+    return im.opaque == 1;
+}
+}  // namespace
+
+void DrawFadeLayers(const ImagePtr& under, float under_y, const std::vector<LayerSprite>& over,
+                    float over_alpha) {
+    Graphics& g = cur();
+    Renderer& r = rendererOf(g);
+    const DrawState& s = g.state;
+    bool one_pass = !recorder && g.k >= 2 && r.Draws() && s.blend == ALPHABLEND && s.r == 255 &&
+                    s.g == 255 && s.b == 255 && g.cos_a == 1.0 && g.sin_a == 0.0 &&
+                    validFrame(under, 0) && opaque(*under) && g.width > 0 && g.height > 0;
+    std::vector<platform::Renderer::LayerQuad> below, above;
+    if (one_pass) {
+        Image& im = *under;
+        preparePictureSet(im, g);
+        const double w = im.width, h = im.height;
+        const double oy = double(under_y) - im.handle_y, ox = -double(im.handle_x);
+        one_pass = std::isfinite(oy);
+        double x0 = ox - std::floor(ox / w) * w, y0 = one_pass ? oy - std::floor(oy / h) * h : 0;
+        if (x0 > 0) x0 -= w;
+        if (y0 > 0) y0 -= h;
+        for (double ty = y0; one_pass && ty < g.height; ty += h)
+            for (double tx = x0; tx < g.width; tx += w) {
+                below.push_back({&im, {}});
+                placeAxisQuad(below.back().v, g, float(tx), float(ty), float(w), float(h));
+            }
+    }
+    for (const LayerSprite& sp : over) {
+        if (!one_pass) break;
+        if (!validFrame(sp.image, 0) || !opaque(*sp.image)) {
+            one_pass = false;
+            break;
+        }
+        Image& im = *sp.image;
+        preparePictureSet(im, g);
+        above.push_back({&im, {}});
+        placeAxisQuad(above.back().v, g, sp.x - im.handle_x, sp.y - im.handle_y, float(im.width),
+                      float(im.height));
+    }
+    if (!one_pass || !r.FadeLayers(g, below, above, s.alpha, over_alpha)) {
+        TileFill(under, 0.0f, under_y, 0);
+        SetBlend(ALPHABLEND);
+        SetAlpha(over_alpha);
+        for (const LayerSprite& sp : over) DrawSprite(sp.image, sp.x, sp.y, 0);
+        return;
+    }
+    SetBlend(ALPHABLEND);
+    SetAlpha(over_alpha);
+}
+
 void DrawRect(float x, float y, float w, float h) {
     record(DrawCall::Rect, nullptr, 0, x, y, w, h);
     Graphics& g = cur();

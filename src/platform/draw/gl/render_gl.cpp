@@ -287,6 +287,67 @@ public:
         }
     }
 
+    bool FadeLayers(Graphics& g, const std::vector<LayerQuad>& under,
+                    const std::vector<LayerQuad>& over, float a0, float a1) override {
+        if (!g.fbo || !keep_still_pictures) return false;
+        const bool still_under = stillLayer(g, under_, under),
+                   still_over = stillLayer(g, over_, over);
+        // Drawn as two passes while either moves: composing every frame would cost more.
+        if (!still_under || !still_over) return false;
+        if (!under_.ready && !compose(g, under_)) return false;
+        if (!over_.ready && !compose(g, over_)) return false;
+        // a1 over + (1 - a1) (a0 under + (1 - a0) dst) = alpha (c over + (1 - c) under) + (1 -
+        // alpha) dst
+        const float alpha = a1 + (1.0f - a1) * a0;
+        if (!(alpha > 0.0f)) return true;  // nothing to add
+        const float c = a1 / alpha;
+        flush();
+        bindTarget(g);
+        noteDrawing();
+        applyBlend(ALPHABLEND);
+        bindTexture(over_.tex);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glActiveTexture(GL_TEXTURE1);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, under_.tex);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PREVIOUS);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_TEXTURE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB, GL_CONSTANT);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_ALPHA);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+        const float constant[4] = {0.0f, 0.0f, 0.0f, c};
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+        // Both layers hold the canvas bottom-up, as the canvas does.
+        const float W = float(g.width), H = float(g.height);
+        const Vertex q[4] = {{0, 0, 0, 1, 1, 1, 1, alpha},
+                             {W, 0, 1, 1, 1, 1, 1, alpha},
+                             {W, H, 1, 0, 1, 1, 1, alpha},
+                             {0, H, 0, 0, 1, 1, 1, alpha}};
+        const GLsizei stride = sizeof(Vertex);
+        glClientActiveTexture(GL_TEXTURE1);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, stride, &q[0].u);
+        glClientActiveTexture(GL_TEXTURE0);
+        glVertexPointer(2, GL_FLOAT, stride, &q[0].x);
+        glTexCoordPointer(2, GL_FLOAT, stride, &q[0].u);
+        glColorPointer(4, GL_FLOAT, stride, &q[0].r);
+        glDrawArrays(GL_QUADS, 0, 4);
+        glClientActiveTexture(GL_TEXTURE1);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glClientActiveTexture(GL_TEXTURE0);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glDisable(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        return true;
+    }
+
     double FillCost(int width, int height, int k) override {
         flush();
         const int w = width * k, h = height * k;
@@ -499,6 +560,80 @@ private:
         if (b.tex) glDeleteTextures(1, &b.tex);
         if (bound_texture_ == b.tex) bound_texture_ = 0;
         b.fbo = b.tex = 0;
+    }
+
+    // A canvas-wide layer kept as the canvas pixels it gives, while it stands still.
+    struct Layer {
+        std::vector<LayerQuad> key;
+        int k = 0, width = 0, height = 0;
+        bool ready = false;
+        GLuint tex = 0, fbo = 0;
+    };
+    Layer under_, over_;
+
+    // True when the layer is drawn as the last time; else remembers it.
+    static bool stillLayer(const Graphics& g, Layer& l, const std::vector<LayerQuad>& quads) {
+        bool same = l.k == g.k && l.width == g.width && l.height == g.height &&
+                    l.key.size() == quads.size();
+        for (std::size_t i = 0; same && i < quads.size(); ++i) {
+            same = quads[i].image == l.key[i].image;
+            for (int j = 0; same && j < 4; ++j)
+                same = quads[i].v[j].x == l.key[i].v[j].x && quads[i].v[j].y == l.key[i].v[j].y;
+        }
+        if (same) return true;
+        l.key = quads;
+        l.k = g.k;
+        l.width = g.width;
+        l.height = g.height;
+        l.ready = false;
+        return false;
+    }
+
+    // Draws the layer's pictures, unblended, into a texture the size of the canvas.
+    bool compose(Graphics& g, Layer& l) {
+        flush();
+        const int w = g.width * g.k, h = g.height * g.k;
+        if (!l.tex) {
+            glGenTextures(1, &l.tex);
+            genFramebuffers(1, &l.fbo);
+        }
+        bindTexture(l.tex);
+        setTextureParams(false);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     nullptr);
+        bindFramebuffer(GL_FRAMEBUFFER, l.fbo);
+        framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, l.tex, 0);
+        bound_ = nullptr;
+        const bool ok = checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (ok) {
+            glViewport(0, 0, w, h);
+            setProjection(g.width, g.height);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            for (const LayerQuad& q : l.key) {
+                Cell c;
+                if (!cellOf(q.image, 0, c)) continue;
+                if (q.image->texture != batch_texture_) flush();
+                batch_texture_ = q.image->texture;
+                batch_image_ = q.image;
+                batch_blend_ = SOLIDBLEND;
+                // Unscaled on whole pixels of the finer canvas when the picture has its texels.
+                const bool on_pixels = q.image->tex_detail == g.k &&
+                                       std::floor(q.v[0].x * g.k) == q.v[0].x * g.k &&
+                                       std::floor(q.v[0].y * g.k) == q.v[0].y * g.k;
+                batch_filter_ = on_pixels ? GL_NEAREST : GL_LINEAR;
+                for (Vertex v : q.v) {
+                    v.u = (v.u * c.d + c.ou) * c.su;
+                    v.v = (v.v * c.d + c.ov) * c.sv;
+                    v.r = v.g = v.b = v.a = 1.0f;
+                    batch_.push_back(v);
+                }
+            }
+            flush();
+        }
+        bindTarget(g);
+        l.ready = ok;
+        return ok;
     }
 
     // A quad whose every corner is clear (alpha blending, light, masked) or
