@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "draw/draw_internal.h"
@@ -359,6 +361,116 @@ TEST_F(DrawGL, DroppedImagesReleaseTheirTexture) {
         ASSERT_TRUE(glIsTexture(texture));
     }
     EXPECT_FALSE(glIsTexture(texture));
+}
+
+TEST_F(DrawGL, AStillPictureDrawnFromItsKeptPixelsLooksAsDrawnAfresh) {
+    // A large filtered picture, every texel a different colour and alpha,
+    // drawn scaled and turned three times in one place (kept from the second
+    // on), then once moved, over a patterned canvas, at resolutions 1 and 2,
+    // in every blend mode: not a pixel may differ from drawing it afresh.
+    ImagePtr im = NewImage(256, 256, 1, FILTEREDIMAGE);
+    Pixmap* p = Lock(im, 0, false, true);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            p->WritePixel(
+                x, y,
+                uint32_t((x * 7 + y * 3) % 256) << 24 | uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t((x ^ y) & 255));
+    auto picture = [&](int blend, bool kept) {
+        platform::SetStillPicturesKept(kept);
+        fill(0, 0, 0);
+        SetBlend(SOLIDBLEND);
+        for (int i = 0; i < kSize; i += 4) {
+            SetColor(i * 4, 255 - i * 4, (i * 37) % 256);
+            DrawRect(float(i), 0, 4, kSize);
+        }
+        SetColor(200, 255, 120);
+        SetBlend(blend);
+        SetAlpha(0.6f);
+        SetDrawScale(1.37f, 1.21f);
+        SetDrawAngle(17.0f);
+        for (int i = 0; i < 3; ++i) DrawSprite(im, 20.3f, 30.6f, 0);
+        DrawSprite(im, 25.3f, 30.6f, 0);
+        SetDrawScale(1, 1);
+        SetDrawAngle(0);
+        SetAlpha(1);
+        platform::SetStillPicturesKept(true);
+        return GrabPixmap(0, 0, kSize, kSize);
+    };
+    for (int k : {1, 2}) {
+        SetCanvasResolution(k);
+        for (int blend : {MASKBLEND, SOLIDBLEND, ALPHABLEND, LIGHTBLEND, SHADEBLEND}) {
+            SCOPED_TRACE("k " + std::to_string(k) + ", blend " + std::to_string(blend));
+            auto fresh = picture(blend, false);
+            auto kept = picture(blend, true);
+            const auto& a = k > 1 ? fresh->fine : fresh->pixels;
+            const auto& b = k > 1 ? kept->fine : kept->pixels;
+            ASSERT_EQ(a.size(), b.size());
+            int changed = 0;
+            for (std::size_t i = 0; i < a.size(); ++i) changed += a[i] != b[i];
+            EXPECT_EQ(changed, 0);
+        }
+    }
+    SetCanvasResolution(1);
+}
+
+TEST_F(DrawGL, TheBackgroundLayersInOnePassDifferOnlyByRounding) {
+    // Frames of play on a finer canvas: the two background layers, standing
+    // still, then a light moving over them, 120 frames with the map's alpha
+    // swinging, drawn as two passes and as one. Besides the first frame (the
+    // layers not yet still), every frame must be within 3 levels per channel
+    // of the two passes, and the whole run above 45 dB.
+    auto opaque = [](int w, int h, int seed) {
+        ImagePtr im = NewImage(w, h, 1, FILTEREDIMAGE);
+        Pixmap* p = Lock(im, 0, false, true);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                p->WritePixel(x, y,
+                              0xff000000u | uint32_t((x * seed) % 256) << 16 | uint32_t((y * 7 + seed) % 256) << 8 |
+                                  uint32_t((x + y) * 3 % 256));
+        return im;
+    };
+    ImagePtr under = opaque(16, 16, 5), a = opaque(32, 32, 11), b = opaque(32, 32, 3);
+    ImagePtr light = NewImage(8, 8, 1, 0);
+    Lock(light, 0, false, true)->ClearPixels(0xffffffffu);
+    const std::vector<LayerSprite> over = {{a, 0, 0}, {b, 32, 0}, {b, 0, 32}, {a, 32, 32}};
+    auto run = [&](bool one_pass, std::vector<std::vector<uint32_t>>& frames) {
+        platform::SetStillPicturesKept(one_pass);
+        fill(40, 80, 120);
+        for (int frame = 0; frame < 120; ++frame) {
+            SetColor(255, 255, 255);
+            SetBlend(ALPHABLEND);
+            SetAlpha(0.35f);
+            DrawFadeLayers(under, 3.0f, over, 0.5f + 0.15f * std::cos(frame * 0.1f));
+            SetBlend(LIGHTBLEND);
+            SetAlpha(0.8f);
+            DrawSprite(light, float(frame % 56), 20.0f, 0);
+            frames.push_back(GrabPixmap(0, 0, kSize, kSize)->fine);
+        }
+        platform::SetStillPicturesKept(true);
+    };
+    SetCanvasResolution(2);
+    std::vector<std::vector<uint32_t>> two, one;
+    run(false, two);
+    run(true, one);
+    SetCanvasResolution(1);
+    int worst = 0;
+    double squares = 0, n = 0;
+    for (std::size_t f = 0; f < two.size(); ++f) {
+        ASSERT_EQ(two[f].size(), one[f].size());
+        for (std::size_t i = 0; i < two[f].size(); ++i)
+            for (int shift : {0, 8, 16}) {
+                const int d = int(two[f][i] >> shift & 255) - int(one[f][i] >> shift & 255);
+                worst = std::max(worst, std::abs(d));
+                squares += double(d) * d;
+                n += 1;
+            }
+    }
+    const double psnr = squares > 0 ? 10.0 * std::log10(255.0 * 255.0 / (squares / n)) : 99.0;
+    EXPECT_LE(worst, 3);
+    EXPECT_GE(psnr, 45.0);
+    // And the one pass is really taken: the pictures are not the same bits.
+    EXPECT_GT(squares, 0.0);
+    std::printf("one pass against two: worst %d levels, %.1f dB\n", worst, psnr);
 }
 
 TEST_F(DrawGL, LargeMostlyClearPicturesLookTheSameDrawnOnlyWhereTheyShow) {

@@ -417,6 +417,25 @@ TEST(CanvasResolution, FollowsTheShownScaleUpToFour) {
     for (const auto& c : cases) EXPECT_EQ(CanvasResolutionFor(c.scale), c.k) << c.scale;
 }
 
+TEST(CanvasResolution, ASoftwareRendererTakesTheFinestResolutionItsMeasureFits) {
+    struct Case {
+        const char* what;
+        double frame_ms_at_1;
+        double fill_ms[5];  // index k
+        int wanted, chosen;
+    };
+    const Case cases[] = {
+        {"fits where the screen wants", 3.0, {0, 1, 2, 3.9, 15}, 3, 3},
+        {"the finest that fits", 5.0, {0, 1, 2.2, 4.5, 8}, 4, 2},
+        {"1 when 2 would be too slow", 8.0, {0, 1, 2.6, 5, 9}, 4, 1},
+        {"never beyond what the screen wants", 1.0, {0, 1, 2, 3, 4}, 2, 2},
+        {"nothing measured", 3.0, {0, 0, 0, 0, 0}, 4, 1},
+        {"a finer one not measured", 3.0, {0, 1, 2, 0, 0}, 4, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::ResolutionByMeasure(c.frame_ms_at_1, c.fill_ms, c.wanted, 12.0), c.chosen) << c.what;
+}
+
 TEST(CanvasResolution, StepsDownUntilTheMedianFrameFitsTheBudget) {
     // Frame times per resolution; a second of frames at 60 per second each.
     struct Case {

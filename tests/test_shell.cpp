@@ -343,14 +343,23 @@ TEST_F(ShellFrame, AwayFromTheWindowThePointerIsLeftAlone) {
     EXPECT_EQ(PointerY(), 110);
 }
 
-TEST_F(ShellFrame, LosingTheFocusOnTheGameOverScreenDoesNotPause) {
+// The game-over screen has no play to pause: without the focus it only stops
+// drawing, shows no pause, and goes on when the focus is back, no press needed.
+TEST_F(ShellFrame, LosingTheFocusOnTheGameOverScreenRestsWithoutPausing) {
     startGame(1);
     game.lifes = 0;
     scripted::LoseFocus();
     const int ticks = game.ticks;
-    scripted::SetIdleHook([] { FAIL() << "the game-over screen waited"; });
+    int waits = 0;
+    bool paused_shown = false;
+    scripted::SetIdleHook([&] {
+        paused_shown = paused_shown || GamePaused();
+        if (++waits == 3) scripted::GainFocus();
+    });
     runFrame();
     scripted::SetIdleHook(nullptr);
+    EXPECT_EQ(waits, 3);
+    EXPECT_FALSE(paused_shown);
     EXPECT_EQ(game.ticks, ticks + 10);
 }
 
@@ -425,6 +434,34 @@ TEST_F(ShellFrame, EachTimerTickBecomesOneFrame) {
         handleEvent();
     }
     EXPECT_EQ(game.ticks, ticks + 30);
+}
+
+// Game-over frames drawn are counted by the clock, which each moves by 10.
+TEST_F(ShellFrame, AGameOverScreenNobodyTouchesRestsUntilInputComes) {
+    const struct {
+        const char* what;
+        bool moves;
+        int least, most;  // frames drawn in 600 ticks
+    } cases[] = {{"pointer moving", true, 598, 600}, {"nobody there", false, 180, 270}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startGame(1);
+        game.lifes = 0;
+        scripted::SetPointer(300, 350);
+        const int ticks = game.ticks;
+        int ticks_given = 0;
+        scripted::SetIdleHook([&] {
+            ++ticks_given;
+            if (c.moves) scripted::SetPointer(300 + ticks_given % 2, 350);
+        });
+        while (ticks_given < 601) {
+            AwaitEvent();
+            handleEvent();
+        }
+        scripted::SetIdleHook(nullptr);
+        EXPECT_GE((game.ticks - ticks) / 10, c.least);
+        EXPECT_LE((game.ticks - ticks) / 10, c.most);
+    }
 }
 
 // The game-over screen.

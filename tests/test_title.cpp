@@ -138,6 +138,57 @@ TEST_F(TitleMenu, ClosingTheWindowOnTheTitleEndsTheProgram) {
     EXPECT_EQ(scripted::exit_requests(), 1);
 }
 
+// Title frames drawn are counted by the clock, which a title frame moves by 5.
+TEST_F(TitleMenu, ATitleNobodyTouchesRestsUntilInputComes) {
+    struct Case {
+        const char* what;
+        bool moves;       // the pointer moves before every tick
+        int least, most;  // title frames drawn in 600 ticks
+    };
+    // Three seconds at the full rate, then every fifth tick.
+    const Case cases[] = {{"pointer moving", true, 598, 600}, {"nobody there", false, 180, 270}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGameState();
+        int at_0 = 0, at_600 = 0, at_610 = 0;
+        runTitle(
+            [&](int n) {
+                if (n == 0) {
+                    scripted::SetPointer(100, 100);
+                    at_0 = game.ticks;
+                }
+                if (c.moves) scripted::SetPointer(100 + n % 2, 100);
+                if (n == 600) at_600 = game.ticks;
+                // Moved once: a frame on every tick again at once.
+                if (n == 600) scripted::SetPointer(120, 100);
+                if (n == 610) at_610 = game.ticks;
+            },
+            611);
+        EXPECT_GE((at_600 - at_0) / 5, c.least);
+        EXPECT_LE((at_600 - at_0) / 5, c.most);
+        EXPECT_GE((at_610 - at_600) / 5, 9);
+    }
+}
+
+TEST_F(TitleMenu, TheTitleDrawsNothingWhileTheWindowLacksTheFocus) {
+    int ticks_lost = 0, ticks_back = 0;
+    runTitle(
+        [&](int n) {
+            if (n == 5) {
+                scripted::LoseFocus();
+                ticks_lost = game.ticks;
+            }
+            if (n == 105) {
+                ticks_back = game.ticks;
+                scripted::GainFocus();  // no press needed to go on
+            }
+        },
+        120);
+    EXPECT_EQ(ticks_back, ticks_lost);
+    EXPECT_FALSE(GamePaused());
+    EXPECT_GE(game.ticks - ticks_back, 5 * 10);
+}
+
 TEST_F(TitleMenu, EnteringTheTitleClearsTheLastGameAndKeepsTheCarryOvers) {
     startGame(3, 9);
     runFrames(3);

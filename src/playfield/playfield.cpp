@@ -12,11 +12,19 @@
 void drawPlayfield() {
     // The background only moves while the field does.
     game.back_scroll += game.field_speed;
-    TileFill(game.backs[1], 0.0f, game.back_scroll, 0);
-
-    SetBlend(ALPHABLEND);
-    SetAlpha(0.5f + 0.15f * float(cosd(game.ticks / 20)));
-    drawBackMap(game.back_scroll * 1.2f);
+    const float map_alpha = 0.5f + 0.15f * float(cosd(game.ticks / 20));
+    if (CanvasResolution() >= 2 && game.back_scroll * 1.2f >= 0.0f) {
+        // The map covers the whole canvas: on a finer canvas both layers may
+        // go in one pass.
+        const float f = scrollBackMap(game.back_scroll * 1.2f);
+        SetDrawScale(1.0f, 1.0f);
+        DrawFadeLayers(game.backs[1], game.back_scroll, backMapSprites(f), map_alpha);
+    } else {
+        TileFill(game.backs[1], 0.0f, game.back_scroll, 0);
+        SetBlend(ALPHABLEND);
+        SetAlpha(map_alpha);
+        drawBackMap(game.back_scroll * 1.2f);
+    }
 
     // The caption rides with the field: faint at rest, bold while a level arrives.
     const std::string caption = "Level " + std::to_string(game.level);

@@ -27,7 +27,14 @@ float maxf(float a, float b) { return a <= b ? b : a; }
 
 // Play stops while the player is elsewhere; the window may change meanwhile.
 void pauseWhileAway() {
-    if (game.lifes < 1 || !WindowAway()) return;
+    // The game-over screen has no play to pause; it only stops drawing.
+    if (game.lifes < 1) {
+        if (!WindowUnfocused()) return;
+        RestWhileUnfocused();
+        centreCanvas();
+        return;
+    }
+    if (!WindowAway()) return;
     PauseWhileAway();
     centreCanvas();
 }

@@ -6,6 +6,7 @@
 #include "core/canvas.h"
 #include "core/game_state.h"
 #include "core/media.h"
+#include "core/still_screen.h"
 #include "notes/present_layers.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
@@ -75,6 +76,7 @@ void eventLoop() {
 }
 
 void handleEvent() {
+    noteStillScreenEvent(CurrentEventId());
     switch (CurrentEventId()) {
     case EVENT_WINDOWCLOSE:
         ExitProgram();
@@ -85,6 +87,11 @@ void handleEvent() {
         game.paddle_y = float(CurrentEvent().y);
         break;
     case EVENT_TIMERTICK:
+        // The game-over screen nobody touches rests as the title does.
+        if (game.lifes >= 1)
+            wakeStillScreen();
+        else if (!stillScreenDrawsOnTick())
+            break;
         RequestRepaint(game.canvas);
         break;
     case EVENT_GADGETPAINT:

@@ -3,6 +3,7 @@
 #include "balls/spring.h"
 #include "core/canvas.h"
 #include "core/game_state.h"
+#include "core/still_screen.h"
 #include "notes/present_layers.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
@@ -236,6 +237,7 @@ void titleScreen() {
     // Presses from before the title are not choices made on it.
     for (int key : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_ENTER, KEY_SPACE}) KeyPresses(key);
     chosen = -1;
+    wakeStillScreen();
     for (;;) {
         // Tested before every event: holding Escape starts a game as last set up.
         if (KeyHeld(KEY_ESCAPE)) {
@@ -248,12 +250,20 @@ void titleScreen() {
             ExitProgram();
             break;
         case EVENT_TIMERTICK:
-            RequestRepaint(game.canvas);
+            // Nobody looks at a title in a window without the focus.
+            if (WindowUnfocused()) {
+                RestWhileUnfocused();
+                wakeStillScreen();
+            } else if (stillScreenDrawsOnTick()) {
+                RequestRepaint(game.canvas);
+            }
             break;
         case EVENT_GADGETPAINT:
             if (titleFrame()) return;
             break;
         default:
+            // A title nobody touches rests until input comes.
+            noteStillScreenEvent(CurrentEventId());
             break;
         }
     }

@@ -84,6 +84,8 @@ script_case 4 "frame -1000000000000 is more than 10000 title frames" "-100000000
 script_case 4 "'-1000000000001' is not a frame number" "-1000000000001 pointer 1 2"
 expect_refused "--hold needs --backend gl" --hold 5
 expect_refused "--hold needs --backend gl" --hold 5 --backend headless
+expect_refused "--canvas-hashes needs --backend gl" --canvas-hashes out.txt
+expect_refused "--canvas-hashes needs a file name" --canvas-hashes ""
 
 # Bad input is quoted short and escaped: a huge or binary token neither
 # floods nor garbles the terminal.

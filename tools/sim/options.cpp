@@ -92,10 +92,10 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
                 opts.help = true;
             continue;
         }
-        static const char* const valued[] = {"--seed",         "--difficulty", "--level",     "--frames",
-                                             "--script",       "--trace",      "--backend",   "--storm",
-                                             "--rss",          "--hold",       "--audio-out", "--balls",
-                                             "--canvas-scale", "--data-dir",   "--hands",     "--record"};
+        static const char* const valued[] = {
+            "--seed",         "--difficulty", "--level", "--frames", "--script",       "--trace",
+            "--backend",      "--storm",      "--rss",   "--hold",   "--audio-out",    "--balls",
+            "--canvas-scale", "--data-dir",   "--hands", "--record", "--canvas-hashes"};
         bool known = false;
         for (const char* v : valued) known = known || arg == v;
         if (!known) {
@@ -219,6 +219,12 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
                 return false;
             }
             opts.data_dir = value;
+        } else if (arg == "--canvas-hashes") {
+            if (value.empty()) {
+                error = "--canvas-hashes needs a file name";
+                return false;
+            }
+            opts.canvas_hashes = value;
         }
     }
     if ((opts.hands != 0 || !opts.record.empty()) && !opts.autopilot) {
@@ -234,6 +240,10 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
         error = "--hold needs --backend gl";
         return false;
     }
+    if (!opts.canvas_hashes.empty() && !opts.gl) {
+        error = "--canvas-hashes needs --backend gl";
+        return false;
+    }
     return true;
 }
 
@@ -244,6 +254,7 @@ const char* usageText() {
            "                    [--hold N]... [--canvas-scale N] [--sounds]\n"
            "                    [--audio-out FILE.wav] [--mute] [--balls N]\n"
            "                    [--data-dir DIR] [--hands keyboard|pad] [--record FILE]\n"
+           "                    [--canvas-hashes FILE]\n"
            "\n"
            "Runs the real game on the scripted platform: start-up, the title screen\n"
            "(the difficulty is clicked in its last frame), then N frames.\n"
@@ -297,6 +308,9 @@ const char* usageText() {
            "                    scored and is on disk for good, {\"score_not_kept\":...}\n"
            "                    when it could not be saved; without it nothing is read\n"
            "                    or written\n"
+           "  --canvas-hashes FILE  with gl: after every frame, title frames included,\n"
+           "                    write a hash of the canvas's pixels (at its resolution)\n"
+           "                    as one line to FILE\n"
            "\n"
            "Exit status:\n"
            "  0  done (also when the game quits)\n"

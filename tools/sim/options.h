@@ -27,6 +27,7 @@ struct SimOptions {
     bool mute = false;             // start muted, as the game's --mute
     int balls = 0;                 // extra balls served at the start of play
     std::string data_dir;          // keep the best scores here, as the game does (empty: none)
+    std::string canvas_hashes;     // gl: one hash of the canvas's pixels per frame into this file
     bool help = false;
 };
 

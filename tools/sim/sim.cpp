@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -34,6 +36,20 @@ struct TitleStuck {};
 constexpr long long kTitleGuard = 100000;
 
 void out(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+
+// FNV-1a over the canvas's pixels as the renderer holds them (its fine
+// pixels on a finer canvas), so two builds can be compared frame by frame.
+uint64_t canvasHash() {
+    std::unique_ptr<Pixmap> p = GrabPixmap(0, 0, 640, 480);
+    const std::vector<uint32_t>& px = p->HasDetail() ? p->fine : p->pixels;
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t c : px)
+        for (int i = 0; i < 4; ++i) {
+            h ^= (c >> (8 * i)) & 255u;
+            h *= 1099511628211ull;
+        }
+    return h;
+}
 
 double msSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
@@ -140,7 +156,14 @@ void Simulator::applyAutopilot(const AutopilotInput& in) {
     autopilot_left_ = in.left;
 }
 
+void Simulator::writeCanvasHash() {
+    if (!hashes_) return;
+    std::fprintf(hashes_, "%016llx\n", static_cast<unsigned long long>(canvasHash()));
+}
+
 void Simulator::firstTitleFrame() {
+    // The title frame before this wait has been shown.
+    if (title_frames_ > 0) writeCanvasHash();
     ++title_frames_;
     // Title frames are numbered -span .. -1; the difficulty is clicked in
     // frame -1 (and again in any title frame after it, should the script
@@ -216,6 +239,7 @@ void Simulator::endFrame() {
     open_ = false;
     ++done_;
     if (opts_.gl) frame_ms_.push_back(msSince(frame_start_));
+    writeCanvasHash();
     if (opts_.trace > 0 && (frame_ + 1) % opts_.trace == 0) out(traceLine(frame_));
     if (opts_.check) {
         std::string problem = checkState();
@@ -244,6 +268,8 @@ void Simulator::finish() {
     soundtrack_.close();
     if (record_) std::fclose(record_);
     record_ = nullptr;
+    if (hashes_) std::fclose(hashes_);
+    hashes_ = nullptr;
     if (opts_.dump) out(dumpState(scripted::ExitRequests()));
     if (opts_.rss_at >= 0)
         out("{\"frame\":" + std::to_string(frame_) + ",\"rss_kib\":" + std::to_string(residentKiB()) + "}\n");
@@ -300,6 +326,13 @@ int Simulator::run() {
         }
     }
 
+    if (!opts_.canvas_hashes.empty()) {
+        hashes_ = std::fopen(opts_.canvas_hashes.c_str(), "w");
+        if (!hashes_) {
+            std::fprintf(stderr, "kelvorin-sim: cannot write %s\n", opts_.canvas_hashes.c_str());
+            return 2;
+        }
+    }
     try {
         auto start = std::chrono::steady_clock::now();
         startup(false);

@@ -33,6 +33,7 @@ private:
     void finish();
     void soundFrame(long long next);
     void keepBalls();
+    void writeCanvasHash();
 
     SimOptions opts_;
     std::vector<ScriptEvent> events_;
@@ -54,6 +55,7 @@ private:
     std::vector<double> frame_ms_;  // --backend gl
     double startup_ms_ = 0.0;
     Soundtrack soundtrack_;
-    bool sound_started_ = false;  // a frame has begun whose sound is not yet taken
-    long long sound_frame_ = 0;   // that frame's number
+    bool sound_started_ = false;   // a frame has begun whose sound is not yet taken
+    long long sound_frame_ = 0;    // that frame's number
+    std::FILE* hashes_ = nullptr;  // --canvas-hashes
 };

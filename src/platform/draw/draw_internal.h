@@ -19,6 +19,7 @@ struct Image {
     bool has_alpha = false;
     std::vector<Pixmap> pixmaps;  // one per frame
     std::vector<uint8_t> stale;   // per frame: texture must be re-uploaded
+    int opaque = -1;              // frame 0 has no texel below full alpha (-1: not yet looked)
     std::vector<std::shared_ptr<const CollisionMask>> masks;  // per frame, built on demand
     // Per frame, the parts of a large picture that can show: rectangles
     // (x, y, w, h in texels) outside which every texel, and every texel a
@@ -124,6 +125,20 @@ public:
     virtual void Present(Graphics& g, int sync) = 0;
     // Remakes the target at resolution k with its picture scaled into it.
     virtual void Resize(Graphics& g, int k) = 0;
+    // Milliseconds to blend a few canvas-wide passes into a scratch target of
+    // the canvas's size at resolution k, waiting until done (0: not drawn).
+    virtual double FillCost(int width, int height, int k) { return 0.0; }
+    // One unscaled copy of a picture's frame 0, four vertices.
+    struct LayerQuad {
+        Image* image;
+        Vertex v[4];
+    };
+    // Blends under at alpha a0, then over at a1, in one pass where it can;
+    // false when the caller must draw them as two.
+    virtual bool FadeLayers(Graphics& g, const std::vector<LayerQuad>& under,
+                            const std::vector<LayerQuad>& over, float a0, float a1) {
+        return false;
+    }
 };
 
 Renderer& HeadlessRenderer();
@@ -139,6 +154,9 @@ bool SoftwareRenderer();
 // Large pictures are drawn only where they can show (on by default); tests
 // switch it off to compare against whole quads.
 void SetDrawVisiblePartsOnly(bool on);
+// A large picture drawn filtered in the same place again is drawn from the
+// canvas pixels it gave (on by default); tests switch it off to compare.
+void SetStillPicturesKept(bool on);
 // Frees an image's texture (the image is going away).
 void ReleaseTexture(Image& image);
 // How an image gives its texture back when it goes (set by the OpenGL
@@ -171,6 +189,13 @@ private:
     double window_start_ = -1.0;
     std::vector<double> samples_;
 };
+
+// The resolution a software renderer draws at, chosen once from the frames
+// it drew at 1: the largest k up to wanted whose frame, the frame at 1 times
+// what a canvas-wide pass costs at k over what it costs at 1 (fill_ms, by
+// k), fits within budget_ms. 1 when nothing else fits or nothing was measured.
+int ResolutionByMeasure(double frame_ms_at_1, const double fill_ms[5], int wanted,
+                        double budget_ms);
 
 // Decodes a PNG into ARGB pixels; false when the bytes are not a usable PNG.
 bool DecodePNG(const unsigned char* bytes, std::size_t size, Pixmap& out, bool& has_alpha);

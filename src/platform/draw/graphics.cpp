@@ -2,6 +2,7 @@
 // calls turned into quads for the target's renderer, and the recorder.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,6 +58,11 @@ float followed_scale = 0.0f;     // the shown scale the resolution last followed
 // A resolution chosen while following waits for the next frame the game
 // flips, so a picture shown again during a pause never changes.
 int pending_k = 0;
+// A software renderer starts at 1 and measures: the frames it draws there,
+// then once what a canvas-wide pass costs at each finer resolution.
+int probe_wanted = 0;  // 0: no measurement under way
+std::vector<double> probe_ms;
+constexpr int kProbeSkip = 2, kProbeFrames = 8;  // the first frames upload textures
 void readResolutionFromEnvironment() {
     if (resolution_chosen) return;
     resolution_chosen = true;
@@ -81,10 +87,15 @@ void followPresentation(Graphics& g) {
     followed_scale = shown;
     resolution_chosen = true;
     following = true;
-    // A software rasteriser is far from drawing a finer canvas in time (the
-    // frame budget would step it down to 1 after seconds of sluggish frames),
-    // so it keeps the design's resolution; a GPU follows the screen.
-    budget.Target(platform::SoftwareRenderer() ? 1 : CanvasResolutionFor(shown));
+    // A software rasteriser may be far from drawing a finer canvas in time
+    // (the frame budget would step it down after seconds of sluggish
+    // frames): it starts at the design's resolution and measures; a GPU
+    // follows the screen.
+    const int wanted = CanvasResolutionFor(shown);
+    const bool measure = platform::SoftwareRenderer() && wanted > 1;
+    probe_wanted = measure ? wanted : 0;
+    probe_ms.clear();
+    budget.Target(measure ? 1 : wanted);
     pending_k = budget.Resolution();
 }
 
@@ -338,6 +349,68 @@ void TileFill(const ImagePtr& image, float x, float y, int frame) {
     r.Quads(g, image.get(), frame, g.state.blend, on_pixels, v.data(), int(v.size() / 4));
 }
 
+namespace {
+// Every texel of frame 0 at full alpha (looked up once, again after a write).
+bool opaque(Image& im) {
+    if (im.opaque < 0) {
+        im.opaque = 1;
+        for (uint32_t c : im.pixmaps[0].pixels)
+            if ((c >> 24) != 255) {
+                im.opaque = 0;
+                break;
+            }
+    }
+    return im.opaque == 1;
+}
+}  // namespace
+
+void DrawFadeLayers(const ImagePtr& under, float under_y, const std::vector<LayerSprite>& over,
+                    float over_alpha) {
+    Graphics& g = cur();
+    Renderer& r = rendererOf(g);
+    const DrawState& s = g.state;
+    bool one_pass = !recorder && g.k >= 2 && r.Draws() && s.blend == ALPHABLEND && s.r == 255 &&
+                    s.g == 255 && s.b == 255 && g.cos_a == 1.0 && g.sin_a == 0.0 &&
+                    validFrame(under, 0) && opaque(*under) && g.width > 0 && g.height > 0;
+    std::vector<platform::Renderer::LayerQuad> below, above;
+    if (one_pass) {
+        Image& im = *under;
+        preparePictureSet(im, g);
+        const double w = im.width, h = im.height;
+        const double oy = double(under_y) - im.handle_y, ox = -double(im.handle_x);
+        one_pass = std::isfinite(oy);
+        double x0 = ox - std::floor(ox / w) * w, y0 = one_pass ? oy - std::floor(oy / h) * h : 0;
+        if (x0 > 0) x0 -= w;
+        if (y0 > 0) y0 -= h;
+        for (double ty = y0; one_pass && ty < g.height; ty += h)
+            for (double tx = x0; tx < g.width; tx += w) {
+                below.push_back({&im, {}});
+                placeAxisQuad(below.back().v, g, float(tx), float(ty), float(w), float(h));
+            }
+    }
+    for (const LayerSprite& sp : over) {
+        if (!one_pass) break;
+        if (!validFrame(sp.image, 0) || !opaque(*sp.image)) {
+            one_pass = false;
+            break;
+        }
+        Image& im = *sp.image;
+        preparePictureSet(im, g);
+        above.push_back({&im, {}});
+        placeAxisQuad(above.back().v, g, sp.x - im.handle_x, sp.y - im.handle_y, float(im.width),
+                      float(im.height));
+    }
+    if (!one_pass || !r.FadeLayers(g, below, above, s.alpha, over_alpha)) {
+        TileFill(under, 0.0f, under_y, 0);
+        SetBlend(ALPHABLEND);
+        SetAlpha(over_alpha);
+        for (const LayerSprite& sp : over) DrawSprite(sp.image, sp.x, sp.y, 0);
+        return;
+    }
+    SetBlend(ALPHABLEND);
+    SetAlpha(over_alpha);
+}
+
 void DrawRect(float x, float y, float w, float h) {
     record(DrawCall::Rect, nullptr, 0, x, y, w, h);
     Graphics& g = cur();
@@ -494,8 +567,52 @@ void FollowCanvasScale(double shown_scale) {
 
 namespace platform {
 
+int ResolutionByMeasure(double frame_ms_at_1, const double fill_ms[5], int wanted,
+                        double budget_ms) {
+    int best = 1;
+    if (!(frame_ms_at_1 > 0.0) || !(fill_ms[1] > 0.0)) return best;
+    for (int k = 2; k <= std::min(wanted, 4); ++k) {
+        if (!(fill_ms[k] > 0.0)) break;
+        if (frame_ms_at_1 * fill_ms[k] / fill_ms[1] > budget_ms) break;
+        best = k;
+    }
+    return best;
+}
+
+// The frames at 1 are in: the fill at each resolution decides, once.
+void measureResolution(Graphics& g) {
+    std::vector<double> v(probe_ms.begin() + kProbeSkip, probe_ms.end());
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    double fill[5] = {0, 0, 0, 0, 0};
+    fill[1] = g.renderer->FillCost(g.width, g.height, 1);
+    int wanted = probe_wanted;
+    probe_wanted = 0;
+    // Finer only while the coarser one fitted: k = 4 costs a tenth of a second.
+    for (int k = 2; k <= wanted; ++k) {
+        fill[k] = g.renderer->FillCost(g.width, g.height, k);
+        if (ResolutionByMeasure(v[v.size() / 2], fill, k, CanvasBudget::kBudgetMs) < k) break;
+    }
+    const int k = ResolutionByMeasure(v[v.size() / 2], fill, wanted, CanvasBudget::kBudgetMs);
+    if (const char* debug = std::getenv("KELVORIN_DEBUG"); debug && *debug)
+        std::fprintf(
+            stderr,
+            "%s: canvas resolution %d of %d (frame at 1: %.1f ms; canvas-wide passes at 1 to "
+            "4: %.2f %.2f %.2f %.2f ms)\n",
+            ProgramName(), k, wanted, v[v.size() / 2], fill[1], fill[2], fill[3], fill[4]);
+    if (k > 1) {
+        // The budget goes on watching the frames there.
+        budget.Target(k);
+        pending_k = budget.Resolution();
+    }
+}
+
 void NoteFrameTime(double t, double ms) {
     if (!following) return;
+    if (probe_wanted > 0 && current && current->renderer) {
+        probe_ms.push_back(ms);
+        if (int(probe_ms.size()) >= kProbeSkip + kProbeFrames) measureResolution(*current);
+        return;
+    }
     int k = budget.Note(t, ms);
     if (k != canvas_k) pending_k = k;
 }

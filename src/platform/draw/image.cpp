@@ -116,6 +116,7 @@ Pixmap* Lock(const ImagePtr& image, int frame, bool read, bool write) {
     if (!image || frame < 0 || frame >= image->frames) return nullptr;
     if (write) {
         image->stale[frame] = 1;
+        image->opaque = -1;
         image->masks[frame].reset();
         if (frame < int(image->visible.size())) image->visible[frame].clear();
     }

@@ -525,7 +525,21 @@ void PauseWhileAway() {
     s.input.ClearButtons();
 }
 
-bool GamePaused() { return Sys().paused != 0; }
+bool WindowUnfocused() {
+    Sys().backend->Pump();
+    return !Sys().focused || !Sys().shown;
+}
+
+void RestWhileUnfocused() {
+    platform::SystemState& s = Sys();
+    s.backend->Pump();
+    s.paused = 3;  // the window is still repainted when uncovered
+    // Ticks merge into one while waiting; the first after the rest draws.
+    while ((!s.focused || !s.shown) && !s.queue.Holds(EVENT_WINDOWCLOSE)) s.backend->WaitForEvent();
+    s.paused = 0;
+}
+
+bool GamePaused() { return Sys().paused == 1 || Sys().paused == 2; }
 
 InputDevice DeviceInUse() { return Sys().steer.Device(); }
 bool PadConnected() { return Sys().steer.Pads() > 0; }

@@ -109,7 +109,7 @@ struct SystemState {
     bool focused = true;  // the game window has the keyboard focus
     bool shown = true;    // the game window is mapped and not minimised
     bool away = false;    // focus or visibility lost, no press in the window since
-    int paused = 0;       // 0 playing, 1 WaitAnyKey, 2 PauseWhileAway
+    int paused = 0;       // 0 playing, 1 WaitAnyKey, 2 PauseWhileAway, 3 RestWhileUnfocused
     // The game asks WindowAway only in the frames where it plays (not on the
     // title or the game-over screen): a frame that asked holds the pointer.
     bool away_asked = false;  // since the last frame ended

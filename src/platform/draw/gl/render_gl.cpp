@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -38,6 +39,8 @@ bool load(F& fn, const char* name, const char* ext_name) {
 bool context_alive = true;
 
 constexpr int border = 1;  // pixels around each frame in its texture
+
+bool keep_still_pictures = true;
 
 // The software renderer builds and frees megabytes of scene memory every
 // frame; handing those pages back to the system and faulting them in again
@@ -144,6 +147,7 @@ public:
         if (image) tex = image->texture;
         noteDrawing();
         bindTarget(g);
+        if (filter == GL_LINEAR && image && drawBaked(g, *image, frame, blend, v, quads)) return;
         if (tex != batch_texture_ || blend != batch_blend_ || filter != batch_filter_) {
             flush();
             batch_texture_ = tex;
@@ -152,7 +156,9 @@ public:
             batch_filter_ = filter;
         }
         std::size_t at = batch_.size();
-        batch_.insert(batch_.end(), v, v + 4 * quads);
+        for (int q = 0; q < quads; ++q)
+            if (!leavesTargetAsItIs(blend, v + 4 * q))
+                batch_.insert(batch_.end(), v + 4 * q, v + 4 * q + 4);
         for (std::size_t i = at; i < batch_.size(); ++i) {
             Vertex& q = batch_[i];
             if (image) {
@@ -281,6 +287,104 @@ public:
         }
     }
 
+    bool FadeLayers(Graphics& g, const std::vector<LayerQuad>& under,
+                    const std::vector<LayerQuad>& over, float a0, float a1) override {
+        if (!g.fbo || !keep_still_pictures) return false;
+        const bool still_under = stillLayer(g, under_, under),
+                   still_over = stillLayer(g, over_, over);
+        // Drawn as two passes while either moves: composing every frame would cost more.
+        if (!still_under || !still_over) return false;
+        if (!under_.ready && !compose(g, under_)) return false;
+        if (!over_.ready && !compose(g, over_)) return false;
+        // a1 over + (1 - a1) (a0 under + (1 - a0) dst) = alpha (c over + (1 - c) under) + (1 -
+        // alpha) dst
+        const float alpha = a1 + (1.0f - a1) * a0;
+        if (!(alpha > 0.0f)) return true;  // nothing to add
+        const float c = a1 / alpha;
+        flush();
+        bindTarget(g);
+        noteDrawing();
+        applyBlend(ALPHABLEND);
+        bindTexture(over_.tex);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glActiveTexture(GL_TEXTURE1);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, under_.tex);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PREVIOUS);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_TEXTURE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB, GL_CONSTANT);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_ALPHA);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+        const float constant[4] = {0.0f, 0.0f, 0.0f, c};
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+        // Both layers hold the canvas bottom-up, as the canvas does.
+        const float W = float(g.width), H = float(g.height);
+        const Vertex q[4] = {{0, 0, 0, 1, 1, 1, 1, alpha},
+                             {W, 0, 1, 1, 1, 1, 1, alpha},
+                             {W, H, 1, 0, 1, 1, 1, alpha},
+                             {0, H, 0, 0, 1, 1, 1, alpha}};
+        const GLsizei stride = sizeof(Vertex);
+        glClientActiveTexture(GL_TEXTURE1);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, stride, &q[0].u);
+        glClientActiveTexture(GL_TEXTURE0);
+        glVertexPointer(2, GL_FLOAT, stride, &q[0].x);
+        glTexCoordPointer(2, GL_FLOAT, stride, &q[0].u);
+        glColorPointer(4, GL_FLOAT, stride, &q[0].r);
+        glDrawArrays(GL_QUADS, 0, 4);
+        glClientActiveTexture(GL_TEXTURE1);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glClientActiveTexture(GL_TEXTURE0);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glDisable(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        return true;
+    }
+
+    double FillCost(int width, int height, int k) override {
+        flush();
+        const int w = width * k, h = height * k;
+        if (w <= 0 || h <= 0 || w > max_texture_ || h > max_texture_) return 0.0;
+        GLuint tex = 0, fbo = 0;
+        glGenTextures(1, &tex);
+        bindTexture(tex);
+        setTextureParams(false);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     nullptr);
+        genFramebuffers(1, &fbo);
+        bindFramebuffer(GL_FRAMEBUFFER, fbo);
+        framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+        double ms = 0.0;
+        if (checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            glViewport(0, 0, w, h);
+            setProjection(width, height);
+            // Canvas-wide blended passes, as the background layers are; one
+            // first, untimed, so the renderer has its code for them.
+            drawNow(white_, ALPHABLEND, 0.0f, 0.0f, float(width), float(height), 0.0f, 0.0f, 1.0f,
+                    1.0f);
+            glFinish();
+            const double t0 = seconds();
+            for (int i = 0; i < 4; ++i)
+                drawNow(white_, ALPHABLEND, 0.0f, 0.0f, float(width), float(height), 0.0f, 0.0f,
+                        1.0f, 1.0f);
+            glFinish();
+            ms = (seconds() - t0) * 1000.0;
+        }
+        bindFramebuffer(GL_FRAMEBUFFER, 0);
+        deleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &tex);
+        bound_ = nullptr;
+        bound_texture_ = 0;
+        return ms;
+    }
+
     // The present layers' quads, in drawable pixels of the window's
     // framebuffer, which Present has bound.
     void OverlayQuads(Image* image, int frame, int blend, bool smooth, const Vertex* v, int quads) {
@@ -316,6 +420,12 @@ public:
     }
 
     void Release(Image& image) {
+        for (Baked& b : baked_)
+            if (b.image == &image) {
+                if (context_alive) dropBaked(b);
+                b.image = nullptr;
+                b.key.clear();
+            }
         if (!context_alive || !image.texture) return;
         if (batch_texture_ == image.texture) flush();
         if (batch_image_ == &image) batch_image_ = nullptr;
@@ -325,6 +435,220 @@ public:
     }
 
 private:
+    // A large picture drawn filtered in the same place twice running (the
+    // vignette stretched over the canvas) is kept as the canvas pixels it
+    // gives, and drawn from those with nearest sampling: the same fragments
+    // with the same colours, without filtering every one of them every frame.
+    struct Baked {
+        const Image* image = nullptr;
+        int frame = 0, k = 0, width = 0, height = 0;
+        std::vector<Vertex> key;  // the quads as drawn, colour taken out
+        int seen = 0;             // times drawn with this key
+        GLuint tex = 0, fbo = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // target pixels it covers
+    };
+    static constexpr int kBakedMinArea = 256 * 256;
+
+    bool drawBaked(Graphics& g, Image& image, int frame, int blend, const Vertex* v, int quads) {
+        // The bake covers a rectangle: only where its clear texels leave the
+        // target as it is.
+        if (blend != ALPHABLEND && blend != LIGHTBLEND && blend != MASKBLEND) return false;
+        if (!keep_still_pictures || image.width * image.height < kBakedMinArea || !g.fbo)
+            return false;
+        // One colour for the whole picture: the bake is drawn tinted by it.
+        for (int i = 1; i < 4 * quads; ++i)
+            if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a)
+                return false;
+        Baked* b = nullptr;
+        for (Baked& c : baked_)
+            if (c.image == &image && c.frame == frame) b = &c;
+        if (!b) {
+            baked_.emplace_back();
+            b = &baked_.back();
+            b->image = &image;
+            b->frame = frame;
+        }
+        bool same = b->k == g.k && b->width == g.width && b->height == g.height &&
+                    b->key.size() == std::size_t(4 * quads);
+        for (int i = 0; same && i < 4 * quads; ++i)
+            same = b->key[i].x == v[i].x && b->key[i].y == v[i].y && b->key[i].u == v[i].u &&
+                   b->key[i].v == v[i].v;
+        if (!same) {
+            b->key.assign(v, v + 4 * quads);
+            b->k = g.k;
+            b->width = g.width;
+            b->height = g.height;
+            b->seen = 1;
+            return false;  // drawn as it comes until it proves still
+        }
+        if (++b->seen == 2 && !bake(g, image, frame, *b)) return false;
+        if (!b->tex) return false;
+        flush();
+        const float k = float(g.k), tw = float(g.width * g.k), th = float(g.height * g.k);
+        const float X0 = float(b->x0) / k, X1 = float(b->x1) / k, Y0 = float(b->y0) / k,
+                    Y1 = float(b->y1) / k;
+        // The bake holds the canvas bottom-up, as the canvas does.
+        const float s0 = float(b->x0) / tw, s1 = float(b->x1) / tw;
+        const float t0 = 1.0f - float(b->y0) / th, t1 = 1.0f - float(b->y1) / th;
+        batch_texture_ = b->tex;
+        batch_image_ = nullptr;
+        batch_blend_ = blend;
+        batch_filter_ = GL_NEAREST;
+        const Vertex& c = v[0];
+        batch_.push_back({X0, Y0, s0, t0, c.r, c.g, c.b, c.a});
+        batch_.push_back({X1, Y0, s1, t0, c.r, c.g, c.b, c.a});
+        batch_.push_back({X1, Y1, s1, t1, c.r, c.g, c.b, c.a});
+        batch_.push_back({X0, Y1, s0, t1, c.r, c.g, c.b, c.a});
+        flush();
+        return true;
+    }
+
+    // Draws the picture's quads, untinted and unblended, into a clear
+    // target the size of the canvas: what each covered pixel samples.
+    bool bake(Graphics& g, Image& image, int frame, Baked& b) {
+        flush();
+        const int w = g.width * g.k, h = g.height * g.k;
+        if (!b.tex) {
+            glGenTextures(1, &b.tex);
+            genFramebuffers(1, &b.fbo);
+        }
+        bindTexture(b.tex);
+        setTextureParams(false);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     nullptr);
+        bindFramebuffer(GL_FRAMEBUFFER, b.fbo);
+        framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, b.tex, 0);
+        bound_ = nullptr;
+        if (checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            dropBaked(b);
+            bindTarget(g);
+            return false;
+        }
+        glViewport(0, 0, w, h);
+        setProjection(g.width, g.height);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Cell c;
+        cellOf(&image, frame, c);
+        float minx = 1e30f, miny = 1e30f, maxx = -1e30f, maxy = -1e30f;
+        batch_texture_ = image.texture;
+        batch_image_ = &image;
+        batch_blend_ = SOLIDBLEND;
+        batch_filter_ = GL_LINEAR;
+        for (Vertex q : b.key) {
+            minx = std::min(minx, q.x);
+            maxx = std::max(maxx, q.x);
+            miny = std::min(miny, q.y);
+            maxy = std::max(maxy, q.y);
+            q.u = (q.u * c.d + c.ou) * c.su;
+            q.v = (q.v * c.d + c.ov) * c.sv;
+            q.r = q.g = q.b = q.a = 1.0f;
+            batch_.push_back(q);
+        }
+        flush();
+        const float k = float(g.k);
+        b.x0 = std::clamp(int(std::floor(minx * k)), 0, w);
+        b.x1 = std::clamp(int(std::ceil(maxx * k)), 0, w);
+        b.y0 = std::clamp(int(std::floor(miny * k)), 0, h);
+        b.y1 = std::clamp(int(std::ceil(maxy * k)), 0, h);
+        bindTarget(g);
+        return b.x1 > b.x0 && b.y1 > b.y0;
+    }
+
+    void dropBaked(Baked& b) {
+        if (b.fbo) deleteFramebuffers(1, &b.fbo);
+        if (b.tex) glDeleteTextures(1, &b.tex);
+        if (bound_texture_ == b.tex) bound_texture_ = 0;
+        b.fbo = b.tex = 0;
+    }
+
+    // A canvas-wide layer kept as the canvas pixels it gives, while it stands still.
+    struct Layer {
+        std::vector<LayerQuad> key;
+        int k = 0, width = 0, height = 0;
+        bool ready = false;
+        GLuint tex = 0, fbo = 0;
+    };
+    Layer under_, over_;
+
+    // True when the layer is drawn as the last time; else remembers it.
+    static bool stillLayer(const Graphics& g, Layer& l, const std::vector<LayerQuad>& quads) {
+        bool same = l.k == g.k && l.width == g.width && l.height == g.height &&
+                    l.key.size() == quads.size();
+        for (std::size_t i = 0; same && i < quads.size(); ++i) {
+            same = quads[i].image == l.key[i].image;
+            for (int j = 0; same && j < 4; ++j)
+                same = quads[i].v[j].x == l.key[i].v[j].x && quads[i].v[j].y == l.key[i].v[j].y;
+        }
+        if (same) return true;
+        l.key = quads;
+        l.k = g.k;
+        l.width = g.width;
+        l.height = g.height;
+        l.ready = false;
+        return false;
+    }
+
+    // Draws the layer's pictures, unblended, into a texture the size of the canvas.
+    bool compose(Graphics& g, Layer& l) {
+        flush();
+        const int w = g.width * g.k, h = g.height * g.k;
+        if (!l.tex) {
+            glGenTextures(1, &l.tex);
+            genFramebuffers(1, &l.fbo);
+        }
+        bindTexture(l.tex);
+        setTextureParams(false);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     nullptr);
+        bindFramebuffer(GL_FRAMEBUFFER, l.fbo);
+        framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, l.tex, 0);
+        bound_ = nullptr;
+        const bool ok = checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (ok) {
+            glViewport(0, 0, w, h);
+            setProjection(g.width, g.height);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            for (const LayerQuad& q : l.key) {
+                Cell c;
+                if (!cellOf(q.image, 0, c)) continue;
+                if (q.image->texture != batch_texture_) flush();
+                batch_texture_ = q.image->texture;
+                batch_image_ = q.image;
+                batch_blend_ = SOLIDBLEND;
+                // Unscaled on whole pixels of the finer canvas when the picture has its texels.
+                const bool on_pixels = q.image->tex_detail == g.k &&
+                                       std::floor(q.v[0].x * g.k) == q.v[0].x * g.k &&
+                                       std::floor(q.v[0].y * g.k) == q.v[0].y * g.k;
+                batch_filter_ = on_pixels ? GL_NEAREST : GL_LINEAR;
+                for (Vertex v : q.v) {
+                    v.u = (v.u * c.d + c.ou) * c.su;
+                    v.v = (v.v * c.d + c.ov) * c.sv;
+                    v.r = v.g = v.b = v.a = 1.0f;
+                    batch_.push_back(v);
+                }
+            }
+            flush();
+        }
+        bindTarget(g);
+        l.ready = ok;
+        return ok;
+    }
+
+    // A quad whose every corner is clear (alpha blending, light, masked) or
+    // black (light) adds exactly nothing to any pixel: the software renderer
+    // would still spend its fill on it.
+    static bool leavesTargetAsItIs(int blend, const Vertex* q) {
+        if (blend != ALPHABLEND && blend != LIGHTBLEND && blend != MASKBLEND) return false;
+        bool clear = true, black = true;
+        for (int i = 0; i < 4; ++i) {
+            clear = clear && q[i].a == 0.0f;
+            black = black && q[i].r == 0.0f && q[i].g == 0.0f && q[i].b == 0.0f;
+        }
+        return clear || (blend == LIGHTBLEND && black);
+    }
+
     void resetState() {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -498,6 +822,9 @@ private:
     // The frame with its edge pixels repeated into the border, so filtering
     // at a frame's edge never reaches the neighbouring frame.
     void uploadFrame(Image& im, int f, int cell_w, int cell_h) {
+        // New pixels: a bake of the old ones must prove still again.
+        for (Baked& b : baked_)
+            if (b.image == &im && b.frame == f) b.key.clear();
         staging_.resize(std::size_t(cell_w) * cell_h);
         const Pixmap& p = im.pixmaps[f];
         const int d = im.tex_detail, fw = im.width * d, fh = im.height * d;
@@ -529,6 +856,7 @@ private:
     int batch_blend_ = 0;
     GLint batch_filter_ = GL_NEAREST;
     std::vector<uint32_t> staging_, readback_;
+    std::vector<Baked> baked_;
     bool frame_open_ = false;
     double frame_start_ = 0.0;
     struct Overlay final : OverlaySink {
@@ -571,6 +899,8 @@ Renderer* OpenGLRenderer() {
     }
     return instance;
 }
+
+void SetStillPicturesKept(bool on) { keep_still_pictures = on; }
 
 void ReleaseTexture(Image& image) {
     if (instance) instance->Release(image);

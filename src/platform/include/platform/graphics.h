@@ -116,6 +116,19 @@ const DrawState& CurrentDrawState();
 
 void DrawSprite(const ImagePtr& image, float x, float y, int frame);
 void TileFill(const ImagePtr& image, float x, float y, int frame);
+// One picture of DrawFadeLayers' upper layer, frame 0 centred at (x, y).
+struct LayerSprite {
+    ImagePtr image;
+    float x, y;
+};
+// The two canvas-wide layers a frame of play begins with: TileFill(under, 0,
+// under_y, 0) in the current state, then SetBlend(ALPHABLEND),
+// SetAlpha(over_alpha) and every picture of over drawn unscaled (over covers
+// the whole canvas). On a finer canvas, with both layers opaque and standing
+// still, the renderer may blend them in one pass, which differs from the two
+// passes by rounding only. Leaves the state as the two passes would.
+void DrawFadeLayers(const ImagePtr& under, float under_y, const std::vector<LayerSprite>& over,
+                    float over_alpha);
 void DrawRect(float x, float y, float w, float h);
 void DrawLine(float x1, float y1, float x2, float y2);
 void RenderText(const std::string& text, float x, float y);

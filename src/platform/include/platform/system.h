@@ -136,6 +136,13 @@ bool WindowAway();
 // the window has the focus again and a click or key press comes; that press
 // is used up. Closing the window ends the wait too; the WindowClose stays queued.
 void PauseWhileAway();
+// The window lacks the focus or is hidden, whether or not a press came since.
+bool WindowUnfocused();
+// While WindowUnfocused(): blocks, the last picture kept on screen, with
+// nothing drawn; returns as soon as the window has the focus and shows again.
+// No press is used up. Closing the window ends the wait too; the WindowClose
+// stays queued. For still screens, which have nothing to pause.
+void RestWhileUnfocused();
 // True while WaitAnyKey or PauseWhileAway is waiting.
 bool GamePaused();
 bool GamePausedByFocus();
