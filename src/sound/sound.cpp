@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "platform/system.h"
 
@@ -32,6 +33,10 @@ float TileTone(int row) {
     // The middle rows keep the recipes' own pitch.
     static constexpr int kSemitones[8] = {9, 7, 4, 2, 0, -3, -5, -8};
     return float(kSemitones[std::clamp(row, 0, 7)]) / 12.0f;
+}
+
+double KeyHz(int semitones_from_c4) {
+    return 440.0 * std::exp2(double(semitones_from_c4 - 9) / 12.0);
 }
 
 void SetSoundMuted(bool m) {
@@ -78,8 +83,10 @@ namespace sound {
 
 const audio::SoundSet& Sounds() {
     static const int first[] = {int(Sound::MenuHover), int(Sound::MenuChoice)};
+    // A busy game is no louder than a calm one: the hits together at most
+    // as loud as six full-strength hits a second.
     static const audio::SoundSet set{kSoundKinds, SoundRules(), renderKind, LiveSample,
-                                     640.0f,      first,        2};
+                                     640.0f,      first,        2,          6.0f};
     return set;
 }
 

@@ -3,7 +3,10 @@
 //   kelvorin-sound-report sounds [DIR]        a table per sound; DIR gets NAME.wav
 //   kelvorin-sound-report game NAME EVENTS [WAV]
 //                                             a row for the game; WAV gets the mix
+//   kelvorin-sound-report kinds NAME EVENTS   the row, then cues, merges, drops per kind
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -37,11 +40,30 @@ std::vector<float> left(const std::vector<float>& st) {
     return l;
 }
 
+// Tuned kinds: the farthest any row's hit, any version, sounds from the key (cents).
+double worstCents(Sound kind) {
+    double worst = 0.0;
+    for (int v = 0; v < sound::VariantCount(kind); ++v)
+        for (int row = 0; row < 8; ++row)
+            for (float tone : {TileTone(row), float(row % 2)})
+                worst = std::max(worst, CentsOffKey(PitchHz(SoundThroughMixer(kind, v, tone))));
+    return worst;
+}
+
+// The most alike two versions of a kind are, once pitch-matched.
+double mostAlike(Sound kind) {
+    const auto& clips = sound::SoundBank().clips[size_t(kind)];
+    double top = 0.0;
+    for (size_t a = 0; a < clips.size(); ++a)
+        for (size_t b = a + 1; b < clips.size(); ++b) top = std::max(top, PitchMatchedSimilarity(clips[a], clips[b]));
+    return top;
+}
+
 int sounds(const char* dir) {
-    std::printf("%-15s %3s %6s %7s %7s %7s %7s %7s %7s %6s\n", "sound", "var", "ms", "peak", "M max", "centr", "first",
-                "end", "step", "hp300");
-    std::printf("%-15s %3s %6s %7s %7s %7s %7s %7s %7s %6s\n", "", "", "", "dBFS", "LUFS", "Hz", "dBFS", "dBFS", "dB",
-                "LU");
+    std::printf("%-15s %3s %6s %7s %7s %7s %7s %7s %7s %6s %6s %5s\n", "sound", "var", "ms", "peak", "M max", "centr",
+                "first", "end", "step", "hp300", "pitch", "alike");
+    std::printf("%-15s %3s %6s %7s %7s %7s %7s %7s %7s %6s %6s %5s\n", "", "", "", "dBFS", "LUFS", "Hz", "dBFS", "dBFS",
+                "dB", "LU", "cents", "");
     const sound::Bank& bank = sound::SoundBank();
     int denormals = 0;
     for (int k = 0; k < kSoundKinds; ++k) {
@@ -65,16 +87,20 @@ int sounds(const char* dir) {
             first = PeakDb(l, a, sound::kRate / 1000);
             end = PeakDb(l, b - std::min(b - a, size_t(sound::kRate / 1000)), sound::kRate / 1000);
         }
-        std::printf("%-15s %3zu %6s %7.1f %7.1f %7.0f %7.1f %7.1f %7.1f %6.1f\n", SoundName(kind), clips.size(),
+        char pitch[16] = "-", alike[16] = "-";
+        if (sound::IsTuned(kind)) std::snprintf(pitch, sizeof pitch, "%.1f", worstCents(kind));
+        if (clips.size() > 1 && !sound::SoundRules()[k].tone_picks_variant)
+            std::snprintf(alike, sizeof alike, "%.2f", mostAlike(kind));
+        std::printf("%-15s %3zu %6s %7.1f %7.1f %7.0f %7.1f %7.1f %7.1f %6.1f %6s %5s\n", SoundName(kind), clips.size(),
                     clips.empty() ? "held" : std::to_string(int(ms)).c_str(), PeakDb(st), loud.momentary_max,
-                    CentroidHz(l), first, end, LargestStepDb(l), SmallSpeakerLossLu(l));
+                    CentroidHz(l), first, end, LargestStepDb(l), SmallSpeakerLossLu(l), pitch, alike);
         if (dir) WriteWav(std::string(dir) + "/" + SoundName(kind) + ".wav", st);
     }
     std::printf("denormal samples in the bank: %d\n", denormals);
     return 0;
 }
 
-int game(const char* name, const char* events, const char* wav) {
+int game(const char* name, const char* events, const char* wav, bool kinds) {
     std::ifstream in(events);
     if (!in) {
         std::fprintf(stderr, "kelvorin-sound-report: cannot read %s\n", events);
@@ -86,20 +112,38 @@ int game(const char* name, const char* events, const char* wav) {
         std::fprintf(stderr, "kelvorin-sound-report: %s: %s\n", events, error.c_str());
         return 2;
     }
-    const GameMix g = MixGame(frames);
+    const std::vector<Sound> watch = {Sound::PaddleHit, Sound::WallHit, Sound::TilePlain, Sound::TileGlass,
+                                      Sound::TileArmour};
+    const GameMix g = MixGame(frames, 1.0, watch);
     const Loudness l = MeasureStereo(g.out);
-    // The three kinds started most often in one second.
-    std::vector<int> order(kSoundKinds);
-    for (int k = 0; k < kSoundKinds; ++k) order[size_t(k)] = k;
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return g.busiest_second[a] != g.busiest_second[b] ? g.busiest_second[a] > g.busiest_second[b] : a < b;
-    });
-    std::string busiest;
-    for (int i = 0; i < 3; ++i)
-        busiest += std::string(i ? " " : "") + SoundName(Sound(order[size_t(i)])) + " " +
-                   std::to_string(g.busiest_second[order[size_t(i)]]);
-    std::printf("%-14s %6.0f %7.1f %5.1f %6.1f %6.1f %6.1f  %s\n", name, g.seconds, l.integrated, l.range, l.true_peak,
-                100.0 * g.limiting_share, 100.0 * g.limiting_3db_share, busiest.c_str());
+    const Grid grid = FrameGrid(g.out);
+    // The kind losing the largest share of its cues, and the share of wall and tile hits masked.
+    int worst = 0;
+    for (int k = 0; k < kSoundKinds; ++k)
+        if (DroppedShare(g, Sound(k)) > DroppedShare(g, Sound(worst))) worst = k;
+    auto masked = [&](std::initializer_list<Sound> ks) {
+        int m = 0, n = 0;
+        for (Sound k : ks) {
+            m += g.masked[int(k)];
+            n += g.onsets[int(k)];
+        }
+        return n > 0 ? 100.0 * m / n : 0.0;
+    };
+    std::printf("%-14s %6.0f %7.1f %5.1f %6.1f %6.1f %6.1f %6.1f %6.1f %-13s %5.1f %5.1f %5.1f %5.1f\n", name,
+                g.seconds, l.integrated, l.range, l.true_peak, 100.0 * g.limiting_share, 100.0 * g.limiting_3db_share,
+                100.0 * DroppedShare(g, Sound::PaddleHit), 100.0 * DroppedShare(g, Sound(worst)),
+                SoundName(Sound(worst)), masked({Sound::WallHit}),
+                masked({Sound::TilePlain, Sound::TileGlass, Sound::TileArmour}), grid.line_db, grid.modulation);
+    if (kinds) {
+        std::printf("  %-15s %6s %6s %7s %7s %7s\n", "kind", "cues", "starts", "merged%", "drop%", "masked%");
+        for (int k = 0; k < kSoundKinds; ++k) {
+            if (g.cues[k] == 0) continue;
+            std::printf("  %-15s %6d %6d %7.1f %7.1f %7s\n", SoundName(Sound(k)), g.cues[k], g.starts[k],
+                        100.0 * g.merged[k] / g.cues[k], 100.0 * DroppedShare(g, Sound(k)),
+                        g.onsets[k] ? std::to_string(int(std::lround(100.0 * g.masked[k] / g.onsets[k]))).c_str()
+                                    : "-");
+        }
+    }
     if (wav && !WriteWav(wav, g.out)) {
         std::fprintf(stderr, "kelvorin-sound-report: cannot write %s\n", wav);
         return 1;
@@ -111,15 +155,23 @@ int game(const char* name, const char* events, const char* wav) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "sounds") == 0) return sounds(argc >= 3 ? argv[2] : nullptr);
-    if (argc >= 4 && std::strcmp(argv[1], "game") == 0) return game(argv[2], argv[3], argc >= 5 ? argv[4] : nullptr);
+    const bool kinds = argc >= 4 && std::strcmp(argv[1], "kinds") == 0;
+    if (argc >= 4 && (kinds || std::strcmp(argv[1], "game") == 0))
+        return game(argv[2], argv[3], argc >= 5 ? argv[4] : nullptr, kinds);
     if (argc >= 2 && std::strcmp(argv[1], "game-header") == 0) {
-        std::printf("%-14s %6s %7s %5s %6s %6s %6s  %s\n", "game", "s", "I LUFS", "LRA", "dBTP", "lim%", ">3dB%",
-                    "most starts in one second");
+        // drop%: of the paddle's hits, and of the kind losing most; masked%: of
+        // wall and of tile hits; grid: the 62.5 Hz line in the envelope (dB over
+        // its neighbours, and its modulation in %).
+        std::printf("%-14s %6s %7s %5s %6s %6s %6s %6s %6s %-13s %5s %5s %5s %5s\n", "game", "s", "I LUFS", "LRA",
+                    "dBTP", "lim%", ">3dB%", "drop%", "drop%", "(worst)", "mask%", "mask%", "grid", "grid");
+        std::printf("%-14s %6s %7s %5s %6s %6s %6s %6s %6s %-13s %5s %5s %5s %5s\n", "", "", "", "", "", "", "",
+                    "paddle", "worst", "", "wall", "tile", "dB", "mod%");
         return 0;
     }
     std::fprintf(stderr,
                  "usage: kelvorin-sound-report sounds [DIR]\n"
                  "       kelvorin-sound-report game-header\n"
-                 "       kelvorin-sound-report game NAME EVENTS [WAV]\n");
+                 "       kelvorin-sound-report game NAME EVENTS [WAV]\n"
+                 "       kelvorin-sound-report kinds NAME EVENTS [WAV]   (the game's row, then per kind)\n");
     return 2;
 }
