@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,15 @@ TEST(SoundMix, EveryClipStartsAndEndsInSilenceWithoutDenormalsAtItsPartsLoudness
             ASSERT_GT(c.size(), 20 * kMs);
             EXPECT_LT(soundcheck::PeakDb(c, 0, kMs), -50.0);
             EXPECT_LT(soundcheck::PeakDb(c, c.size() - kMs), -50.0);
+            // The sound's own edges, past the silent lead: it rises over a
+            // millisecond or more and fades out, never steps in or stops short.
+            size_t on = 0, off = c.size();
+            while (on < c.size() && c[on] == 0.0f) ++on;
+            while (off > on && c[off - 1] == 0.0f) --off;
+            ASSERT_GT(off, on + 5 * kMs);
+            const double top = soundcheck::PeakDb(c);
+            EXPECT_LT(soundcheck::PeakDb(c, on, kMs / 4), top - 9.0) << "onset";
+            EXPECT_LT(soundcheck::PeakDb(c, off - kMs, kMs), top - 24.0) << "release";
             EXPECT_EQ(soundcheck::CountDenormals(c), 0);
             // The game's own meter agrees with the library's, and the clip sits
             // at its part's loudness unless its peak had to be held down.
@@ -271,30 +281,119 @@ TEST(SoundMix, ImportantSoundsKeepTheirVoicesAndHaveRoomKeptForThem) {
     EXPECT_EQ(n.ActiveVoices(High), audio::Mixer::kVoices);
 }
 
-TEST(SoundMix, NoKindStartsMoreThanTwelveTimesInAnySecond) {
-    // A hit every frame from everywhere, for three seconds, of every clip kind.
+TEST(SoundMix, CuesLandingTogetherAreOneStrongerStartBetweenThemAndNoneIsDropped) {
+    // Three equal hits in one frame, at the left, the middle and the right,
+    // against one alone at the middle.
+    auto hits = [](std::initializer_list<float> xs) {
+        sound::Mixer m;
+        for (float x : xs) m.Play({Sound::PaddleHit, x, 1.0f, 0.0f});
+        EXPECT_EQ(m.Starts(Sound::PaddleHit), 1);
+        EXPECT_EQ(m.Merged(Sound::PaddleHit), int(xs.size()) - 1);
+        EXPECT_EQ(m.Dropped(Sound::PaddleHit), 0);
+        return render(m, sound::kRate / 2);
+    };
+    const std::vector<float> three = hits({40.0f, 320.0f, 600.0f}), one = hits({320.0f});
+    const size_t n = three.size() / 2;
+    double l = 0.0, r = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        l += double(three[2 * i]) * three[2 * i];
+        r += double(three[2 * i + 1]) * three[2 * i + 1];
+    }
+    EXPECT_NEAR(10.0 * std::log10(l / r), 0.0, 0.5);  // in the middle of them
+    // As loud as the three together (4.8 dB over one), within the jitter of a level.
+    EXPECT_NEAR(rmsDb(three, 0, n) - rmsDb(one, 0, n), 4.8, 1.6);
+
+    // A hit every frame from everywhere, for three seconds, of every clip
+    // kind: each cue is heard (started or merged), none dropped.
     for (int k = 0; k < kSoundKinds; ++k) {
         const Sound kind = Sound(k);
         if (sound::IsHeld(kind)) continue;
         SCOPED_TRACE(SoundName(kind));
         sound::Mixer m;
-        std::vector<int> per_frame;
-        sound::Noise r(3);
+        sound::Noise rnd(3);
+        int cues = 0;
         for (int f = 0; f < 190; ++f) {
-            const int before = m.Starts(kind);
-            m.Play({kind, 640.0f * r.unit(), 1.0f, 0.0f});
+            for (int i = 0; i < 1 + f % 3; ++i, ++cues) m.Play({kind, 640.0f * rnd.unit(), 1.0f, 0.0f});
             render(m, sound::kFrameSamples);
-            per_frame.push_back(m.Starts(kind) - before);
         }
-        int most = 0;
-        for (size_t f = 0; f + 63 <= per_frame.size(); ++f) {
-            int n = 0;
-            for (size_t i = f; i < f + 63; ++i) n += per_frame[i];
-            most = std::max(most, n);
-        }
-        EXPECT_LE(most, 12);
-        EXPECT_GE(most, 8);  // still heard often
+        EXPECT_EQ(m.Cues(kind), cues);
+        EXPECT_EQ(m.Dropped(kind), 0);
+        EXPECT_EQ(m.Starts(kind) + m.Merged(kind), m.Cues(kind));
+        EXPECT_GE(m.Starts(kind), 40);  // merged within a frame, or the same hit again at once, no more
     }
+}
+
+TEST(SoundMix, TunedHitsSoundTheirNoteOfTheKeyWhateverTheVersion) {
+    for (int k = 0; k < kSoundKinds; ++k) {
+        const Sound kind = Sound(k);
+        if (!sound::IsTuned(kind)) continue;
+        // A tile's tone is its row's; the other tuned kinds take 0 or 1.
+        const float spread = sound::SoundRules()[k].tone_spread;
+        std::vector<float> tones;
+        for (int row = 0; row < (spread == 1.0f ? 8 : 2); ++row)
+            tones.push_back(spread == 1.0f ? TileTone(row) : float(row));
+        const double base = soundcheck::PitchHz(soundcheck::SoundThroughMixer(kind, 0, 0.0f));
+        EXPECT_LT(soundcheck::CentsOffKey(base), 5.0) << SoundName(kind) << " " << base << " Hz";
+        for (int v = 0; v < sound::VariantCount(kind); ++v)
+            for (float tone : tones) {
+                const double hz = soundcheck::PitchHz(soundcheck::SoundThroughMixer(kind, v, tone));
+                const double cents = 1200.0 * std::log2(hz / base) - 1200.0 * double(spread * tone);
+                EXPECT_LT(std::fabs(cents), 5.0)
+                    << SoundName(kind) << " version " << v << " tone " << tone << ": " << hz << " Hz";
+                EXPECT_LT(soundcheck::CentsOffKey(hz), 5.0) << SoundName(kind) << " " << hz << " Hz";
+            }
+    }
+}
+
+TEST(SoundMix, VersionsOfASoundDifferInTimbreNotOnlyInPitch) {
+    const sound::Bank& bank = sound::SoundBank();
+    for (int k = 0; k < kSoundKinds; ++k) {
+        const auto& clips = bank.clips[size_t(k)];
+        if (clips.size() < 2 || sound::SoundRules()[k].tone_picks_variant) continue;
+        for (size_t a = 0; a < clips.size(); ++a)
+            for (size_t b = a + 1; b < clips.size(); ++b)
+                EXPECT_LT(soundcheck::PitchMatchedSimilarity(clips[a], clips[b]), 0.9)
+                    << SoundName(Sound(k)) << " versions " << a << " and " << b;
+    }
+}
+
+TEST(SoundMix, OnsetsFallAnywhereInTheFrameSoABusyPassageShowsNoGrid) {
+    // A minute of hits, about one a frame.
+    auto busy = [](bool) {
+        sound::Mixer m;
+        sound::Noise rnd(11);
+        std::vector<float> st;
+        const Sound ks[] = {Sound::WallHit, Sound::PaddleHit, Sound::TilePlain, Sound::CeilingHit};
+        for (int f = 0; f < 60 * 60; ++f) {
+            for (Sound k : ks)
+                if (rnd.unit() < 0.3f) m.Play({k, 640.0f * rnd.unit(), 0.5f + rnd.unit(), 0.0f});
+            const std::vector<float> part = render(m, sound::kFrameSamples);
+            st.insert(st.end(), part.begin(), part.end());
+        }
+        return soundcheck::FrameGrid(st);
+    };
+    const soundcheck::Grid g = busy(true);
+    EXPECT_LT(g.line_db, 4.0);
+    EXPECT_LT(g.modulation, 3.0);
+}
+
+TEST(SoundMix, ABusyStretchIsNoLouderThanACalmOne) {
+    // Hits at two a second against twenty a second, for twelve seconds.
+    auto stretch = [](float per_second) {
+        sound::Mixer m;
+        sound::Noise rnd(17);
+        std::vector<float> st;
+        const Sound ks[] = {Sound::WallHit, Sound::PaddleHit, Sound::TilePlain, Sound::CeilingHit};
+        for (int f = 0; f < 60 * 12; ++f) {
+            if (rnd.unit() < per_second / 62.5f) m.Play({ks[rnd.next() % 4], 640.0f * rnd.unit(), 1.0f, 0.0f});
+            const std::vector<float> part = render(m, sound::kFrameSamples);
+            st.insert(st.end(), part.begin(), part.end());
+        }
+        return soundcheck::MeasureStereo(st).integrated;
+    };
+    // Ten times the hits would be 10 LU louder at a fixed level each.
+    const double calm = stretch(2.0f), busy = stretch(20.0f);
+    EXPECT_LT(busy - calm, 3.0) << calm << " against " << busy << " LUFS";
 }
 
 // --- rolling ----------------------------------------------------------------
@@ -387,8 +486,8 @@ TEST(SoundMix, AQuickRunOfStartsClimbsAScaleAndAPauseEndsIt) {
         m.Play({Climb, 320.0f, 1.0f, 0.0f});
         const std::vector<float> st = render(m, 9600);  // 200 ms: the next is quick
         int crossings = 0;
-        // Over 100 ms, inside the clip at any of its pitches.
-        for (size_t i = 2 * 200; i < 2 * 5000; i += 2) crossings += (st[i - 2] < 0.0f) != (st[i] < 0.0f);
+        // Over 100 ms, past the onset's place in the frame, inside the clip at any of its pitches.
+        for (size_t i = 2 * 1000; i < 2 * 5800; i += 2) crossings += (st[i - 2] < 0.0f) != (st[i] < 0.0f);
         return double(crossings);
     };
     const double first = pitch(), second = pitch(), third = pitch();

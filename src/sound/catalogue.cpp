@@ -44,6 +44,7 @@ constexpr audio::SoundRule rule(int voices, int variants, Kind kind, float sprea
     r.tone_picks_variant = kind == ToneVariant;
     r.ladder = kind == Ladder;
     r.ducks = part.ducks;
+    r.merges = kind != Held && kind != Roll;
     r.priority = part.priority;
     r.tone_spread = spread;
     r.pitch_jitter = jitter;

@@ -41,8 +41,8 @@ Buf render(Sound kind, int variant) {
     case Sound::PaddleHit: {  // glassy plink
         static const Timbre t[3] = {
             {{2.76f, 5.4f, 8.9f}, {0.5f, 0.22f, 0.0f}, 1.0f, 1.0f, 1.0f, 1.0f},
-            {{2.0f, 3.9f, 6.1f}, {0.2f, 0.35f, 0.12f}, 1.7f, 0.6f, 0.5f, 0.6f},
-            {{3.2f, 4.6f, 7.3f}, {0.7f, 0.4f, 0.2f}, 0.55f, 1.4f, 1.8f, 1.5f}};
+            {{2.0f, 3.0f, 4.0f}, {0.6f, 0.3f, 0.2f}, 3.0f, 0.6f, 0.5f, 0.6f},
+            {{3.2f, 4.6f, 7.3f}, {0.9f, 0.6f, 0.3f}, 0.35f, 1.4f, 1.8f, 1.5f}};
         const Timbre& v = timbre(variant, t);
         Buf b = silence(0.35f);
         const double f = 659.26;  // E5
@@ -93,7 +93,7 @@ Buf render(Sound kind, int variant) {
         static const Timbre t[3] = {
             {{2.0f, 2.76f, 4.1f}, {0.3f, 0.35f, 0.0f}, 1.0f, 1.0f, 1.0f, 1.0f},
             {{3.0f, 4.0f, 5.0f}, {0.45f, 0.1f, 0.2f}, 1.9f, 0.6f, 0.5f, 0.7f},
-            {{2.3f, 3.4f, 4.6f}, {0.15f, 0.6f, 0.3f}, 0.5f, 1.5f, 1.8f, 1.4f}};
+            {{2.3f, 3.4f, 4.6f}, {0.15f, 0.6f, 0.3f}, 0.35f, 1.5f, 1.8f, 1.4f}};
         const Timbre& v = timbre(variant, t);
         Buf b = silence(0.25f);
         const double f = KeyHz(24);
@@ -188,11 +188,12 @@ Buf render(Sound kind, int variant) {
     }
     case Sound::TokenCatch: {  // two-note chime, G6 and C7 (a fifth higher for a big pay)
         Buf b = silence(0.45f);
-        const float decay[3] = {1.0f, 1.8f, 0.55f}, second[3] = {1.0f, 0.6f, 1.3f};
+        const float decay[3] = {1.0f, 2.6f, 0.4f}, second[3] = {1.0f, 0.6f, 1.3f};
         const int w = std::clamp(variant, 0, 2);
         bell(b, 0.0f, KeyHz(31), 1.0f, 0.15f * decay[w]);
         bell(b, 0.06f, KeyHz(36), second[w], 0.18f * decay[w]);
-        if (w == 2) ring(b, 0.06f, {{KeyHz(36) * 5.03, 0.25f, 0.04f}});
+        if (w == 1) ring(b, 0.0f, {{KeyHz(43), 0.5f, 0.1f}});  // G7 over the first
+        if (w == 2) ring(b, 0.06f, {{KeyHz(36) * 5.03, 0.5f, 0.04f}});
         return finish(std::move(b));
     }
     case Sound::CapsuleCatch: {                    // bright rising arpeggio, one per good capsule
@@ -275,11 +276,16 @@ Buf render(Sound kind, int variant) {
             const float t = float(i) / kRate;
             ph += kTwoPi * 140.0 * (1.0 + 0.35 * std::exp(-t / 0.03)) / kRate;
             float s = 0.0f;
-            // Plucked nearer the end or the middle: odd or even overtones stronger.
+            // Plucked nearer the end or the middle: its overtones in another balance.
+            static const float weight[4][7] = {{1.0f, 0.71f, 0.58f, 0.5f, 0.45f, 0.41f, 0.38f},
+                                               {1.0f, 0.1f, 0.6f, 0.05f, 0.4f, 0.03f, 0.3f},
+                                               {0.5f, 1.0f, 0.3f, 0.6f, 0.2f, 0.3f, 0.1f},
+                                               {0.6f, 0.4f, 0.9f, 0.7f, 0.8f, 0.6f, 0.5f}};
+            static const float kBase[4] = {4.0f, 12.0f, 1.5f, 7.0f};
+            const int w = std::clamp(variant, 0, 3);
             for (int h = 1; h <= 7; ++h)
-                s += std::exp(-t * (4.0f + (1.0f + 0.5f * float(variant)) * float(h))) /
-                     std::pow(float(h), 0.3f + 0.25f * float(variant)) *
-                     (variant % 2 == 1 && h % 2 == 0 ? 0.3f : 1.0f) * float(std::sin(ph * h));
+                s += std::exp(-t * (kBase[w] + (1.0f + 0.5f * float(w)) * float(h))) *
+                     weight[w][h - 1] * float(std::sin(ph * h));
             b[i] = s;
         }
         noiseBurst(b, n, 0.0f, 0.01f, 1500, 1500, 2.0, 0.5f, 0.0005f, 0.002f);

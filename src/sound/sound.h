@@ -100,6 +100,12 @@ public:
         : audio::Mixer(Sounds(), seed, wait_for_bank) {}
     using audio::Mixer::Starts;
     int Starts(Sound kind) const { return audio::Mixer::Starts(int(kind)); }
+    using audio::Mixer::Cues;
+    using audio::Mixer::Dropped;
+    using audio::Mixer::Merged;
+    int Cues(Sound kind) const { return audio::Mixer::Cues(int(kind)); }
+    int Merged(Sound kind) const { return audio::Mixer::Merged(int(kind)); }
+    int Dropped(Sound kind) const { return audio::Mixer::Dropped(int(kind)); }
     void Play(const SoundEvent& e) { audio::Mixer::Play({int(e.kind), e.x, e.strength, e.tone}); }
     using audio::Mixer::ActiveVoices;
     int ActiveVoices(Sound kind) const { return audio::Mixer::ActiveVoices(int(kind)); }

@@ -6,10 +6,10 @@
 //   kelvorin-sound-report kinds NAME EVENTS   the row, then cues, merges, drops per kind
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,10 +43,12 @@ std::vector<float> left(const std::vector<float>& st) {
 // Tuned kinds: the farthest any row's hit, any version, sounds from the key (cents).
 double worstCents(Sound kind) {
     double worst = 0.0;
+    // A tile's tone is its row's; the other tuned kinds take 0 or 1.
+    const bool rows = sound::SoundRules()[int(kind)].tone_spread == 1.0f;
     for (int v = 0; v < sound::VariantCount(kind); ++v)
-        for (int row = 0; row < 8; ++row)
-            for (float tone : {TileTone(row), float(row % 2)})
-                worst = std::max(worst, CentsOffKey(PitchHz(SoundThroughMixer(kind, v, tone))));
+        for (int row = 0; row < (rows ? 8 : 2); ++row)
+            worst =
+                std::max(worst, CentsOffKey(PitchHz(SoundThroughMixer(kind, v, rows ? TileTone(row) : float(row)))));
     return worst;
 }
 
@@ -138,10 +140,10 @@ int game(const char* name, const char* events, const char* wav, bool kinds) {
         std::printf("  %-15s %6s %6s %7s %7s %7s\n", "kind", "cues", "starts", "merged%", "drop%", "masked%");
         for (int k = 0; k < kSoundKinds; ++k) {
             if (g.cues[k] == 0) continue;
-            std::printf("  %-15s %6d %6d %7.1f %7.1f %7s\n", SoundName(Sound(k)), g.cues[k], g.starts[k],
-                        100.0 * g.merged[k] / g.cues[k], 100.0 * DroppedShare(g, Sound(k)),
-                        g.onsets[k] ? std::to_string(int(std::lround(100.0 * g.masked[k] / g.onsets[k]))).c_str()
-                                    : "-");
+            std::printf(
+                "  %-15s %6d %6d %7.1f %7.1f %7s\n", SoundName(Sound(k)), g.cues[k], g.starts[k],
+                100.0 * g.merged[k] / g.cues[k], 100.0 * DroppedShare(g, Sound(k)),
+                g.onsets[k] ? std::to_string(int(std::lround(100.0 * g.masked[k] / g.onsets[k]))).c_str() : "-");
         }
     }
     if (wav && !WriteWav(wav, g.out)) {

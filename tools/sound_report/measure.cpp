@@ -191,8 +191,7 @@ namespace {
 std::vector<double> bandLevels(const std::vector<float>& x, size_t n) {
     constexpr size_t kFft = 4096;
     std::vector<std::complex<double>> a(kFft);
-    for (size_t i = 0; i < n && i < kFft; ++i)
-        a[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n)));
+    for (size_t i = 0; i < n && i < kFft; ++i) a[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n)));
     fft(a);
     std::vector<double> bands;
     for (int b = 0; b < 22; ++b) {

@@ -64,12 +64,12 @@ std::vector<std::vector<SoundEvent>> ReadEvents(std::istream& in, std::string& e
 struct GameMix {
     std::vector<float> out;  // stereo, interleaved
     double seconds = 0.0;
-    double limiting_share = 0.0;           // samples reduced by more than 0.1 dB
-    double limiting_3db_share = 0.0;       // samples reduced by more than 3 dB
-    int starts[kSoundKinds] = {};          // voices started, per kind
-    int cues[kSoundKinds] = {};            // events played, per kind
-    int merged[kSoundKinds] = {};          // heard within another's start
-    int dropped[kSoundKinds] = {};         // unheard
+    double limiting_share = 0.0;      // samples reduced by more than 0.1 dB
+    double limiting_3db_share = 0.0;  // samples reduced by more than 3 dB
+    int starts[kSoundKinds] = {};     // voices started, per kind
+    int cues[kSoundKinds] = {};       // events played, per kind
+    int merged[kSoundKinds] = {};     // heard within another's start
+    int dropped[kSoundKinds] = {};    // unheard
     // Of the watched kinds' onsets, those with no band within 6 dB of the
     // rest of the mix over their first 50 ms (masked), and how many.
     int masked[kSoundKinds] = {};

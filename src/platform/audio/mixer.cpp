@@ -206,7 +206,7 @@ void Mixer::Play(const Cue& e) {
     for (Voice& v : voices_) {
         if (!v.active || v.kind != kind || v.fade != 0 || !v.clip) continue;
         const uint64_t age = clock_ - v.start_sample;
-        if (age < uint64_t(kMergeWindow)) {
+        if (rule.merges && age < uint64_t(kMergeWindow)) {
             // Landing together: one start, as loud as both, between them.
             const float w = cue_gain * cue_gain;
             const float d = density(kind, w / 0.81f);

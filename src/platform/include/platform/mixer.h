@@ -47,6 +47,7 @@ struct SoundRule {
     bool tone_picks_variant = false;  // the tone names the version; else a random one
     bool ladder = false;              // quick successive starts climb a scale
     bool ducks = false;               // the rest of the mix steps back while it sounds
+    bool merges = false;              // cues landing together are one start (kMergeWindow)
     int priority = 0;                 // 0 to 4: who keeps a voice when they run short
     float tone_spread = 0.0f;         // octaves of pitch per unit of tone
     float pitch_jitter = 0.0f;        // random pitch change, octaves
