@@ -176,11 +176,17 @@ TEST_F(SoundEvents, WallsCeilingAndPaddleAnswerTheBall) {
         game.gravity = 0.0f;
         game.ball_speed = 20;
         Ball* b = ball(c.x, c.y, c.dx, c.dy);
+        const float speed = b->ballspeed;
         b->Update(0.0f, 0.0f);
         const std::vector<SoundEvent> got = TakeSoundEvents();
         ASSERT_EQ(names(kinds(got)), SoundName(c.want));
         EXPECT_FLOAT_EQ(got[0].tone, c.tone);
-        EXPECT_GT(got[0].strength, 0.0f);
+        // As hard as the ball came: across a wall or the ceiling, or its speed at the paddle.
+        const float hard = c.want == Sound::WallHit      ? std::fabs(c.dx) / 8.0f
+                           : c.want == Sound::CeilingHit ? std::fabs(c.dy) / 8.0f
+                                                         : speed / 10.0f;
+        EXPECT_NEAR(got[0].strength, hard, 0.1f * hard);  // the ball's speed settles within the frame
+        EXPECT_GT(got[0].strength, 0.5f);
         // A ball moving on in open space is silent.
         b->Update(0.0f, 0.0f);
         EXPECT_TRUE(TakeSoundEvents().empty());
@@ -211,6 +217,7 @@ TEST_F(SoundEvents, CatchesSoundByWhatIsCaught) {
         ASSERT_EQ(names(kinds(got)), SoundName(c.want));
         EXPECT_EQ(got[0].tone, c.tone);
         EXPECT_EQ(got[0].x, 330.0f);
+        EXPECT_EQ(got[0].strength, 1.0f);  // a catch at full strength
         // Bounced pieces are not caught again, and make no sound.
         if (game.tiles.Count() > 1) {
             t->Update();

@@ -1,5 +1,7 @@
 // The sound catalogue as data: names, the rules the mixer plays each sound
 // by, and the parts of the mix that set their loudness.
+#include <cmath>
+
 #include "sound/sound.h"
 
 namespace {
@@ -76,6 +78,10 @@ const double kLoudness[kSoundKinds] = {
 };
 
 }  // namespace
+
+double KeyHz(int semitones_from_c4) {
+    return 440.0 * std::exp2(double(semitones_from_c4 - 9) / 12.0);
+}
 
 const char* SoundName(Sound kind) {
     const int k = int(kind);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 
 #include "platform/system.h"
 
@@ -33,10 +32,6 @@ float TileTone(int row) {
     // The middle rows keep the recipes' own pitch.
     static constexpr int kSemitones[8] = {9, 7, 4, 2, 0, -3, -5, -8};
     return float(kSemitones[std::clamp(row, 0, 7)]) / 12.0f;
-}
-
-double KeyHz(int semitones_from_c4) {
-    return 440.0 * std::exp2(double(semitones_from_c4 - 9) / 12.0);
 }
 
 void SetSoundMuted(bool m) {
