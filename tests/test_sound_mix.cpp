@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -154,6 +155,33 @@ TEST(SoundMix, EveryClipStartsAndEndsInSilenceWithoutDenormalsAtItsPartsLoudness
             if (soundcheck::PeakDb(c) < Db(0.69)) EXPECT_GE(lufs, sound::ClipLoudness(kind) - 0.3);
             EXPECT_LE(soundcheck::PeakDb(c), Db(0.7) + 0.01);
         }
+    }
+}
+
+TEST(SoundMix, EveryClipIsWhatItWasOrTheTableWasUpdatedKnowingly) {
+    const std::string path = KELVORIN_SOURCE_DIR "/tests/support/sound_fingerprints.txt";
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::vector<soundcheck::Fingerprint> was;
+    for (std::string line; std::getline(in, line);) {
+        soundcheck::Fingerprint f;
+        if (soundcheck::ParseFingerprint(line, f)) was.push_back(f);
+    }
+    const std::vector<soundcheck::Fingerprint> now = soundcheck::Fingerprints();
+    ASSERT_EQ(now.size(), was.size()) << "clips added or gone: kelvorin-sound-report fingerprints > " << path;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const auto &a = now[i], &b = was[i];
+        SCOPED_TRACE("now " + soundcheck::FormatFingerprint(a) + ", was " + soundcheck::FormatFingerprint(b) +
+                     " (if meant: kelvorin-sound-report fingerprints > tests/support/sound_fingerprints.txt)");
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.variant, b.variant);
+        EXPECT_EQ(a.samples, b.samples);
+        // Rendering is deterministic: the table's rounding is the tolerance.
+        EXPECT_NEAR(a.lufs, b.lufs, 0.011);
+        EXPECT_NEAR(a.peak, b.peak, 0.011);
+        EXPECT_NEAR(a.centroid, b.centroid, 0.011);
+        if (b.pitch > 0.0) EXPECT_NEAR(a.pitch, b.pitch, 0.0011);
+        EXPECT_EQ(a.pitch > 0.0, b.pitch > 0.0);
     }
 }
 

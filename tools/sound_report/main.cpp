@@ -4,6 +4,7 @@
 //   kelvorin-sound-report game NAME EVENTS [WAV]
 //                                             a row for the game; WAV gets the mix
 //   kelvorin-sound-report kinds NAME EVENTS   the row, then cues, merges, drops per kind
+//   kelvorin-sound-report fingerprints        what every clip is (tests/support/sound_fingerprints.txt)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -157,6 +158,15 @@ int game(const char* name, const char* events, const char* wav, bool kinds) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "sounds") == 0) return sounds(argc >= 3 ? argv[2] : nullptr);
+    if (argc >= 2 && std::strcmp(argv[1], "fingerprints") == 0) {
+        std::printf(
+            "# What every clip was: name, version, samples, loudest 400 ms (LUFS), peak (dBFS), spectral centroid "
+            "(Hz),\n"
+            "# pitch (Hz, tuned kinds; 0: none). Written by kelvorin-sound-report fingerprints; a change\n"
+            "# to a sound updates it knowingly (tests/test_sound_mix.cpp compares).\n");
+        for (const Fingerprint& f : Fingerprints()) std::printf("%s\n", FormatFingerprint(f).c_str());
+        return 0;
+    }
     const bool kinds = argc >= 4 && std::strcmp(argv[1], "kinds") == 0;
     if (argc >= 4 && (kinds || std::strcmp(argv[1], "game") == 0))
         return game(argv[2], argv[3], argc >= 5 ? argv[4] : nullptr, kinds);
@@ -174,6 +184,7 @@ int main(int argc, char** argv) {
                  "usage: kelvorin-sound-report sounds [DIR]\n"
                  "       kelvorin-sound-report game-header\n"
                  "       kelvorin-sound-report game NAME EVENTS [WAV]\n"
-                 "       kelvorin-sound-report kinds NAME EVENTS [WAV]   (the game's row, then per kind)\n");
+                 "       kelvorin-sound-report kinds NAME EVENTS [WAV]   (the game's row, then per kind)\n"
+                 "       kelvorin-sound-report fingerprints             (the table tests compare clips with)\n");
     return 2;
 }

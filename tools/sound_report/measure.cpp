@@ -399,6 +399,35 @@ std::vector<float> SoundThroughMixer(Sound kind, int variant, float tone) {
     return left;
 }
 
+std::vector<Fingerprint> Fingerprints() {
+    std::vector<Fingerprint> out;
+    const sound::Bank& bank = sound::SoundBank();
+    for (int k = 0; k < kSoundKinds; ++k)
+        for (size_t v = 0; v < bank.clips[size_t(k)].size(); ++v) {
+            const std::vector<float>& c = bank.clips[size_t(k)][v];
+            out.push_back({SoundName(Sound(k)), int(v), c.size(), MomentaryMaxMono(c), PeakDb(c), CentroidHz(c),
+                           sound::IsTuned(Sound(k)) ? PitchHz(c) : 0.0});
+        }
+    return out;
+}
+
+std::string FormatFingerprint(const Fingerprint& f) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%-15s %d %7zu %7.2f %7.2f %8.2f %9.3f", f.name.c_str(), f.variant, f.samples,
+                  f.lufs, f.peak, f.centroid, f.pitch);
+    return line;
+}
+
+bool ParseFingerprint(const std::string& line, Fingerprint& f) {
+    char name[64] = {};
+    if (line.empty() || line[0] == '#') return false;
+    if (std::sscanf(line.c_str(), "%63s %d %zu %lf %lf %lf %lf", name, &f.variant, &f.samples, &f.lufs, &f.peak,
+                    &f.centroid, &f.pitch) != 7)
+        return false;
+    f.name = name;
+    return true;
+}
+
 Grid FrameGrid(const std::vector<float>& x) {
     constexpr size_t kBlock = sound::kRate / 1000, kLen = 4096, kLine = 256;  // 62.5 Hz at 1 kHz
     std::vector<double> env(x.size() / 2 / kBlock);

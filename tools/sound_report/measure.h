@@ -47,6 +47,21 @@ double PitchMatchedSimilarity(const std::vector<float>& a, const std::vector<flo
 // A clip sounding alone through the game's mixer (left channel, from its cue):
 // centre, full strength, at tone, playing only the given version.
 std::vector<float> SoundThroughMixer(Sound kind, int variant, float tone);
+// What a clip was: a change to a sound must update the committed table
+// (tests/support/sound_fingerprints.txt, from kelvorin-sound-report fingerprints).
+struct Fingerprint {
+    std::string name;
+    int variant = 0;
+    size_t samples = 0;
+    double lufs = 0.0;      // its loudest 400 ms
+    double peak = 0.0;      // dBFS
+    double centroid = 0.0;  // Hz
+    double pitch = 0.0;     // Hz, tuned kinds only (0: none)
+};
+std::vector<Fingerprint> Fingerprints();  // every clip of the bank
+std::string FormatFingerprint(const Fingerprint& f);
+bool ParseFingerprint(const std::string& line, Fingerprint& f);
+
 // The 16 ms frame's grid in the envelope of a stereo signal: the level of the
 // 62.5 Hz line over its neighbours (dB) and its modulation depth (%), over the
 // louder half of 4 s stretches.
