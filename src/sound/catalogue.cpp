@@ -24,7 +24,7 @@ struct Part {
     float steady;  // starts a second past which each is quieter (0: never)
 };
 constexpr Part Spark{0, -33.0, 1.5f, false, 4.0f};
-constexpr Part Hit{0, -29.0, 1.5f, false, 4.0f};
+constexpr Part Hit{0, -27.0, 1.5f, false, 4.0f};
 constexpr Part Bounce{1, -27.0, 1.5f, false, 2.0f};
 constexpr Part Player{3, -27.0, 1.5f, false, 2.0f};  // the paddle's own hits: the last to go
 constexpr Part Tile{2, -26.0, 1.5f, false, 2.0f};

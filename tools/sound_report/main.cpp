@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,27 @@ int game(const char* name, const char* events, const char* wav, bool kinds) {
     return 0;
 }
 
+// Any 16-bit stereo 48 kHz WAV (kelvorin-sim --audio-out, an older build's):
+// its loudness and the frame's grid in its envelope.
+int wav(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 44) {
+        std::fprintf(stderr, "kelvorin-sound-report: cannot read %s\n", path);
+        return 2;
+    }
+    std::vector<float> x((bytes.size() - 44) / 2);
+    for (size_t i = 0; i < x.size(); ++i) {
+        const auto lo = uint8_t(bytes[44 + 2 * i]), hi = uint8_t(bytes[45 + 2 * i]);
+        x[i] = float(int16_t(uint16_t(lo | (hi << 8)))) / 32768.0f;
+    }
+    const Loudness l = MeasureStereo(x);
+    const Grid g = FrameGrid(x);
+    std::printf("%-30s %7.1f LUFS %5.1f LU %6.1f dBTP  grid %5.1f dB %5.1f %%\n", path, l.integrated, l.range,
+                l.true_peak, g.line_db, g.modulation);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,6 +189,7 @@ int main(int argc, char** argv) {
         for (const Fingerprint& f : Fingerprints()) std::printf("%s\n", FormatFingerprint(f).c_str());
         return 0;
     }
+    if (argc >= 3 && std::strcmp(argv[1], "wav") == 0) return wav(argv[2]);
     const bool kinds = argc >= 4 && std::strcmp(argv[1], "kinds") == 0;
     if (argc >= 4 && (kinds || std::strcmp(argv[1], "game") == 0))
         return game(argv[2], argv[3], argc >= 5 ? argv[4] : nullptr, kinds);
@@ -185,6 +208,7 @@ int main(int argc, char** argv) {
                  "       kelvorin-sound-report game-header\n"
                  "       kelvorin-sound-report game NAME EVENTS [WAV]\n"
                  "       kelvorin-sound-report kinds NAME EVENTS [WAV]   (the game's row, then per kind)\n"
-                 "       kelvorin-sound-report fingerprints             (the table tests compare clips with)\n");
+                 "       kelvorin-sound-report fingerprints             (the table tests compare clips with)\n"
+                 "       kelvorin-sound-report wav FILE                 (loudness and grid of any soundtrack)\n");
     return 2;
 }
