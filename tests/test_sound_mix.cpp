@@ -55,7 +55,7 @@ double hissDb(const std::vector<float>& st) {
 // A small set of test sounds whose level is plain to read: a steady clip
 // (tone 0) or a silent one (tone 1), a held steady tone, and a silent sound
 // that ducks the rest. No start limits, no jitter.
-enum TestKind { Low, High, Held, Ducker, Climb, TestKinds };
+enum TestKind { Low, High, Held, Ducker, Climb, Bright, TestKinds };
 
 float steadyLive(audio::LiveVoice&) { return 0.25f; }
 
@@ -78,6 +78,8 @@ const audio::SoundSet& testSet() {
         r[Ducker].priority = 4;
         r[Climb].ladder = true;
         r[Climb].voices = 4;
+        r[Bright].tone_spread = 1.0f;
+        r[Bright].variants = 1;
         return r;
     }();
     static const audio::SoundSet set{TestKinds, rules.data(), nullptr, steadyLive, 640.0f};
@@ -91,7 +93,11 @@ const audio::Bank& testBank() {
         std::vector<float> tone(sound::kRate / 5);
         for (size_t i = 0; i < tone.size(); ++i)
             tone[i] = 0.25f * float(std::sin(audio::kTwoPi * 1000.0 * double(i) / sound::kRate));
-        b.clips = {{steady, silent}, {silent, silent}, {}, {silent, silent}, {tone, tone}};
+        std::vector<float> bright(sound::kRate / 5);  // 15 kHz
+        for (size_t i = 0; i < bright.size(); ++i)
+            bright[i] = 0.25f * float(std::sin(audio::kTwoPi * 15000.0 * double(i) / sound::kRate));
+        b.clips = {{steady, silent}, {silent, silent}, {}, {silent, silent}, {tone, tone}, {bright}};
+        audio::BandLimit(b, testSet());
         return b;
     }();
     return bank;
@@ -506,6 +512,21 @@ TEST(SoundMix, LivesLostLevelsClearedAndTheEndDuckTheRest) {
     const double under = rmsDb(st, 30 * frame, 60 * frame);
     EXPECT_LE(under - before, -6.0);
     EXPECT_GE(under - before, -10.0);
+}
+
+TEST(SoundMix, PlayedHigherNothingFoldsBackBelowTheTopOfHearing) {
+    // A 15 kHz tone an octave up would be 30 kHz: gone, not an 18 kHz alias.
+    // A third higher (18.9 kHz) it is still there.
+    auto level = [](float tone) {
+        audio::Mixer m(testSet(), testBank());
+        m.Play({Bright, 320.0f, 1.0f, tone});
+        const std::vector<float> st = render(m, 7200);
+        return rmsDb(st, 1200, 7200);
+    };
+    const double written = level(0.0f);
+    EXPECT_GT(written, -30.0);
+    EXPECT_NEAR(level(4.0f / 12.0f), written, 1.5);
+    EXPECT_LT(level(1.0f), written - 50.0);
 }
 
 TEST(SoundMix, AQuickRunOfStartsClimbsAScaleAndAPauseEndsIt) {

@@ -253,9 +253,13 @@ void Mixer::Play(const Cue& e) {
 
     Voice* v = startVoice(kind);
     if (!v) return drop();
-    v->clip = &clips[size_t(variant)];
-    v->x = std::isfinite(e.x) ? e.x : set_.width * 0.5f;
     v->rate = std::exp2(double(octaves));
+    v->clip = &clips[size_t(variant)];
+    const int level = HigherLevel(v->rate);
+    if (level > 0 && size_t(kind) < bank->higher.size() &&
+        variant < int(bank->higher[size_t(kind)].size()))
+        v->clip = &bank->higher[size_t(kind)][size_t(variant)][size_t(level - 1)];
+    v->x = std::isfinite(e.x) ? e.x : set_.width * 0.5f;
     v->amp =
         cue_gain * std::pow(10.0f, jitter_db / 20.0f) * density(kind, cue_gain * cue_gain / 0.81f);
     v->weight = v->amp * v->amp;
@@ -274,12 +278,16 @@ float Mixer::sample(Voice& v) {
     } else if (v.clip) {
         const std::vector<float>& c = *v.clip;
         const size_t i = size_t(v.pos);
-        if (i + 1 >= c.size()) {
+        if (i + 2 >= c.size()) {
             v.active = false;
             return 0.0f;
         }
+        // Four-point Hermite between samples: flatter and cleaner than a line.
         const float f = float(v.pos - double(i));
-        s = c[i] + (c[i + 1] - c[i]) * f;
+        const float a = i > 0 ? c[i - 1] : 0.0f, b = c[i], d = c[i + 1], e = c[i + 2];
+        const float c1 = 0.5f * (d - a), c2 = a - 2.5f * b + 2.0f * d - 0.5f * e;
+        const float c3 = 0.5f * (e - a) + 1.5f * (b - d);
+        s = ((c3 * f + c2) * f + c1) * f + b;
         v.pos += v.rate;
     } else if (v.wait > 0) {
         if (--v.wait == 0) began(v);

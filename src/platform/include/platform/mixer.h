@@ -76,7 +76,16 @@ struct SoundSet {
 
 struct Bank {
     std::vector<std::vector<std::vector<float>>> clips;  // [kind][variant]
+    // For kinds played higher than written: each clip low-passed for the
+    // rates of each third of an octave up, so what would pass 24 kHz is gone
+    // rather than folded back down. [kind][variant][level - 1]; may be empty.
+    std::vector<std::vector<std::vector<std::vector<float>>>> higher;
 };
+constexpr int kHigherLevels = 6;  // rates up to 4 (two octaves)
+// Which clip a rate plays: 0 the clip itself, else its level in Bank::higher.
+int HigherLevel(double rate);
+// Fills bank.higher for the set's kinds that can play above their pitch.
+void BandLimit(Bank& bank, const SoundSet& set);
 // Every clip of the set, rendered on the first call (or taken from the
 // background render, waiting for it); never freed, so an audio thread still
 // running at exit reads valid memory. One set per process.
