@@ -383,25 +383,9 @@ namespace {
 
 float sine(double cycles) { return float(std::sin(kTwoPi * cycles)); }
 
-// sum of amp[h - 1] sin(h x) for h = 1..n, from one sine and one cosine: the
-// overtones by recurrence (sin((h+1)x) = 2 cos x sin(hx) - sin((h-1)x)).
-float harmonics(double cycles, const float* amp, int n) {
-    const double x = kTwoPi * cycles, c2 = 2.0 * std::cos(x);
-    double prev = 0.0, now = std::sin(x), sum = 0.0;
-    for (int h = 0; h < n; ++h) {
-        sum += double(amp[h]) * now;
-        const double next = c2 * now - prev;
-        prev = now;
-        now = next;
-    }
-    return float(sum);
-}
-
 // A state-variable band-pass of white noise at fc (Hz).
 float band(audio::LiveVoice& v, float fc, float q) {
-    // 2 sin(pi fc / rate) by its series: fc stays far under the rate.
-    const float x = float(kTwoPi) * 0.5f * fc / kRate, x2 = x * x;
-    const float f = 2.0f * x * (1.0f - x2 / 6.0f * (1.0f - x2 / 20.0f));
+    const float f = 2.0f * std::sin(float(kTwoPi) * 0.5f * fc / kRate);
     const float high = v.noise.white() - v.bp_low - q * v.bp_band;
     v.bp_band += f * high;
     v.bp_low += f * v.bp_band;
@@ -449,16 +433,11 @@ float LiveSample(audio::LiveVoice& v) {
             (78.0 + 50.0 * double(v.level)) * (1.0 + 0.02 * std::sin(kTwoPi * v.phase[1])) * dt;
         v.phase[1] += 7.0 * dt;
         wrap(v);
-        // Overtone h dies by exp(-t (4 + 1.5 h)): two exponentials for all eight.
-        static const float kRoot[8] = {1.0f,       0.70710678f, 0.57735027f, 0.5f,
-                                       0.4472136f, 0.40824829f, 0.37796447f, 0.35355339f};
-        const float step = std::exp(-1.5f * t);
-        float die = std::exp(-4.0f * t), amp[8];
-        for (int h = 0; h < 8; ++h) {
-            die *= step;
-            amp[h] = (die + 0.25f * v.level) * kRoot[h];
-        }
-        return 0.056f * harmonics(v.phase[0], amp, 8) + 0.024f * v.level * band(v, 2500.0f, 1.5f);
+        float s = 0.0f;
+        for (int h = 1; h <= 8; ++h)
+            s += (std::exp(-t * (4.0f + 1.5f * float(h))) + 0.25f * v.level) / std::sqrt(float(h)) *
+                 sine(v.phase[0] * h);
+        return 0.056f * s + 0.024f * v.level * band(v, 2500.0f, 1.5f);
     }
     if (v.kind == int(Sound::MagnetHum)) {
         // The hum rises with the energy left; a slow beat and a little buzz.
@@ -467,9 +446,9 @@ float LiveSample(audio::LiveVoice& v) {
         v.phase[1] += f * 1.503 * dt;
         v.phase[2] += 7.0 * dt;
         wrap(v);
-        static const float amp[6] = {1.0f, 0.5f,  0.3f,
-                                     0.2f, 0.14f, 0.1f};  // overtones up past 300 Hz
-        float s = harmonics(v.phase[0], amp, 6);
+        float s = 0.0f;
+        const float amp[6] = {1.0f, 0.5f, 0.3f, 0.2f, 0.14f, 0.1f};  // overtones up past 300 Hz
+        for (int h = 0; h < 6; ++h) s += amp[h] * sine(v.phase[0] * (h + 1));
         s += 0.12f * sine(v.phase[1]);
         const float buzz = std::tanh(3.0f * sine(v.phase[0])) * 0.15f;
         return 0.06f * (0.85f + 0.15f * sine(v.phase[2])) * (s + buzz);
