@@ -262,7 +262,7 @@ void Mixer::Play(const Cue& e) {
     v->x = std::isfinite(e.x) ? e.x : set_.width * 0.5f;
     v->amp =
         cue_gain * std::pow(10.0f, jitter_db / 20.0f) * density(kind, cue_gain * cue_gain / 0.81f);
-    v->weight = v->amp * v->amp;
+    v->weight = cue_gain * cue_gain;  // as the cues merged in later count
     // Anywhere within the frame, so a busy passage shows no 16 ms grid.
     v->wait = 1 + int(spread_.next() % uint32_t(kFrameSamples));
     aim(*v, v->x, v->amp);
