@@ -471,7 +471,7 @@ Grid FrameGrid(const std::vector<float>& x) {
     for (size_t k = kLine - 16; k <= kLine + 16; ++k)
         if (k + 2 < kLine || k > kLine + 2) around.push_back(power[k]);
     std::nth_element(around.begin(), around.begin() + long(around.size() / 2), around.end());
-    const double line = std::max({power[kLine - 1], power[kLine], power[kLine + 1]});
+    const double line = power[kLine];  // 62.5 Hz falls on a bin exactly
     g.line_db = 10.0 * std::log10(line / std::max(around[around.size() / 2], 1e-30));
     g.modulation = dc > 0.0 ? 100.0 * 2.0 * std::sqrt(line) / dc : 0.0;
     return g;
