@@ -176,11 +176,17 @@ TEST_F(SoundEvents, WallsCeilingAndPaddleAnswerTheBall) {
         game.gravity = 0.0f;
         game.ball_speed = 20;
         Ball* b = ball(c.x, c.y, c.dx, c.dy);
+        const float speed = b->ballspeed;
         b->Update(0.0f, 0.0f);
         const std::vector<SoundEvent> got = TakeSoundEvents();
         ASSERT_EQ(names(kinds(got)), SoundName(c.want));
         EXPECT_FLOAT_EQ(got[0].tone, c.tone);
-        EXPECT_GT(got[0].strength, 0.0f);
+        // As hard as the ball came: across a wall or the ceiling, or its speed at the paddle.
+        const float hard = c.want == Sound::WallHit      ? std::fabs(c.dx) / 8.0f
+                           : c.want == Sound::CeilingHit ? std::fabs(c.dy) / 8.0f
+                                                         : speed / 10.0f;
+        EXPECT_NEAR(got[0].strength, hard, 0.1f * hard);  // the ball's speed settles within the frame
+        EXPECT_GT(got[0].strength, 0.5f);
         // A ball moving on in open space is silent.
         b->Update(0.0f, 0.0f);
         EXPECT_TRUE(TakeSoundEvents().empty());
@@ -211,6 +217,7 @@ TEST_F(SoundEvents, CatchesSoundByWhatIsCaught) {
         ASSERT_EQ(names(kinds(got)), SoundName(c.want));
         EXPECT_EQ(got[0].tone, c.tone);
         EXPECT_EQ(got[0].x, 330.0f);
+        EXPECT_EQ(got[0].strength, 1.0f);  // a catch at full strength
         // Bounced pieces are not caught again, and make no sound.
         if (game.tiles.Count() > 1) {
             t->Update();
@@ -451,7 +458,7 @@ TEST(SoundSynth, EverySoundIsFiniteStartsAndEndsInSilenceAndStaysUnderFullScale)
                 if (i >= s.size() - ms) tail = std::max(tail, a);
             }
             EXPECT_LT(peak, 0.5f);                      // room for several at once before the limiter
-            EXPECT_GT(peak, 0.1f);                      // and loud enough to hear
+            EXPECT_GT(peak, 0.07f);                     // and loud enough to hear (a long ring peaks low)
             EXPECT_LT(head, 0.02f);                     // no click in
             EXPECT_LT(tail, 0.002f);                    // no click out
             EXPECT_EQ(sound::RenderSound(kind, v), s);  // deterministic
@@ -529,9 +536,13 @@ TEST(SoundMixer, TheSameHitAtTheSamePlaceSoSoonIsOneSound) {
     m.Play({Sound::TilePlain, 200.0f, 1.0f, 0.0f});
     m.Play({Sound::TilePlain, 205.0f, 1.0f, 0.0f});
     EXPECT_EQ(m.ActiveVoices(Sound::TilePlain), 1);
+    std::vector<float> st(2 * 7200);
+    m.Render(st.data(), 960);  // 20 ms on: past landing together
     m.Play({Sound::TilePlain, 400.0f, 1.0f, 0.0f});
     EXPECT_EQ(m.ActiveVoices(Sound::TilePlain), 2);
-    std::vector<float> st(2 * 7200);
+    m.Play({Sound::TilePlain, 205.0f, 1.0f, 0.0f});  // the first again, so soon: heard as it
+    EXPECT_EQ(m.ActiveVoices(Sound::TilePlain), 2);
+    EXPECT_EQ(m.Merged(Sound::TilePlain), 2);
     m.Render(st.data(), 7200);  // 150 ms later it may sound again
     m.Play({Sound::TilePlain, 200.0f, 1.0f, 0.0f});
     EXPECT_EQ(m.ActiveVoices(Sound::TilePlain), 3);

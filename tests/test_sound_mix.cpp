@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -53,7 +55,7 @@ double hissDb(const std::vector<float>& st) {
 // A small set of test sounds whose level is plain to read: a steady clip
 // (tone 0) or a silent one (tone 1), a held steady tone, and a silent sound
 // that ducks the rest. No start limits, no jitter.
-enum TestKind { Low, High, Held, Ducker, Climb, TestKinds };
+enum TestKind { Low, High, Held, Ducker, Climb, Bright, TestKinds };
 
 float steadyLive(audio::LiveVoice&) { return 0.25f; }
 
@@ -76,6 +78,8 @@ const audio::SoundSet& testSet() {
         r[Ducker].priority = 4;
         r[Climb].ladder = true;
         r[Climb].voices = 4;
+        r[Bright].tone_spread = 1.0f;
+        r[Bright].variants = 1;
         return r;
     }();
     static const audio::SoundSet set{TestKinds, rules.data(), nullptr, steadyLive, 640.0f};
@@ -89,7 +93,11 @@ const audio::Bank& testBank() {
         std::vector<float> tone(sound::kRate / 5);
         for (size_t i = 0; i < tone.size(); ++i)
             tone[i] = 0.25f * float(std::sin(audio::kTwoPi * 1000.0 * double(i) / sound::kRate));
-        b.clips = {{steady, silent}, {silent, silent}, {}, {silent, silent}, {tone, tone}};
+        std::vector<float> bright(sound::kRate / 5);  // 15 kHz
+        for (size_t i = 0; i < bright.size(); ++i)
+            bright[i] = 0.25f * float(std::sin(audio::kTwoPi * 15000.0 * double(i) / sound::kRate));
+        b.clips = {{steady, silent}, {silent, silent}, {}, {silent, silent}, {tone, tone}, {bright}};
+        audio::BandLimit(b, testSet());
         return b;
     }();
     return bank;
@@ -135,6 +143,15 @@ TEST(SoundMix, EveryClipStartsAndEndsInSilenceWithoutDenormalsAtItsPartsLoudness
             ASSERT_GT(c.size(), 20 * kMs);
             EXPECT_LT(soundcheck::PeakDb(c, 0, kMs), -50.0);
             EXPECT_LT(soundcheck::PeakDb(c, c.size() - kMs), -50.0);
+            // The sound's own edges, past the silent lead: it rises over a
+            // millisecond or more and fades out, never steps in or stops short.
+            size_t on = 0, off = c.size();
+            while (on < c.size() && c[on] == 0.0f) ++on;
+            while (off > on && c[off - 1] == 0.0f) --off;
+            ASSERT_GT(off, on + 5 * kMs);
+            const double top = soundcheck::PeakDb(c);
+            EXPECT_LT(soundcheck::PeakDb(c, on, kMs / 4), top - 9.0) << "onset";
+            EXPECT_LT(soundcheck::PeakDb(c, off - kMs, kMs), top - 24.0) << "release";
             EXPECT_EQ(soundcheck::CountDenormals(c), 0);
             // The game's own meter agrees with the library's, and the clip sits
             // at its part's loudness unless its peak had to be held down.
@@ -144,6 +161,33 @@ TEST(SoundMix, EveryClipStartsAndEndsInSilenceWithoutDenormalsAtItsPartsLoudness
             if (soundcheck::PeakDb(c) < Db(0.69)) EXPECT_GE(lufs, sound::ClipLoudness(kind) - 0.3);
             EXPECT_LE(soundcheck::PeakDb(c), Db(0.7) + 0.01);
         }
+    }
+}
+
+TEST(SoundMix, EveryClipIsWhatItWasOrTheTableWasUpdatedKnowingly) {
+    const std::string path = KELVORIN_SOURCE_DIR "/tests/support/sound_fingerprints.txt";
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::vector<soundcheck::Fingerprint> was;
+    for (std::string line; std::getline(in, line);) {
+        soundcheck::Fingerprint f;
+        if (soundcheck::ParseFingerprint(line, f)) was.push_back(f);
+    }
+    const std::vector<soundcheck::Fingerprint> now = soundcheck::Fingerprints();
+    ASSERT_EQ(now.size(), was.size()) << "clips added or gone: kelvorin-sound-report fingerprints > " << path;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const auto &a = now[i], &b = was[i];
+        SCOPED_TRACE("now " + soundcheck::FormatFingerprint(a) + ", was " + soundcheck::FormatFingerprint(b) +
+                     " (if meant: kelvorin-sound-report fingerprints > tests/support/sound_fingerprints.txt)");
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.variant, b.variant);
+        EXPECT_EQ(a.samples, b.samples);
+        // Rendering is deterministic: the table's rounding is the tolerance.
+        EXPECT_NEAR(a.lufs, b.lufs, 0.011);
+        EXPECT_NEAR(a.peak, b.peak, 0.011);
+        EXPECT_NEAR(a.centroid, b.centroid, 0.011);
+        if (b.pitch > 0.0) EXPECT_NEAR(a.pitch, b.pitch, 0.0011);
+        EXPECT_EQ(a.pitch > 0.0, b.pitch > 0.0);
     }
 }
 
@@ -271,30 +315,119 @@ TEST(SoundMix, ImportantSoundsKeepTheirVoicesAndHaveRoomKeptForThem) {
     EXPECT_EQ(n.ActiveVoices(High), audio::Mixer::kVoices);
 }
 
-TEST(SoundMix, NoKindStartsMoreThanTwelveTimesInAnySecond) {
-    // A hit every frame from everywhere, for three seconds, of every clip kind.
+TEST(SoundMix, CuesLandingTogetherAreOneStrongerStartBetweenThemAndNoneIsDropped) {
+    // Three equal hits in one frame, at the left, the middle and the right,
+    // against one alone at the middle.
+    auto hits = [](std::initializer_list<float> xs) {
+        sound::Mixer m;
+        for (float x : xs) m.Play({Sound::PaddleHit, x, 1.0f, 0.0f});
+        EXPECT_EQ(m.Starts(Sound::PaddleHit), 1);
+        EXPECT_EQ(m.Merged(Sound::PaddleHit), int(xs.size()) - 1);
+        EXPECT_EQ(m.Dropped(Sound::PaddleHit), 0);
+        return render(m, sound::kRate / 2);
+    };
+    const std::vector<float> three = hits({40.0f, 320.0f, 600.0f}), one = hits({320.0f});
+    const size_t n = three.size() / 2;
+    double l = 0.0, r = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        l += double(three[2 * i]) * three[2 * i];
+        r += double(three[2 * i + 1]) * three[2 * i + 1];
+    }
+    EXPECT_NEAR(10.0 * std::log10(l / r), 0.0, 0.5);  // in the middle of them
+    // As loud as the three together (4.8 dB over one), within the jitter of a level.
+    EXPECT_NEAR(rmsDb(three, 0, n) - rmsDb(one, 0, n), 4.8, 1.6);
+
+    // A hit every frame from everywhere, for three seconds, of every clip
+    // kind: each cue is heard (started or merged), none dropped.
     for (int k = 0; k < kSoundKinds; ++k) {
         const Sound kind = Sound(k);
         if (sound::IsHeld(kind)) continue;
         SCOPED_TRACE(SoundName(kind));
         sound::Mixer m;
-        std::vector<int> per_frame;
-        sound::Noise r(3);
+        sound::Noise rnd(3);
+        int cues = 0;
         for (int f = 0; f < 190; ++f) {
-            const int before = m.Starts(kind);
-            m.Play({kind, 640.0f * r.unit(), 1.0f, 0.0f});
+            for (int i = 0; i < 1 + f % 3; ++i, ++cues) m.Play({kind, 640.0f * rnd.unit(), 1.0f, 0.0f});
             render(m, sound::kFrameSamples);
-            per_frame.push_back(m.Starts(kind) - before);
         }
-        int most = 0;
-        for (size_t f = 0; f + 63 <= per_frame.size(); ++f) {
-            int n = 0;
-            for (size_t i = f; i < f + 63; ++i) n += per_frame[i];
-            most = std::max(most, n);
-        }
-        EXPECT_LE(most, 12);
-        EXPECT_GE(most, 8);  // still heard often
+        EXPECT_EQ(m.Cues(kind), cues);
+        EXPECT_EQ(m.Dropped(kind), 0);
+        EXPECT_EQ(m.Starts(kind) + m.Merged(kind), m.Cues(kind));
+        EXPECT_GE(m.Starts(kind), 40);  // merged within a frame, or the same hit again at once, no more
     }
+}
+
+TEST(SoundMix, TunedHitsSoundTheirNoteOfTheKeyWhateverTheVersion) {
+    for (int k = 0; k < kSoundKinds; ++k) {
+        const Sound kind = Sound(k);
+        if (!sound::IsTuned(kind)) continue;
+        // A tile's tone is its row's; the other tuned kinds take 0 or 1.
+        const float spread = sound::SoundRules()[k].tone_spread;
+        std::vector<float> tones;
+        for (int row = 0; row < (spread == 1.0f ? 8 : 2); ++row)
+            tones.push_back(spread == 1.0f ? TileTone(row) : float(row));
+        const double base = soundcheck::PitchHz(soundcheck::SoundThroughMixer(kind, 0, 0.0f));
+        EXPECT_LT(soundcheck::CentsOffKey(base), 5.0) << SoundName(kind) << " " << base << " Hz";
+        for (int v = 0; v < sound::VariantCount(kind); ++v)
+            for (float tone : tones) {
+                const double hz = soundcheck::PitchHz(soundcheck::SoundThroughMixer(kind, v, tone));
+                const double cents = 1200.0 * std::log2(hz / base) - 1200.0 * double(spread * tone);
+                EXPECT_LT(std::fabs(cents), 5.0)
+                    << SoundName(kind) << " version " << v << " tone " << tone << ": " << hz << " Hz";
+                EXPECT_LT(soundcheck::CentsOffKey(hz), 5.0) << SoundName(kind) << " " << hz << " Hz";
+            }
+    }
+}
+
+TEST(SoundMix, VersionsOfASoundDifferInTimbreNotOnlyInPitch) {
+    const sound::Bank& bank = sound::SoundBank();
+    for (int k = 0; k < kSoundKinds; ++k) {
+        const auto& clips = bank.clips[size_t(k)];
+        if (clips.size() < 2 || sound::SoundRules()[k].tone_picks_variant) continue;
+        for (size_t a = 0; a < clips.size(); ++a)
+            for (size_t b = a + 1; b < clips.size(); ++b)
+                EXPECT_LT(soundcheck::PitchMatchedSimilarity(clips[a], clips[b]), 0.9)
+                    << SoundName(Sound(k)) << " versions " << a << " and " << b;
+    }
+}
+
+TEST(SoundMix, OnsetsFallAnywhereInTheFrameSoABusyPassageShowsNoGrid) {
+    // A minute of hits, about one a frame.
+    auto busy = [](bool) {
+        sound::Mixer m;
+        sound::Noise rnd(11);
+        std::vector<float> st;
+        const Sound ks[] = {Sound::WallHit, Sound::PaddleHit, Sound::TilePlain, Sound::CeilingHit};
+        for (int f = 0; f < 60 * 60; ++f) {
+            for (Sound k : ks)
+                if (rnd.unit() < 0.3f) m.Play({k, 640.0f * rnd.unit(), 0.5f + rnd.unit(), 0.0f});
+            const std::vector<float> part = render(m, sound::kFrameSamples);
+            st.insert(st.end(), part.begin(), part.end());
+        }
+        return soundcheck::FrameGrid(st);
+    };
+    const soundcheck::Grid g = busy(true);
+    EXPECT_LT(g.line_db, 4.0);
+    EXPECT_LT(g.modulation, 3.0);
+}
+
+TEST(SoundMix, ABusyStretchIsNoLouderThanACalmOne) {
+    // Hits at two a second against twenty a second, for twelve seconds.
+    auto stretch = [](float per_second) {
+        sound::Mixer m;
+        sound::Noise rnd(17);
+        std::vector<float> st;
+        const Sound ks[] = {Sound::WallHit, Sound::PaddleHit, Sound::TilePlain, Sound::CeilingHit};
+        for (int f = 0; f < 60 * 12; ++f) {
+            if (rnd.unit() < per_second / 62.5f) m.Play({ks[rnd.next() % 4], 640.0f * rnd.unit(), 1.0f, 0.0f});
+            const std::vector<float> part = render(m, sound::kFrameSamples);
+            st.insert(st.end(), part.begin(), part.end());
+        }
+        return soundcheck::MeasureStereo(st).integrated;
+    };
+    // Ten times the hits would be 10 LU louder at a fixed level each.
+    const double calm = stretch(2.0f), busy = stretch(20.0f);
+    EXPECT_LT(busy - calm, 3.0) << calm << " against " << busy << " LUFS";
 }
 
 // --- rolling ----------------------------------------------------------------
@@ -381,14 +514,29 @@ TEST(SoundMix, LivesLostLevelsClearedAndTheEndDuckTheRest) {
     EXPECT_GE(under - before, -10.0);
 }
 
+TEST(SoundMix, PlayedHigherNothingFoldsBackBelowTheTopOfHearing) {
+    // A 15 kHz tone an octave up would be 30 kHz: gone, not an 18 kHz alias.
+    // A third higher (18.9 kHz) it is still there.
+    auto level = [](float tone) {
+        audio::Mixer m(testSet(), testBank());
+        m.Play({Bright, 320.0f, 1.0f, tone});
+        const std::vector<float> st = render(m, 7200);
+        return rmsDb(st, 1200, 7200);
+    };
+    const double written = level(0.0f);
+    EXPECT_GT(written, -30.0);
+    EXPECT_NEAR(level(4.0f / 12.0f), written, 1.5);
+    EXPECT_LT(level(1.0f), written - 50.0);
+}
+
 TEST(SoundMix, AQuickRunOfStartsClimbsAScaleAndAPauseEndsIt) {
     audio::Mixer m(testSet(), testBank());
     auto pitch = [&m] {
         m.Play({Climb, 320.0f, 1.0f, 0.0f});
         const std::vector<float> st = render(m, 9600);  // 200 ms: the next is quick
         int crossings = 0;
-        // Over 100 ms, inside the clip at any of its pitches.
-        for (size_t i = 2 * 200; i < 2 * 5000; i += 2) crossings += (st[i - 2] < 0.0f) != (st[i] < 0.0f);
+        // Over 100 ms, past the onset's place in the frame, inside the clip at any of its pitches.
+        for (size_t i = 2 * 1000; i < 2 * 5800; i += 2) crossings += (st[i - 2] < 0.0f) != (st[i] < 0.0f);
         return double(crossings);
     };
     const double first = pitch(), second = pitch(), third = pitch();

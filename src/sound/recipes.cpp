@@ -15,83 +15,166 @@ namespace {
 
 using namespace audio;
 
+// The seed of a sound's noise: its name, so a row added to the catalogue
+// changes no other sound.
+uint32_t seedOf(Sound kind, int variant) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (const char* c = SoundName(kind); *c; ++c) h = (h ^ uint8_t(*c)) * 16777619u;
+    return h + 104729u * uint32_t(variant);
+}
+
+// The versions of a frequent sound: one pitch, another timbre each (where
+// it was struck: partials, their decay, the noise of the strike).
+struct Timbre {
+    float over[3];  // overtone ratios
+    float amp[3];   // their levels
+    float decay;    // the fundamental's decay, times the recipe's
+    float sheen;    // overtone decay, times the recipe's
+    float noise;    // the strike's noise, times the recipe's
+    float bright;   // the strike's noise band, times the recipe's
+};
+const Timbre& timbre(int variant, const Timbre (&t)[3]) { return t[std::clamp(variant, 0, 2)]; }
+
 Buf render(Sound kind, int variant) {
-    Noise n(0x2545f491u + 7919u * uint32_t(kind) + 104729u * uint32_t(variant));
-    // The versions of a frequent sound sit a little apart in pitch.
-    const double dv = std::exp2(0.035 * double(variant - VariantCount(kind) / 2));
+    Noise n(seedOf(kind, variant));
     switch (kind) {
     case Sound::PaddleHit: {  // glassy plink
+        static const Timbre t[3] = {
+            {{2.76f, 5.4f, 8.9f}, {0.5f, 0.22f, 0.0f}, 1.0f, 1.0f, 1.0f, 1.0f},
+            {{2.0f, 3.0f, 4.0f}, {0.6f, 0.3f, 0.2f}, 3.0f, 0.6f, 0.5f, 0.6f},
+            {{3.2f, 4.6f, 7.3f}, {0.9f, 0.6f, 0.3f}, 0.35f, 1.4f, 1.8f, 1.5f}};
+        const Timbre& v = timbre(variant, t);
         Buf b = silence(0.35f);
+        const double f = 659.26;  // E5
         ring(b, 0.0f,
-             {{660 * dv, 1.0f, 0.12f},
-              {660 * dv * 2.76, 0.5f, 0.05f},
-              {660 * dv * 5.4, 0.22f, 0.025f}});
-        noiseBurst(b, n, 0.0f, 0.02f, 3500, 2500, 2.0, 0.6f, 0.001f, 0.004f);
-        return finish(std::move(b), 0.45f);
+             {{f, 1.0f, 0.12f * v.decay},
+              {f * v.over[0], v.amp[0], 0.05f * v.sheen},
+              {f * v.over[1], v.amp[1], 0.025f * v.sheen},
+              {f * v.over[2], v.amp[2], 0.02f * v.sheen}});
+        noiseBurst(b, n, 0.0f, 0.02f, 3500 * v.bright, 2500 * v.bright, 2.0, 0.6f * v.noise, 0.001f,
+                   0.004f);
+        return finish(std::move(b));
     }
     case Sound::WallHit: {  // small metallic tick
+        static const Timbre t[3] = {
+            {{1.61f, 2.38f, 3.1f}, {0.7f, 0.4f, 0.0f}, 1.0f, 1.0f, 1.0f, 1.0f},
+            {{1.85f, 2.95f, 3.7f}, {0.35f, 0.55f, 0.25f}, 1.8f, 0.6f, 0.5f, 0.7f},
+            {{1.37f, 2.71f, 4.2f}, {0.9f, 0.2f, 0.3f}, 0.5f, 1.5f, 1.8f, 1.3f}};
+        const Timbre& v = timbre(variant, t);
         Buf b = silence(0.16f);
+        const double f = 1850.0;
         ring(b, 0.0f,
-             {{1850 * dv, 1.0f, 0.03f}, {2980 * dv, 0.7f, 0.024f}, {4410 * dv, 0.4f, 0.018f}});
-        noiseBurst(b, n, 0.0f, 0.015f, 6000, 5000, 1.5, 0.5f, 0.0005f, 0.003f);
-        return finish(std::move(b), 0.28f);
+             {{f, 1.0f, 0.03f * v.decay},
+              {f * v.over[0], v.amp[0], 0.024f * v.sheen},
+              {f * v.over[1], v.amp[1], 0.018f * v.sheen},
+              {f * v.over[2], v.amp[2], 0.012f * v.sheen}});
+        noiseBurst(b, n, 0.0f, 0.015f, 6000 * v.bright, 5000 * v.bright, 1.5, 0.5f * v.noise,
+                   0.0005f, 0.003f);
+        return finish(std::move(b));
     }
     case Sound::CeilingHit: {  // the pipe rings lower
+        static const Timbre t[3] = {
+            {{2.52f, 4.37f, 6.0f}, {0.6f, 0.3f, 0.0f}, 1.0f, 1.0f, 1.0f, 1.0f},
+            {{2.0f, 3.3f, 5.1f}, {0.3f, 0.45f, 0.2f}, 1.8f, 0.6f, 0.5f, 0.7f},
+            {{2.9f, 4.9f, 7.1f}, {0.8f, 0.2f, 0.25f}, 0.5f, 1.5f, 1.8f, 1.4f}};
+        const Timbre& v = timbre(variant, t);
         Buf b = silence(0.3f);
+        const double f = 520.0;
         ring(b, 0.0f,
-             {{520 * dv, 1.0f, 0.08f}, {1310 * dv, 0.6f, 0.05f}, {2270 * dv, 0.3f, 0.03f}});
-        noiseBurst(b, n, 0.0f, 0.03f, 900, 700, 3.0, 0.8f, 0.001f, 0.008f);
-        return finish(std::move(b), 0.32f);
+             {{f, 1.0f, 0.08f * v.decay},
+              {f * v.over[0], v.amp[0], 0.05f * v.sheen},
+              {f * v.over[1], v.amp[1], 0.03f * v.sheen},
+              {f * v.over[2], v.amp[2], 0.02f * v.sheen}});
+        noiseBurst(b, n, 0.0f, 0.03f, 900 * v.bright, 700 * v.bright, 3.0, 0.8f * v.noise, 0.001f,
+                   0.008f);
+        return finish(std::move(b));
     }
-    case Sound::TilePlain: {
+    case Sound::TilePlain: {  // on C6, the key's tonic
+        static const Timbre t[3] = {
+            {{2.0f, 2.76f, 4.1f}, {0.3f, 0.35f, 0.0f}, 1.0f, 1.0f, 1.0f, 1.0f},
+            {{3.0f, 4.0f, 5.0f}, {0.45f, 0.1f, 0.2f}, 1.9f, 0.6f, 0.5f, 0.7f},
+            {{2.3f, 3.4f, 4.6f}, {0.15f, 0.6f, 0.3f}, 0.35f, 1.5f, 1.8f, 1.4f}};
+        const Timbre& v = timbre(variant, t);
         Buf b = silence(0.25f);
+        const double f = KeyHz(24);
         ring(b, 0.0f,
-             {{1175 * dv, 1.0f, 0.07f}, {2350 * dv, 0.3f, 0.05f}, {3240 * dv, 0.35f, 0.03f}});
-        noiseBurst(b, n, 0.0f, 0.01f, 4000, 4000, 2.0, 0.4f, 0.0005f, 0.002f);
-        return finish(std::move(b), 0.32f);
+             {{f, 1.0f, 0.07f * v.decay},
+              {f * v.over[0], v.amp[0], 0.05f * v.sheen},
+              {f * v.over[1], v.amp[1], 0.03f * v.sheen},
+              {f * v.over[2], v.amp[2], 0.02f * v.sheen}});
+        noiseBurst(b, n, 0.0f, 0.01f, 4000 * v.bright, 4000 * v.bright, 2.0, 0.4f * v.noise,
+                   0.0005f, 0.002f);
+        return finish(std::move(b));
     }
-    case Sound::TileGlass: {  // bright glass, a few cracks in it
+    case Sound::TileGlass: {  // bright glass on C7, a few cracks in it
+        // Overtones kept under 5.2 times the note: a hit on the top row, nine
+        // semitones up, stays under 20 kHz.
+        static const Timbre t[3] = {
+            {{2.32f, 4.25f, 5.1f}, {0.6f, 0.4f, 0.15f}, 1.0f, 1.0f, 1.0f, 1.0f},
+            {{2.0f, 3.0f, 4.6f}, {0.25f, 0.5f, 0.1f}, 1.7f, 0.6f, 0.5f, 0.7f},
+            {{2.7f, 3.6f, 4.9f}, {0.8f, 0.2f, 0.4f}, 0.5f, 1.5f, 1.8f, 1.3f}};
+        const Timbre& v = timbre(variant, t);
         Buf b = silence(0.5f);
-        const double f = 2093.0 * dv;
+        const double f = KeyHz(36);
         ring(b, 0.0f,
-             {{f, 1.0f, 0.18f},
-              {f * 2.32, 0.6f, 0.12f},
-              {f * 4.25, 0.4f, 0.08f},
-              {f * 6.63, 0.2f, 0.05f}});
+             {{f, 1.0f, 0.18f * v.decay},
+              {f * v.over[0], v.amp[0], 0.12f * v.sheen},
+              {f * v.over[1], v.amp[1], 0.08f * v.sheen},
+              {f * v.over[2], v.amp[2], 0.05f * v.sheen}});
         for (int i = 0; i < 4; ++i)
             noiseBurst(b, n, 0.004f + 0.008f * float(i) + 0.004f * n.unit(), 0.006f,
-                       5000 + 3000 * n.unit(), 4000, 3.0, 0.7f, 0.0003f, 0.0015f);
-        return finish(std::move(b), 0.32f);
+                       (5000 + 3000 * n.unit()) * v.bright, 4000, 3.0, 0.7f * v.noise, 0.0003f,
+                       0.0015f);
+        return finish(std::move(b));
     }
-    case Sound::TileArmour: {  // a heavy clank that holds
+    case Sound::TileArmour: {  // a heavy clank on C4 that holds
+        static const Timbre t[3] = {
+            {{2.66f, 4.22f, 6.04f}, {0.8f, 0.6f, 0.5f}, 1.0f, 1.0f, 1.0f, 1.0f},
+            {{2.0f, 3.47f, 5.3f}, {0.9f, 0.35f, 0.3f}, 1.6f, 0.6f, 0.5f, 0.7f},
+            {{2.9f, 4.7f, 6.6f}, {0.5f, 0.8f, 0.6f}, 0.55f, 1.4f, 1.8f, 1.4f}};
+        const Timbre& v = timbre(variant, t);
         Buf b = silence(0.7f);
+        const double f = KeyHz(0);
         ring(b, 0.0f,
-             {{380 * dv, 1.0f, 0.25f},
-              {1011 * dv, 0.8f, 0.18f},
-              {1604 * dv, 0.6f, 0.12f},
-              {2297 * dv, 0.5f, 0.09f},
-              {3120 * dv, 0.3f, 0.06f}});
-        noiseBurst(b, n, 0.0f, 0.03f, 2000, 1500, 2.0, 1.0f, 0.0005f, 0.006f);
-        return finish(std::move(b), 0.4f);
+             {{f, 1.0f, 0.25f * v.decay},
+              {f * v.over[0], v.amp[0], 0.18f * v.sheen},
+              {f * v.over[1], v.amp[1], 0.12f * v.sheen},
+              {f * v.over[2], v.amp[2], 0.09f * v.sheen},
+              {f * 8.21, 0.3f, 0.06f * v.sheen}});
+        noiseBurst(b, n, 0.0f, 0.03f, 2000 * v.bright, 1500 * v.bright, 2.0, 1.0f * v.noise,
+                   0.0005f, 0.006f);
+        return finish(std::move(b));
     }
     case Sound::TileMetal: {  // electric: a quick FM zap
+        static const float ratio[3] = {3.0f, 2.5f, 3.5f}, depth[3] = {6.0f, 4.0f, 9.0f};
+        const int w = std::clamp(variant, 0, 2);
         Buf b = silence(0.3f);
         double ph = 0.0, mph = 0.0;
         for (size_t i = 0; i < b.size(); ++i) {
             const float t = float(i) / kRate;
-            const float index = 6.0f * std::exp(-t / 0.05f);
-            mph += kTwoPi * 330.0 * dv / kRate;
-            ph += kTwoPi * (990.0 * dv * std::exp(-t / 0.4)) / kRate;
+            const float index = depth[w] * std::exp(-t / 0.05f);
+            mph += kTwoPi * 990.0 / ratio[w] / kRate;
+            ph += kTwoPi * (990.0 * std::exp(-t / 0.4)) / kRate;
             b[i] = std::exp(-t / 0.07f) * float(std::sin(ph + index * std::sin(mph)));
         }
         noiseBurst(b, n, 0.0f, 0.04f, 3000, 8000, 2.0, 0.3f, 0.001f, 0.01f);
-        return finish(std::move(b), 0.32f);
+        return finish(std::move(b));
     }
     case Sound::KnobFling: {  // a rising fwip
         Buf b = silence(0.3f);
-        glide(b, 0.0f, 0.22f, 300 * dv, 2400 * dv, {1.0f, 0.25f}, 1.0f, 0.004f, 0.09f);
-        noiseBurst(b, n, 0.0f, 0.22f, 600, 6000, 3.0, 0.8f, 0.01f, 0.08f);
-        return finish(std::move(b), 0.4f);
+        switch (variant) {  // one sweep, its edge and its air in turn
+        case 0:
+            glide(b, 0.0f, 0.22f, 300, 2400, {1.0f, 0.25f}, 1.0f, 0.004f, 0.09f);
+            break;
+        case 1:
+            glide(b, 0.0f, 0.22f, 300, 2400, {1.0f, 0.0f, 0.4f, 0.0f, 0.2f}, 1.0f, 0.004f, 0.05f);
+            break;
+        default:
+            glide(b, 0.0f, 0.22f, 300, 2400, {0.6f, 0.7f, 0.3f}, 1.0f, 0.02f, 0.14f);
+            break;
+        }
+        noiseBurst(b, n, 0.0f, 0.22f, 600, 6000, 3.0, variant == 2 ? 1.4f : 0.8f, 0.01f, 0.08f);
+        return finish(std::move(b));
     }
     case Sound::TileBreak: {  // shards
         Buf b = silence(0.4f);
@@ -101,13 +184,17 @@ Buf render(Sound kind, int variant) {
                  {{2000.0 + 5000.0 * n.unit(), 0.3f + 0.3f * n.unit(), 0.02f + 0.04f * n.unit()}});
         }
         noiseBurst(b, n, 0.0f, 0.12f, 7000, 3000, 1.0, 0.5f, 0.001f, 0.03f);
-        return finish(std::move(b), 0.32f);
+        return finish(std::move(b));
     }
-    case Sound::TokenCatch: {  // two-note chime
+    case Sound::TokenCatch: {  // two-note chime, G6 and C7 (a fifth higher for a big pay)
         Buf b = silence(0.45f);
-        bell(b, 0.0f, 1568.0 * dv, 1.0f, 0.15f);
-        bell(b, 0.06f, 2093.0 * dv, 1.0f, 0.18f);
-        return finish(std::move(b), 0.34f);
+        const float decay[3] = {1.0f, 2.6f, 0.4f}, second[3] = {1.0f, 0.6f, 1.3f};
+        const int w = std::clamp(variant, 0, 2);
+        bell(b, 0.0f, KeyHz(31), 1.0f, 0.15f * decay[w]);
+        bell(b, 0.06f, KeyHz(36), second[w], 0.18f * decay[w]);
+        if (w == 1) ring(b, 0.0f, {{KeyHz(43), 0.5f, 0.1f}});  // G7 over the first
+        if (w == 2) ring(b, 0.06f, {{KeyHz(36) * 5.03, 0.5f, 0.04f}});
+        return finish(std::move(b));
     }
     case Sound::CapsuleCatch: {                    // bright rising arpeggio, one per good capsule
         static const int roots[3] = {15, 12, 17};  // C6, A5, D6
@@ -117,14 +204,14 @@ Buf render(Sound kind, int variant) {
         const int steps[4] = {0, thirds[variant % 3], 7, 12};
         for (int i = 0; i < 4; ++i) bell(b, 0.05f * float(i), note(r + steps[i]), 0.8f, 0.2f);
         noiseBurst(b, n, 0.0f, 0.3f, 9000, 9000, 2.0, 0.08f, 0.05f, 0.1f);
-        return finish(std::move(b), 0.36f);
+        return finish(std::move(b));
     }
     case Sound::CurseShrink: {  // squeezed and falling
         Buf b = silence(0.6f);
         glide(b, 0.0f, 0.5f, 330, 110, {1.0f, 0.5f, 0.33f, 0.25f, 0.2f}, 1.0f, 0.01f, 0.2f);
         glide(b, 0.0f, 0.5f, 311, 104, {1.0f, 0.5f, 0.33f}, 0.6f, 0.01f, 0.2f);
         darken(b, 1400);
-        return finish(std::move(b), 0.42f);
+        return finish(std::move(b));
     }
     case Sound::CurseGravity: {  // heavy, sinking
         Buf b = silence(0.85f);
@@ -132,7 +219,7 @@ Buf render(Sound kind, int variant) {
               0.02f, 0.35f);
         noiseBurst(b, n, 0.0f, 0.8f, 200, 60, 1.5, 1.5f, 0.02f, 0.3f);
         darken(b, 2400);
-        return finish(std::move(b), 0.45f);
+        return finish(std::move(b));
     }
     case Sound::CurseDrag: {  // a dark electric buzz
         Buf b = silence(0.7f);
@@ -141,7 +228,7 @@ Buf render(Sound kind, int variant) {
         for (int i = 0; i < 8; ++i)
             noiseBurst(b, n, 0.5f * n.unit(), 0.01f, 2500, 2500, 2.0, 0.5f, 0.0005f, 0.003f);
         darken(b, 2500);
-        return finish(std::move(b), 0.42f);
+        return finish(std::move(b));
     }
     case Sound::CurseDrain: {  // power down
         Buf b = silence(0.95f);
@@ -155,7 +242,7 @@ Buf render(Sound kind, int variant) {
             }
             b[i] = lp2.low(lp1.low(b[i]));
         }
-        return finish(std::move(b), 0.45f);
+        return finish(std::move(b));
     }
     case Sound::ExtraBall: {  // a whoop upwards, and a ping that rings on at the top
         Buf b = silence(0.8f);
@@ -165,13 +252,13 @@ Buf render(Sound kind, int variant) {
         bell(b, 0.26f, note(34), 0.35f, 0.2f);  // G7
         for (int i = 0; i < 8; ++i)
             ring(b, 0.26f + 0.25f * n.unit(), {{5000.0 + 4000.0 * n.unit(), 0.12f, 0.02f}});
-        return finish(std::move(b), 0.36f);
+        return finish(std::move(b));
     }
     case Sound::BallLost: {  // a soft falling glide
         Buf b = silence(0.5f);
         glide(b, 0.0f, 0.45f, 700, 180, {1.0f, 0.2f}, 1.0f, 0.01f, 0.2f, 9.0f, 0.01f);
         darken(b, 3000);
-        return finish(std::move(b), 0.34f);
+        return finish(std::move(b));
     }
     case Sound::LifeLost: {  // three notes down and a thump
         Buf b = silence(0.95f);
@@ -180,22 +267,29 @@ Buf render(Sound kind, int variant) {
         warm(b, 0.28f, 0.6f, note(0), 1.0f, 0.3f);   // A4
         glide(b, 0.28f, 0.3f, 90, 45, {1.0f}, 1.2f, 0.005f, 0.08f);
         darken(b, 2500);
-        return finish(std::move(b), 0.42f);
+        return finish(std::move(b));
     }
     case Sound::RopeCatch: {  // a twang: plucked, the pitch settling
         Buf b = silence(0.7f);
         double ph = 0.0;
         for (size_t i = 0; i < b.size(); ++i) {
             const float t = float(i) / kRate;
-            ph += kTwoPi * 140.0 * dv * (1.0 + 0.35 * std::exp(-t / 0.03)) / kRate;
+            ph += kTwoPi * 140.0 * (1.0 + 0.35 * std::exp(-t / 0.03)) / kRate;
             float s = 0.0f;
+            // Plucked nearer the end or the middle: its overtones in another balance.
+            static const float weight[4][7] = {{1.0f, 0.71f, 0.58f, 0.5f, 0.45f, 0.41f, 0.38f},
+                                               {1.0f, 0.1f, 0.6f, 0.05f, 0.4f, 0.03f, 0.3f},
+                                               {0.5f, 1.0f, 0.3f, 0.6f, 0.2f, 0.3f, 0.1f},
+                                               {0.6f, 0.4f, 0.9f, 0.7f, 0.8f, 0.6f, 0.5f}};
+            static const float kBase[4] = {4.0f, 12.0f, 1.5f, 7.0f};
+            const int w = std::clamp(variant, 0, 3);
             for (int h = 1; h <= 7; ++h)
-                s += std::exp(-t * (4.0f + 1.5f * float(h))) / std::sqrt(float(h)) *
-                     float(std::sin(ph * h));
+                s += std::exp(-t * (kBase[w] + (1.0f + 0.5f * float(w)) * float(h))) *
+                     weight[w][h - 1] * float(std::sin(ph * h));
             b[i] = s;
         }
         noiseBurst(b, n, 0.0f, 0.01f, 1500, 1500, 2.0, 0.5f, 0.0005f, 0.002f);
-        return finish(std::move(b), 0.45f);
+        return finish(std::move(b));
     }
     case Sound::MagnetSpark: {  // a few sharp crackles
         Buf b = silence(0.045f);
@@ -203,14 +297,14 @@ Buf render(Sound kind, int variant) {
         for (int i = 0; i < clicks; ++i)
             noiseBurst(b, n, 0.004f + 0.022f * n.unit(), 0.004f, 5000 + 4000 * n.unit(), 7000, 1.5,
                        1.0f, 0.0002f, 0.0008f);
-        return finish(std::move(b), 0.16f);
+        return finish(std::move(b));
     }
     case Sound::EnergyEmpty: {  // two low blips, the second lower
         Buf b = silence(0.35f);
         glide(b, 0.0f, 0.1f, 330, 260, {1.0f, 0.0f, 0.3f, 0.0f, 0.15f}, 1.0f, 0.004f, 0.05f);
         glide(b, 0.12f, 0.15f, 247, 180, {1.0f, 0.0f, 0.3f, 0.0f, 0.15f}, 1.0f, 0.004f, 0.07f);
         darken(b, 3000);
-        return finish(std::move(b), 0.36f);
+        return finish(std::move(b));
     }
     case Sound::LevelCleared: {  // fanfare of bells and a shimmer
         Buf b = silence(1.6f);
@@ -219,19 +313,19 @@ Buf render(Sound kind, int variant) {
         for (int s : {15, 19, 22})
             ring(b, 0.45f, {{note(s), 0.4f, 0.5f}, {note(s) * 1.003, 0.3f, 0.5f}});
         noiseBurst(b, n, 0.45f, 1.0f, 10000, 8000, 2.0, 0.06f, 0.1f, 0.3f);
-        return finish(std::move(b), 0.42f);
+        return finish(std::move(b));
     }
     case Sound::CeilingOpen: {  // a metal seal sliding open
         Buf b = silence(1.4f);
         noiseBurst(b, n, 0.0f, 1.35f, 500, 3000, 8.0, 2.0f, 0.2f, 0.6f);
         glide(b, 0.0f, 1.35f, 55, 58, {1.0f, 0.5f, 0.3f}, 0.25f, 0.2f, 0.6f);
-        return finish(std::move(b), 0.3f);
+        return finish(std::move(b));
     }
     case Sound::LevelSlideIn: {  // air rushing down, a soft landing
         Buf b = silence(2.2f);
         noiseBurst(b, n, 0.0f, 1.9f, 2500, 300, 2.0, 1.0f, 0.6f, 0.8f);
         glide(b, 1.7f, 0.45f, 110, 50, {1.0f, 0.3f}, 0.35f, 0.01f, 0.12f);
-        return finish(std::move(b), 0.3f);
+        return finish(std::move(b));
     }
     case Sound::GameOver: {  // a slow minor fall with echoes
         Buf b = silence(3.0f);
@@ -242,24 +336,24 @@ Buf render(Sound kind, int variant) {
                 warm(b, 0.35f * float(i) + 0.23f * float(e), 1.2f, note(steps[i]), g, 0.5f);
         }
         darken(b, 2000);
-        return finish(std::move(b), 0.45f);
+        return finish(std::move(b));
     }
     case Sound::MenuHover: {  // soft glass tick
         Buf b = silence(0.1f);
         ring(b, 0.0f, {{3136, 1.0f, 0.03f}, {7526, 0.3f, 0.015f}});
-        return finish(std::move(b), 0.18f);
+        return finish(std::move(b));
     }
     case Sound::MenuChoice: {
         Buf b = silence(0.5f);
         bell(b, 0.0f, 1318.5, 1.0f, 0.15f);
         bell(b, 0.07f, 1975.5, 1.0f, 0.25f);
-        return finish(std::move(b), 0.36f);
+        return finish(std::move(b));
     }
     case Sound::Pause: {  // two soft tones, falling
         Buf b = silence(0.4f);
         warm(b, 0.0f, 0.2f, 880, 1.0f, 0.08f);
         warm(b, 0.1f, 0.28f, 660, 1.0f, 0.1f);
-        return finish(std::move(b), 0.3f);
+        return finish(std::move(b));
     }
     case Sound::PipeHit:
     case Sound::RopeDrag:

@@ -78,8 +78,10 @@ namespace sound {
 
 const audio::SoundSet& Sounds() {
     static const int first[] = {int(Sound::MenuHover), int(Sound::MenuChoice)};
+    // A busy game is no louder than a calm one: the hits together at most
+    // as loud as six full-strength hits a second.
     static const audio::SoundSet set{kSoundKinds, SoundRules(), renderKind, LiveSample,
-                                     640.0f,      first,        2};
+                                     640.0f,      first,        2,          6.0f};
     return set;
 }
 

@@ -26,6 +26,11 @@ void EmitSound(Sound kind, float x, float strength, float tone = 0.0f);
 // per unit of tone).
 float TileTone(int row);
 
+// The one key every tuned sound is in: C major pentatonic (C D E G A), equal
+// tempered on A4 = 440 Hz. KeyHz: the note that many semitones above C4.
+constexpr int kKeyDegrees[5] = {0, 2, 4, 7, 9};
+double KeyHz(int semitones_from_c4);
+
 // Player control and the window's focus. Neither is saved between runs.
 void SetSoundMuted(bool muted);
 bool SoundMuted();
@@ -70,6 +75,8 @@ using audio::WavHeader;
 const audio::SoundSet& Sounds();
 const audio::SoundRule* SoundRules();  // kSoundKinds rows
 bool IsHeld(Sound kind);               // made live: no clips (held or rolling)
+// Its versions sound one note of the key, its tone moving it along the scale.
+bool IsTuned(Sound kind);
 int VariantCount(Sound kind);
 int VoiceLimit(Sound kind);
 int Priority(Sound kind);
@@ -93,6 +100,12 @@ public:
         : audio::Mixer(Sounds(), seed, wait_for_bank) {}
     using audio::Mixer::Starts;
     int Starts(Sound kind) const { return audio::Mixer::Starts(int(kind)); }
+    using audio::Mixer::Cues;
+    using audio::Mixer::Dropped;
+    using audio::Mixer::Merged;
+    int Cues(Sound kind) const { return audio::Mixer::Cues(int(kind)); }
+    int Merged(Sound kind) const { return audio::Mixer::Merged(int(kind)); }
+    int Dropped(Sound kind) const { return audio::Mixer::Dropped(int(kind)); }
     void Play(const SoundEvent& e) { audio::Mixer::Play({int(e.kind), e.x, e.strength, e.tone}); }
     using audio::Mixer::ActiveVoices;
     int ActiveVoices(Sound kind) const { return audio::Mixer::ActiveVoices(int(kind)); }

@@ -13,7 +13,7 @@ constexpr float kHeldRise = 1.0f / (kRate * 20 / 1000);
 constexpr float kRollRise = 1.0f / kNoteAttack;  // the impact: a note's attack
 constexpr float kHeldFall = 1.0f / (kRate * 60 / 1000);
 constexpr float kRollFall = 1.0f / (kRate * 80 / 1000);
-constexpr float kMaster = 1.41f;   // the whole mix (+3 dB), before the limiter
+constexpr float kMaster = 2.5f;    // the whole mix (+8 dB), before the limiter
 constexpr float kCeiling = 0.79f;  // -2 dBFS: true peaks stay under -1 dBTP
 constexpr float kDuck = 0.4f;      // -8 dB under a life lost, a cleared level, the end
 // Per-sample steps of the smoothed gains: pan and level ~20 ms, ducking in
@@ -40,7 +40,8 @@ float LiveVoice::next(float (*generator)(LiveVoice& v)) {
     return generator ? generator(*this) : 0.0f;
 }
 
-Mixer::Mixer(const SoundSet& set, uint32_t seed, bool wait_for_bank) : set_(set), rng_(seed) {
+Mixer::Mixer(const SoundSet& set, uint32_t seed, bool wait_for_bank)
+    : set_(set), rng_(seed), spread_(seed * 0x9e3779b1u + 0x7f4a7c15u) {
     if (wait_for_bank) SoundBank(set);
     std::fill(std::begin(box_), std::end(box_), 1.0f);
     std::fill(std::begin(credit_), std::end(credit_), kStartBurst);
@@ -71,6 +72,25 @@ bool Mixer::takeStart(int kind) {
     if (credit_[kind] < 1.0f) return false;
     credit_[kind] -= 1.0f;
     return true;
+}
+
+float Mixer::density(int kind, float power) {
+    // Power over about the last two seconds, in hits at full strength a
+    // second, of the kind and of all kinds that keep a steady rate: past the
+    // rule's (or the set's) steady rate each start is quieter, so a busier
+    // game grows no louder.
+    constexpr double kSpan = 2.0;
+    const double steady = set_.rules[kind].steady_rate;
+    if (kind >= kMaxKinds || steady <= 0.0) return 1.0f;
+    rate_[kind] *= std::exp(-double(clock_ - rate_at_[kind]) / (kSpan * kRate));
+    rate_at_[kind] = clock_;
+    busy_ *= std::exp(-double(clock_ - busy_at_) / (kSpan * kRate));
+    busy_at_ = clock_;
+    double g = rate_[kind] > steady ? std::sqrt(steady / rate_[kind]) : 1.0;
+    if (set_.busy_rate > 0.0f && busy_ > set_.busy_rate) g *= std::sqrt(set_.busy_rate / busy_);
+    rate_[kind] += double(power) / kSpan;
+    busy_ += double(power) / kSpan;
+    return float(std::max(g, 0.1));  // -20 dB at most
 }
 
 Mixer::Voice* Mixer::startVoice(int kind) {
@@ -130,7 +150,15 @@ void Mixer::refresh(Voice& v, const Cue& e, float level) {
     v.hold = rule.rolls ? kRollHold : kHoldSamples;
     v.live.target = level;
     v.x = std::isfinite(e.x) ? e.x : v.x;
-    aim(v, e.x, 1.0f);
+    // A roll steps back in a busy game as the hits do, so it masks none of them.
+    float gain = 1.0f;
+    if (rule.rolls && set_.busy_rate > 0.0f) {
+        busy_ *= std::exp(-double(clock_ - busy_at_) / (2.0 * kRate));
+        busy_at_ = clock_;
+        if (busy_ > set_.busy_rate)
+            gain = std::max(0.25f, float(std::sqrt(set_.busy_rate / busy_)));
+    }
+    aim(v, e.x, gain);
 }
 
 void Mixer::Play(const Cue& e) {
@@ -141,19 +169,24 @@ void Mixer::Play(const Cue& e) {
     const float tone = std::isfinite(e.tone) ? std::clamp(e.tone, -1.0f, 2.0f) : 0.0f;
 
     if (rule.held || rule.rolls) {
+        if (kind < kMaxKinds) ++cues_[kind];
         // A held sound follows its cues; a rolling one the cues near it.
         const float level = rule.rolls ? std::min(strength, 1.5f) / 1.5f : std::min(strength, 1.0f);
         for (Voice& v : voices_) {
             if (v.active && v.kind == kind && v.fade == 0 &&
-                (rule.held || std::fabs(v.x - e.x) < 24.0f)) {
+                (rule.held || std::fabs(v.x - e.x) < 40.0f)) {
                 refresh(v, e, level);  // also while falling: it rises again from where it is
+                if (kind < kMaxKinds) ++merged_[kind];
                 return;
             }
         }
-        if (rule.rolls && !takeStart(kind)) return;
-        Voice* v = startVoice(kind);
-        if (!v) return;
-        v->wait = kClipLead;
+        Voice* v = rule.rolls && !takeStart(kind) ? nullptr : startVoice(kind);
+        if (!v) {
+            if (kind < kMaxKinds) ++dropped_[kind];
+            return;
+        }
+        // A roll's impact falls anywhere within the frame, like a clip's onset.
+        v->wait = kClipLead + (rule.rolls ? int(spread_.next() % uint32_t(kFrameSamples)) : 0);
         v->rise = rule.rolls ? kRollRise : kHeldRise;
         v->fall = rule.rolls ? kRollFall : kHeldFall;
         v->live.kind = kind;
@@ -165,17 +198,44 @@ void Mixer::Play(const Cue& e) {
         return;
     }
 
-    const uint64_t guard = rule.guard;
-    for (const Voice& v : voices_)
-        if (v.active && v.kind == kind && v.fade == 0 && clock_ - v.start_sample < guard &&
-            std::fabs(v.x - e.x) < 24.0f)
+    if (kind < kMaxKinds) ++cues_[kind];
+    // 3 dB per doubling of strength: soft hits quieter but never lost (-12 dB
+    // at most), hard ones louder up to +4 dB, past the hardest the game makes.
+    const float by_strength = std::clamp(3.0f * std::log2(std::max(strength, 1e-3f)), -12.0f, 4.0f);
+    const float cue_gain = 0.9f * std::pow(10.0f, by_strength / 20.0f);
+    for (Voice& v : voices_) {
+        if (!v.active || v.kind != kind || v.fade != 0 || !v.clip) continue;
+        const uint64_t age = clock_ - v.start_sample;
+        if (rule.merges && age < uint64_t(kMergeWindow)) {
+            // Landing together: one start, as loud as both, between them.
+            const float w = cue_gain * cue_gain;
+            const float d = density(kind, w / 0.81f);
+            v.x = (v.x * v.weight + (std::isfinite(e.x) ? e.x : v.x) * w) / (v.weight + w);
+            v.weight += w;
+            v.amp = std::min(std::sqrt(v.amp * v.amp + w * d * d), 1.8f);
+            aim(v, v.x, v.amp);
+            if (v.wait > 0) {  // not yet sounding: no glide needed
+                v.left = v.to_left;
+                v.right = v.to_right;
+            }
+            if (kind < kMaxKinds) ++merged_[kind];
             return;
+        }
+        if (age < rule.guard &&
+            std::fabs(v.x - e.x) < 24.0f) {  // the same hit again: heard as that one
+            if (kind < kMaxKinds) ++merged_[kind];
+            return;
+        }
+    }
+    auto drop = [&] {
+        if (kind < kMaxKinds) ++dropped_[kind];
+    };
 
     const Bank* bank = bank_ ? bank_ : ReadyBank();
     if (!bank) bank = EarlyBank();
-    if (!bank || size_t(kind) >= bank->clips.size()) return;  // still rendering: unheard
+    if (!bank || size_t(kind) >= bank->clips.size()) return drop();  // still rendering: unheard
     const auto& clips = bank->clips[size_t(kind)];
-    if (clips.empty() || !takeStart(kind)) return;
+    if (clips.empty() || !takeStart(kind)) return drop();
     int variant = 0;
     if (rule.tone_picks_variant)
         variant = std::clamp(int(tone), 0, int(clips.size()) - 1);
@@ -192,32 +252,45 @@ void Mixer::Play(const Cue& e) {
     const float jitter_db = rule.gain_jitter_db * rng_.white();
 
     Voice* v = startVoice(kind);
-    if (!v) return;
-    v->clip = &clips[size_t(variant)];
-    v->x = e.x;
+    if (!v) return drop();
     v->rate = std::exp2(double(octaves));
-    // 3 dB per doubling of strength: soft hits quieter but never lost (-12 dB
-    // at most), hard ones louder up to +4 dB, past the hardest the game makes.
-    const float by_strength = std::clamp(3.0f * std::log2(std::max(strength, 1e-3f)), -12.0f, 4.0f);
-    aim(*v, e.x, 0.9f * std::pow(10.0f, (by_strength + jitter_db) / 20.0f));
+    v->clip = &clips[size_t(variant)];
+    const int level = HigherLevel(v->rate);
+    if (level > 0 && size_t(kind) < bank->higher.size() &&
+        variant < int(bank->higher[size_t(kind)].size()))
+        v->clip = &bank->higher[size_t(kind)][size_t(variant)][size_t(level - 1)];
+    v->x = std::isfinite(e.x) ? e.x : set_.width * 0.5f;
+    v->amp =
+        cue_gain * std::pow(10.0f, jitter_db / 20.0f) * density(kind, cue_gain * cue_gain / 0.81f);
+    v->weight = cue_gain * cue_gain;  // as the cues merged in later count
+    // Anywhere within the frame, so a busy passage shows no 16 ms grid.
+    v->wait = 1 + int(spread_.next() % uint32_t(kFrameSamples));
+    aim(*v, v->x, v->amp);
     v->left = v->to_left;
     v->right = v->to_right;
 }
 
 float Mixer::sample(Voice& v) {
     float s = 0.0f;
-    if (v.clip) {
+    if (v.clip && v.wait > 0) {
+        --v.wait;
+        if (v.wait == 0) began(v);
+    } else if (v.clip) {
         const std::vector<float>& c = *v.clip;
         const size_t i = size_t(v.pos);
-        if (i + 1 >= c.size()) {
+        if (i + 2 >= c.size()) {
             v.active = false;
             return 0.0f;
         }
+        // Four-point Hermite between samples: flatter and cleaner than a line.
         const float f = float(v.pos - double(i));
-        s = c[i] + (c[i + 1] - c[i]) * f;
+        const float a = i > 0 ? c[i - 1] : 0.0f, b = c[i], d = c[i + 1], e = c[i + 2];
+        const float c1 = 0.5f * (d - a), c2 = a - 2.5f * b + 2.0f * d - 0.5f * e;
+        const float c3 = 0.5f * (e - a) + 1.5f * (b - d);
+        s = ((c3 * f + c2) * f + c1) * f + b;
         v.pos += v.rate;
     } else if (v.wait > 0) {
-        --v.wait;
+        if (--v.wait == 0) began(v);
     } else {
         s = v.live.next(set_.live);
         if (v.hold > 0) {
@@ -267,7 +340,9 @@ void Mixer::limit(float& l, float& r) {
     r = dr * gain_;
 }
 
-void Mixer::Render(float* out, int frames) {
+void Mixer::Render(float* out, int frames) { Render(out, frames, nullptr); }
+
+void Mixer::Render(float* out, int frames, float* const* stems) {
     FlushDenormals flush;
     const float target_gain = silenced_ ? 0.0f : 1.0f;
     for (int n = 0; n < frames; ++n) {
@@ -276,6 +351,11 @@ void Mixer::Render(float* out, int frames) {
         for (Voice& v : voices_) {
             if (!v.active) continue;
             const float s = sample(v);
+            if (stems) {
+                float* to = stems[stem_of_[v.kind]] + 2 * n;
+                to[0] += s * v.left * (v.ducked ? duck_ : 1.0f);
+                to[1] += s * v.right * (v.ducked ? duck_ : 1.0f);
+            }
             // Pan and level glide, so a moving held sound never steps.
             v.left += (v.to_left - v.left) * kGlide;
             v.right += (v.to_right - v.right) * kGlide;

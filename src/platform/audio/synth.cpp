@@ -101,7 +101,7 @@ void darken(Buf& b, double freq) {
     for (float& s : b) s = c.low(a.low(s));
 }
 
-Buf finish(Buf b, float peak) {
+Buf finish(Buf b) {
     const size_t rise = kRate * 2 / 1000, fall = std::min(b.size() / 2, size_t(kRate * 20 / 1000));
     for (size_t i = 0; i < rise && i < b.size(); ++i)
         b[i] *= 0.5f - 0.5f * std::cos(float(kTwoPi) * 0.5f * float(i) / float(rise));
@@ -109,10 +109,11 @@ Buf finish(Buf b, float peak) {
         const float u = float(i) / float(fall);
         b[b.size() - 1 - i] *= 0.5f - 0.5f * std::cos(float(kTwoPi) * 0.5f * u);
     }
+    // Scaled to a peak of one first, so the snap is the same for every sound.
     float top = 0.0f;
     for (float s : b) top = std::max(top, std::fabs(s));
     if (top > 0.0f && std::isfinite(top))
-        for (float& s : b) s *= peak / top;
+        for (float& s : b) s /= top;
     for (float& s : b)
         if (std::fabs(s) < 1e-9f) s = 0.0f;
     b.insert(b.begin(), size_t(kClipLead), 0.0f);

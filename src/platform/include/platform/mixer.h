@@ -47,12 +47,16 @@ struct SoundRule {
     bool tone_picks_variant = false;  // the tone names the version; else a random one
     bool ladder = false;              // quick successive starts climb a scale
     bool ducks = false;               // the rest of the mix steps back while it sounds
+    bool merges = false;              // cues landing together are one start (kMergeWindow)
     int priority = 0;                 // 0 to 4: who keeps a voice when they run short
     float tone_spread = 0.0f;         // octaves of pitch per unit of tone
     float pitch_jitter = 0.0f;        // random pitch change, octaves
     float gain_jitter_db = 0.0f;      // random level change either way, dB
-    float starts_per_second = 9.5f;   // at most, bar a burst of two (0: no limit)
-    uint64_t guard = 0;  // samples in which the same sound near the same x is not started again
+    float starts_per_second = 0.0f;   // at most, bar a burst of two (0: no limit)
+    // Starts per second past which each start is quieter, so a kind heard more
+    // often in a busier game keeps its loudness (0: every start at its level).
+    float steady_rate = 0.0f;
+    uint64_t guard = 0;  // samples in which the same sound near the same x is heard as the last
 };
 
 // Everything the engine knows of a game's sounds.
@@ -65,11 +69,23 @@ struct SoundSet {
     // Kinds needed first (the title's): a background render does them before the rest.
     const int* first = nullptr;
     int firsts = 0;
+    // All kinds with a steady rate together: past this power a second (in
+    // hits at full strength) each of their starts is quieter (0: no limit).
+    float busy_rate = 0.0f;
 };
 
 struct Bank {
     std::vector<std::vector<std::vector<float>>> clips;  // [kind][variant]
+    // For kinds played higher than written: each clip low-passed for the
+    // rates of each third of an octave up, so what would pass 24 kHz is gone
+    // rather than folded back down. [kind][variant][level - 1]; may be empty.
+    std::vector<std::vector<std::vector<std::vector<float>>>> higher;
 };
+constexpr int kHigherLevels = 6;  // rates up to 4 (two octaves)
+// Which clip a rate plays: 0 the clip itself, else its level in Bank::higher.
+int HigherLevel(double rate);
+// Fills bank.higher for the set's kinds that can play above their pitch.
+void BandLimit(Bank& bank, const SoundSet& set);
 // Every clip of the set, rendered on the first call (or taken from the
 // background render, waiting for it); never freed, so an audio thread still
 // running at exit reads valid memory. One set per process.
@@ -95,6 +111,9 @@ public:
     static constexpr int kLookAhead = kRate * 2 / 1000;
     // A kind may start this many at once, then at its rule's rate.
     static constexpr float kStartBurst = 2.0f;
+    // Cues of one kind this close together (a frame's, even split over two
+    // device buffers) are one start: stronger, panned to their middle.
+    static constexpr int kMergeWindow = kRate * 6 / 1000;
 
     // wait_for_bank: the bank is rendered before the first sample (offline
     // and tests: exact). Without it (the audio device) clip sounds are
@@ -117,9 +136,32 @@ public:
     int ActiveVoices(int kind) const;
     float LimiterGain() const { return gain_; }
     // Voices started for the kind so far (a held or rolling one when it begins).
-    int Starts(int kind) const { return kind >= 0 && kind < kMaxKinds ? starts_[kind] : 0; }
+    int Starts(int kind) const { return count(starts_, kind); }
+    // Clip cues and rolling ones heard: each either started a voice, went into
+    // one (merged: together with another, or the same hit again at once), or
+    // was dropped unheard (no voice to be had, the bank not yet rendered).
+    int Cues(int kind) const { return count(cues_, kind); }
+    int Merged(int kind) const { return count(merged_, kind); }
+    int Dropped(int kind) const { return count(dropped_, kind); }
+    // Measuring (the report, tests): a watched kind's voices go to a stem of
+    // their own, the rest to stem 0 (stereo, before the master gain and the
+    // limiter, added to); the samples at which a watched kind's voices began.
+    void Watch(int kind, int stem) {
+        if (kind >= 0 && kind < kMaxKinds) stem_of_[kind] = stem;
+    }
+    void Render(float* out, int frames, float* const* stems);
+    struct Onset {
+        int kind;
+        uint64_t at;
+    };
+    std::vector<Onset> TakeOnsets() {
+        std::vector<Onset> o;
+        o.swap(onsets_);
+        return o;
+    }
 
 private:
+    static int count(const int* c, int kind) { return kind >= 0 && kind < kMaxKinds ? c[kind] : 0; }
     static constexpr int kSlots = kVoices + 8;  // the rest hold steals while they fade
     static constexpr int kMaxKinds = 64;
     struct Voice {
@@ -134,8 +176,10 @@ private:
         uint64_t started = 0;                   // trigger order, for stealing
         uint64_t start_sample = 0;
         float x = 0.0f;
-        int fade = 0;  // samples left of the fade after being stolen (0: none)
-        // Made live: a silent lead, then a rise while cued and a fall after.
+        float amp = 0.0f, weight = 0.0f;  // its gain, and the power of the cues merged in it
+        int fade = 0;                     // samples left of the fade after being stolen (0: none)
+        // Silent until its onset within the frame; made live, a silent lead,
+        // then a rise while cued and a fall after.
         int wait = 0;
         int hold = 0;  // samples until the fall without a new cue
         float env = 0.0f, rise = 0.0f, fall = 0.0f;
@@ -143,6 +187,7 @@ private:
     };
 
     Voice* startVoice(int kind);
+    float density(int kind, float power);
     bool takeStart(int kind);
     void aim(Voice& v, float x, float gain);
     void refresh(Voice& v, const Cue& e, float level);
@@ -155,12 +200,25 @@ private:
     uint64_t triggers_ = 0;
     uint64_t clock_ = 0;  // samples rendered
     Noise rng_;
+    Noise spread_;  // onsets within the frame
     bool silenced_ = false;
     float out_gain_ = 1.0f;  // follows silenced_ smoothly
     float duck_ = 1.0f;      // the ducked voices' gain
     float gain_ = 1.0f;      // the limiter's gain on the sample leaving it
     std::vector<float> scratch_;
     int starts_[kMaxKinds] = {};
+    int cues_[kMaxKinds] = {};
+    int merged_[kMaxKinds] = {};
+    int dropped_[kMaxKinds] = {};
+    double rate_[kMaxKinds] = {};  // power a second, smoothed (density)
+    uint64_t rate_at_[kMaxKinds] = {};
+    double busy_ = 0.0;  // the same of all kinds with a steady rate
+    uint64_t busy_at_ = 0;
+    int stem_of_[kMaxKinds] = {};  // 0: the rest
+    std::vector<Onset> onsets_;
+    void began(const Voice& v) {
+        if (stem_of_[v.kind] > 0) onsets_.push_back({v.kind, clock_});
+    }
     float credit_[kMaxKinds] = {};  // starts allowed now
     uint64_t credit_at_[kMaxKinds] = {};
     uint64_t last_start_[kMaxKinds] = {};

@@ -99,9 +99,9 @@ double note(int semis_from_a4);
 // Low-pass the whole buffer (darker curses and losses).
 void darken(Buf& b, double freq);
 // Every clip starts and ends at silence: 1.5 ms of it before a 2 ms rise, a
-// cosine fade over the last 20 ms, 1.5 ms of it after; then scaled to peak,
-// and the faintest tail samples snapped to zero.
-Buf finish(Buf b, float peak);
+// cosine fade over the last 20 ms, 1.5 ms of it after; the faintest tail
+// samples snapped to zero. (Its level is set by matching loudness.)
+Buf finish(Buf b);
 constexpr int kClipLead = kRate * 3 / 2000;  // silent samples before and after
 
 // The loudest 400 ms of a mono clip played on two speakers, in LUFS (EBU
