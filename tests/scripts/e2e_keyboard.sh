@@ -4,7 +4,8 @@
 # lens, glides there) and Enter starts it; Right and the key where QWERTY
 # has A steer to both limits; Up and Down hold the powers; P pauses (the
 # picture stands still) and a key resumes; when the game is lost Enter goes
-# back to the title, where the arrows work again; on an
+# back to the title, where the arrows work again; a game of Easy ends in
+# the game-over table and Enter leaves it; on an
 # AZERTY keymap the key printed Q (A's place) steers left; Escape quits.
 # label: window
 set -uo pipefail
@@ -14,6 +15,7 @@ e2e_own_display "$0" "$@"
 
 e2e_workdir "$build/e2e-keyboard"
 game=$build/kelvorin
+scores=$XDG_DATA_HOME/kelvorin/scores.toml
 
 # Canvas x of the pointer, and a test on it: px_is OP VALUE.
 px() { local p; p=$(e2e_pointer_pos); echo "${p% *}"; }
@@ -21,6 +23,7 @@ px_is() { [ "$(px)" "$1" "$2" ]; }
 # Where the title's choice puts the pointer: the middle of the item's box.
 at_hard() { e2e_pointer_at 351 295; }
 at_medium() { e2e_pointer_at 276 295; }
+at_easy() { e2e_pointer_at 206 295; }
 
 setxkbmap us
 e2e_start "$game"
@@ -75,6 +78,29 @@ back_to_title() { xdotool key Return; xdotool key Right; e2e_wait_for 3 on_title
 e2e_wait_for 240 back_to_title || fail "the lost game did not end on Enter: $(e2e_pointer_pos)"
 e2e_shot title-again
 e2e_wait_for 10 at_hard || fail "Right on the title after game over did not show Hard: $(e2e_pointer_pos)"
+
+# A game of Easy left to itself, the paddle where the title's choice left it
+# (Easy's tokens reach it there in every seed the simulator tried), ends in
+# the game-over table; Enter goes back to the title, the choice still Easy.
+xdotool key Left
+e2e_wait_for 10 at_medium || fail "Left did not move the choice to Medium: $(e2e_pointer_pos)"
+xdotool key Left
+e2e_wait_for 10 at_easy || fail "Left did not move the choice to Easy: $(e2e_pointer_pos)"
+xdotool key Return
+e2e_wait_for 10 e2e_pointer_in_play || fail "Enter started no game of Easy: $(e2e_pointer_pos)"
+e2e_wait_for 240 grep -q '^\[\[easy\]\]' "$scores" ||
+  { e2e_shot no-score; fail "no Easy score kept: $(cat "$scores" 2>&1)"; }
+# The brightest grey in the table's place (crop W H X Y in canvas pixels).
+canvas_max() {
+  import -window root -crop "$(($1 * E2E_SCALE))x$(($2 * E2E_SCALE))+$((E2E_CANVAS_X + $3 * E2E_SCALE))+$((E2E_CANVAS_Y + $4 * E2E_SCALE))" \
+    +repage -colorspace gray -format '%[fx:int(maxima*65535)]' info:
+}
+table_shown() { [ "$(canvas_max 300 100 170 330)" -gt 30000 ]; }
+e2e_wait_for 10 table_shown || fail "no table on the game-over screen"
+e2e_shot gameover-table
+xdotool key Return
+try_easy() { xdotool key Right; e2e_wait_for 1 at_easy; }
+e2e_wait_for 10 try_easy || fail "Enter did not return from the table to the title: $(e2e_pointer_pos)"
 
 # On an AZERTY keymap the key that prints Q sits where QWERTY has A: it
 # steers left, the one printing A (QWERTY's Q place) does not.

@@ -6,13 +6,15 @@
 # has no history to clone, the unpacked files are checked instead.
 # label: unit
 set -uo pipefail
-src=$(cd "$2" && pwd)
+src=$(cd "$2" && pwd -P)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 tree=$src
-if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+# Only the top of a checkout is cloned: an unpacked tarball may sit inside
+# another checkout (the package test unpacks one in the build folder).
+if [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$src" ]; then
   # Clone what is committed: the working tree's own modes may differ.
   git clone -q --no-hardlinks "$src" "$tmp/clone" || fail "cannot clone $src"
   tree=$tmp/clone
