@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "keep/score_table.h"
+#include "notes/present_layers.h"
 #include "platform/present_overlay.h"
+#include "platform/scripted.h"
 #include "shell/keepsakes.h"
 #include "support/play_fixture.h"
 
@@ -113,6 +115,61 @@ TEST_F(KeepsakeScreens, AGameOverThatDoesNotPlaceShowsNoTable) {
     runFrame();
     EXPECT_EQ(lastPlace(), 0);
     for (const OverlayCall& c : overlay) EXPECT_NE(c.kind, OverlayCall::Text) << c.text;
+}
+
+// P on the game-over screen: "Paused" and its hint keep clear of the table
+// (or of the line saying the score was not kept), and of the canvas's own
+// "Game Over" lines, so all of them read.
+TEST_F(KeepsakeScreens, PausedOverTheGameOverTableLeavesEveryLineReadable) {
+    const struct {
+        const char* name;
+        const char* file;
+        const char* table_line;  // a line of what the game-over screen shows
+    } cases[] = {
+        {"placed", nullptr, "Medium - best scores"},
+        {"not kept", "version = 2\n", "The score could not be kept"},
+    };
+    addPresentLayers();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file) {
+            std::ofstream(dir_ + "/scores.toml") << c.file;
+            testing::internal::CaptureStderr();
+            keepScoresIn(dir_);
+            testing::internal::GetCapturedStderr();
+        }
+        startGame(1);
+        game.score = 4000;
+        game.lifes = 0;
+        runFrame();
+        std::vector<OverlayCall> overlay;
+        SetOverlayRecorder(&overlay);
+        std::vector<OverlayCall> seen;
+        scripted::TapKey(KEY_P);
+        scripted::SetIdleHook([&] {
+            seen = overlay;
+            scripted::TapKey(KEY_SPACE);
+        });
+        const std::vector<DrawCall> canvas = record([&] { runFrame(); });
+        scripted::SetIdleHook(nullptr);
+        SetOverlayRecorder(nullptr);
+        ASSERT_NE(findText(seen, c.table_line), nullptr);
+        const OverlayCall* paused = findText(seen, "Paused");
+        ASSERT_NE(paused, nullptr);
+        auto overlaps = [](float y0, float h0, float y1, float h1) { return y0 < y1 + h1 && y1 < y0 + h0; };
+        bool after_paused = false;
+        for (const OverlayCall& note : seen) {
+            after_paused = after_paused || &note == paused;
+            if (!after_paused || note.kind != OverlayCall::Text) continue;
+            EXPECT_GE(note.y, 44.0f) << note.text;  // below the ceiling's pipe
+            for (const OverlayCall& other : seen)
+                if (&other < paused && other.kind == OverlayCall::Text)
+                    EXPECT_FALSE(overlaps(note.y, note.h, other.y, other.h)) << note.text << " / " << other.text;
+            for (const DrawCall& d : canvas)
+                if (d.kind == DrawCall::Text && (d.text == "Game Over" || d.text.rfind("mouse:", 0) == 0))
+                    EXPECT_FALSE(overlaps(note.y, note.h, d.y, 20.0f)) << note.text << " / " << d.text;
+        }
+    }
 }
 
 // A score that was not saved shows no place; one that scored nothing shows nothing.

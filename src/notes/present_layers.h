@@ -11,8 +11,12 @@ bool onTitleScreen();
 void addPresentLayers();
 
 // "Paused" and how to play on, over a dimmed picture; below "Game Over" on
-// the game-over screen, so both read.
+// the game-over screen, so both read, or above the logo while the best-score
+// table fills the space below.
 void paintPauseNote();
+// Whether the game-over screen shows the table (or why the score was not
+// kept) in this presentation; set by that layer before the note paints.
+void setGameOverTableShown(bool shown);
 
 // The help sheet: every capsule and token with the game's own pictures, the
 // ropes, magnet and brake, and the keys. Shown until a key is pressed; play

@@ -39,7 +39,9 @@ std::string placeText(int place) {
 void paintGameOverTable() {
     const keep::ScoreTable* table = keptScores();
     const int place = lastPlace(), d = lastDifficulty();
-    if (!table || game.lifes >= 1 || onTitleScreen() || d < 0) return;
+    const bool over = table && game.lifes < 1 && !onTitleScreen() && d >= 0;
+    setGameOverTableShown(over && (lastScoreLost() || place >= 1));
+    if (!over) return;
 
     OverlayTextStyle head = labelStyle(kWhite, 1.3f, OverlayAlign::Centre);
     head.glow = {255, 190, 140, 0.12f};  // the warm light of the game's glows
