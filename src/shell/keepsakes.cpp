@@ -22,7 +22,9 @@ keep::Settings remembered;  // what the file holds
 bool observed = false;      // the toggles below hold the first frame's state
 bool seen_muted = false, seen_fullscreen = false;
 int seen_lens = 1;
-bool recorded = false;  // this game's game over is in the table
+bool scale_given = false;    // --scale was on the command line
+int canvas_scale_given = 0;  // --canvas-scale's value, 0 when not given
+bool recorded = false;       // this game's game over is in the table
 int place = 0, difficulty_shown = -1;
 bool lost = false;  // the last game's score could not be saved
 std::function<void(int, const keep::ScoreEntry&, int, bool)> recorded_listener;
@@ -36,8 +38,9 @@ void setUpKeepsakes(GameOptions& opts) {
     if (!opts.reset_settings) remembered = settings_store->Load();
     const keep::Settings before = remembered;
     if (opts.reset_settings) remembered = keep::Settings{};
-    if (opts.scale > 0) remembered.scale = opts.scale;
-    if (opts.canvas_scale > 0) remembered.canvas_scale = opts.canvas_scale;
+    // The scales given are remembered once the window shows them (first frame).
+    scale_given = opts.scale > 0;
+    canvas_scale_given = opts.canvas_scale;
     if (opts.reset_settings || !(remembered == before)) settings_store->Save(remembered);
 
     if (!opts.display_given && remembered.fullscreen) opts.fullscreen = *remembered.fullscreen;
@@ -83,6 +86,13 @@ void keepsakesFrame() {
     const bool fullscreen = game.window && IsFullscreen(game.window);
     if (!observed) {
         observed = true;
+        // What was shown, not what was asked: a scale too large for the
+        // display opened smaller, and a run that never opened a window
+        // keeps nothing.
+        const keep::Settings before = remembered;
+        if (scale_given && WindowOpenScale() > 0) remembered.scale = WindowOpenScale();
+        if (canvas_scale_given > 0) remembered.canvas_scale = canvas_scale_given;
+        if (!(remembered == before)) settings_store->Save(remembered);
     } else if (muted != seen_muted || fullscreen != seen_fullscreen || game.raytrace != seen_lens) {
         if (muted != seen_muted) remembered.sound = !muted;
         if (fullscreen != seen_fullscreen) remembered.fullscreen = fullscreen;

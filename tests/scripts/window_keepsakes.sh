@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The keepsakes in the real game: the title shows each difficulty's best,
 # a game over that places shows its place and the table (screenshots in the
-# work folder), M and F are remembered after a restart, and --no-save leaves
-# the folders exactly as they were.
+# work folder), M and F are remembered after a restart, --no-save leaves
+# the folders exactly as they were, and --scale is fitted to the screen and
+# remembered as shown.
 # label: window
 set -uo pipefail
 build=$1 src=$2
@@ -138,4 +139,22 @@ quit_from_title
 for f in "$data/scores.toml" "$config/settings.toml"; do
   compgen -G "$f.bad-*" >/dev/null || fail "$f was not set aside"
 done
+
+# --scale larger than the screen holds: the window opens as large as fits
+# (680 x 520 on this 1024 x 768 screen, not 2040 x 1560 hanging off it), and
+# what is remembered is the scale shown. A run without a display opens no
+# window and remembers nothing.
+scaled=$E2E_WORK/scaled-config
+XDG_CONFIG_HOME=$scaled env -u DISPLAY "$game" --scale 3 >/dev/null 2>&1
+if grep -q '^scale' "$scaled/kelvorin/settings.toml" 2>/dev/null; then
+  fail "a run without a display remembered --scale: $(cat "$scaled/kelvorin/settings.toml")"
+fi
+XDG_CONFIG_HOME=$scaled e2e_start "$game" --scale 3
+wid=$(e2e_window) || fail "no game window appeared with --scale 3"
+xdotool windowfocus "$wid"
+e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn with --scale 3"
+[ "$(window_size)" = 680x520 ] || fail "--scale 3 on a 1024 x 768 screen: $(window_size)"
+remembered_one() { grep -qx "scale = 1" "$scaled/kelvorin/settings.toml" 2>/dev/null; }
+e2e_wait_for 5 remembered_one || fail "--scale 3 shown at 1 remembered: $(cat "$scaled/kelvorin/settings.toml" 2>&1)"
+quit_from_title
 echo PASS

@@ -38,6 +38,7 @@ void UseBackend(std::unique_ptr<SystemBackend> backend) {
     s.paused = 0;
     s.away_asked = s.playing = false;
     s.start_scale = 0;
+    s.open_scale = 0;
     s.start_fullscreen = false;
 }
 
@@ -330,7 +331,11 @@ Gadget* OpenWindow(const std::string& title, int x, int y, int w, int h, Gadget*
         int ux = 0, uy = 0, uw = 0, uh = 0;
         s.backend->UsableArea(&ux, &uy, &uw, &uh);
         if (style & WINDOW_RESIZABLE) {
-            int k = s.start_scale > 0 ? s.start_scale : platform::StartScale(uw, uh);
+            // Asked for or remembered, never larger than the display holds: a
+            // window beyond it would hide its title bar and the field's bottom.
+            const int fit = platform::StartScale(uw, uh);
+            const int k = s.start_scale > 0 ? std::min(s.start_scale, fit) : fit;
+            s.open_scale = k;
             g->w *= k;
             g->h *= k;
         }
@@ -355,6 +360,7 @@ void SetWindowStartScale(int scale) {
     Sys().start_scale = std::clamp(scale, 0, platform::kMaxScale);
 }
 void SetStartFullscreen(bool on) { Sys().start_fullscreen = on; }
+int WindowOpenScale() { return Sys().open_scale; }
 
 void SetBackdropColor(Gadget* window, int r, int g, int b) {
     if (!window) return;

@@ -115,6 +115,7 @@ struct SystemState {
     bool away_asked = false;  // since the last frame ended
     bool playing = false;     // the last frame asked
     int start_scale = 0;      // window scale at start, 0: the largest that fits
+    int open_scale = 0;       // the scale the window opened at
     bool start_fullscreen = false;
     std::vector<HotKey> hot_keys;                // taken before the game sees them
     void (*away_hook)(bool away) = nullptr;      // focus or visibility lost / back

@@ -69,6 +69,9 @@ void StartPlatform();
 // scale of a resizable centred window (0: the largest its display holds
 // comfortably, up to 8) and whether it opens fullscreen.
 void SetWindowStartScale(int scale);
+// The scale the window opened at: the one asked for, made smaller where its
+// display could not hold it; 0 before a window opened.
+int WindowOpenScale();
 void SetStartFullscreen(bool on);
 
 // The program's name: the window's class (docks match it with the desktop
