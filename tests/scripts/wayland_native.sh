@@ -40,14 +40,19 @@ echo "native: app id io.kelvorin.kelvorin, window $(wl_game_node | jq -c .window
 ! wl_said 'pointer held' || fail "the pointer is held on the title"
 windowed=$(wl_game_node | jq -c .window_rect)
 
-# --- out of sight: on another workspace the title's frames get no answer
-# from the compositor, and the game takes the window as hidden (no frames).
+# --- out of sight: on another workspace the title draws nothing, whether
+# the game takes the window as hidden (its frames get no answer from the
+# compositor) or rests for want of the focus: it uses next to no processor
+# time there, and is drawn again when the window is back.
+hz=$(getconf CLK_TCK)
+cpu() { awk '{print $14 + $15}' "/proc/$E2E_PID/stat"; }
+# Under a tenth of a core over a second (the title drawing takes far more).
+at_rest() { local c0; c0=$(cpu); sleep 1; [ $(( ($(cpu) - c0) * 10 )) -lt "$hz" ]; }
 swaymsg -q workspace 2 || fail "swaymsg workspace 2"
-e2e_wait_for 15 wl_said 'window unseen' || fail "on another workspace the window is not taken as hidden"
+e2e_wait_for 15 at_rest || fail "on another workspace the title still draws"
 swaymsg -q workspace 1
-e2e_wait_for 15 wl_said 'window seen' || fail "back on its workspace the window is not taken as shown"
 e2e_wait_for 10 e2e_canvas_lit || fail "back on its workspace the title is not drawn"
-echo "another workspace: the window taken as hidden, and as shown when back"
+echo "another workspace: the title at rest, drawn again when back"
 
 # --- F: fullscreen through the compositor, the whole canvas centred; F again restores
 full_output() { node_is '.fullscreen_mode == 1 and .rect.width == '"$E2E_DESKTOP_W"' and .rect.height == '"$E2E_DESKTOP_H"; }
