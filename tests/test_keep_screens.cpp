@@ -129,7 +129,8 @@ TEST_F(KeepsakeScreens, PausedOverTheGameOverTableLeavesEveryLineReadable) {
         {"placed", nullptr, "Medium - best scores"},
         {"not kept", "version = 2\n", "The score could not be kept"},
     };
-    addPresentLayers();
+    // The note's layer alone, for this test: the others stay out of later tests' pictures.
+    const int layer = AddPresentLayer(paintPauseNote, 5);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.file) {
@@ -170,6 +171,7 @@ TEST_F(KeepsakeScreens, PausedOverTheGameOverTableLeavesEveryLineReadable) {
                     EXPECT_FALSE(overlaps(note.y, note.h, d.y, 20.0f)) << note.text << " / " << d.text;
         }
     }
+    RemovePresentLayer(layer);
 }
 
 // A score that was not saved shows no place; one that scored nothing shows nothing.
