@@ -426,8 +426,8 @@ TEST(InputMapping, WindowShowsTheCanvasAtTheLargestWholeScaleThatFits) {
     };
     const Case cases[] = {
         {680, 520, 1},   {1279, 1000, 1}, {1300, 959, 1},  {1280, 960, 2},  {1360, 1040, 2},
-        {2560, 1400, 2}, {1920, 1440, 3}, {3840, 2160, 4}, {500, 300, 1},   {5760, 4320, 9},
-        {1920, 1050, 2}, {2560, 1440, 3}, {1919, 1439, 2}, {2558, 1383, 2}, {3840, 2100, 4},
+        {2560, 1400, 2}, {1920, 1440, 3}, {3840, 2160, 4}, {5760, 4320, 9}, {1920, 1050, 2},
+        {2560, 1440, 3}, {1919, 1439, 2}, {2558, 1383, 2}, {3840, 2100, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.real_w << "x" << c.real_h);
@@ -457,6 +457,35 @@ TEST(InputMapping, WindowShowsTheCanvasAtTheLargestWholeScaleThatFits) {
             // Margins equal, or one real pixel apart on an odd leftover.
             EXPECT_LE(std::abs(c.real_w - r.w - 2 * r.x), 1);
             EXPECT_LE(std::abs(c.real_h - r.h - 2 * r.y), 1);
+        }
+    }
+}
+
+TEST(InputMapping, AWindowSmallerThanTheCanvasShowsAllOfItScaledDown) {
+    // A narrow tile of a tiling compositor, a window shrunk without a window
+    // manager, just under the canvas either way: the whole canvas, no
+    // cut-out, as large as fits, centred, each client pixel mapping back.
+    const int sizes[][2] = {{508, 741}, {300, 200}, {500, 300}, {639, 520}, {680, 479}, {1, 1}};
+    for (const auto& size : sizes) {
+        const int real_w = size[0], real_h = size[1];
+        SCOPED_TRACE(testing::Message() << real_w << "x" << real_h);
+        const platform::ClientView v = platform::ScaledView(real_w, real_h);
+        const int cx = v.client_w / 2 - 320, cy = v.client_h / 2 - 240;
+        platform::PresentRect r;
+        r.drawable_w = real_w;
+        r.drawable_h = real_h;
+        platform::PlaceCanvas(v, real_w, real_h, cx, cy, 640, 480, &r);
+        EXPECT_GE(r.x, 0);
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.x + r.w, real_w);
+        EXPECT_LE(r.y + r.h, real_h);
+        // It fills the window's tighter side, within the rounding of a pixel.
+        EXPECT_TRUE(r.w >= real_w - 1 || r.h >= real_h - 1) << r.w << "x" << r.h;
+        EXPECT_LE(std::abs(real_w - r.w - 2 * r.x), 1);
+        EXPECT_LE(std::abs(real_h - r.h - 2 * r.y), 1);
+        for (int x = 0; x < real_w; ++x) {
+            const int p = platform::ClientX(v, x);
+            ASSERT_EQ(platform::ClientX(v, platform::RealX(v, p)), p) << x;
         }
     }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window services: a clear message and status 1 without a display or
-# without OpenGL, the canvas kept centred when the window is resized, and the
-# close button working while the game is paused.
+# without OpenGL, the canvas kept centred when the window is resized, shown
+# whole and scaled down in a window smaller than it, and the close button
+# working while the game is paused.
 # label: window
 set -uo pipefail
 build=$1 src=$2
@@ -51,6 +52,26 @@ centred_picture || fail "no picture where the centred canvas should be"
 left_black || fail "left margin not black after resize"
 top_black || fail "top margin not black after resize"
 e2e_shot resized
+
+# Smaller than the canvas (no window manager keeps a minimum here): the
+# whole canvas scaled down to fit and centred, black beside it, never a
+# cut-out of it. 300 x 200 shows it 266 x 200 from x 17; a narrow tile of
+# 508 x 741 shows it 508 x 381 from y 180.
+small_case() {  # W H, then the black strips and the picture: W H X Y each
+  local w=$1 h=$2; shift 2
+  xdotool windowsize "$wid" "$w" "$h"
+  shown() {
+    [ "$(e2e_mean "$1" "$2" $((win_x + $3)) $((win_y + $4)))" = 0 ] &&
+      [ "$(e2e_mean "$5" "$6" $((win_x + $7)) $((win_y + $8)))" = 0 ] &&
+      [ "$(e2e_mean "$9" "${10}" $((win_x + ${11})) $((win_y + ${12})))" -gt 1000 ]
+  }
+  e2e_wait_for 10 shown "$@" || { e2e_shot "small-${w}x${h}"; fail "a ${w}x${h} window does not show the whole canvas scaled down"; }
+  e2e_shot "small-${w}x${h}"
+}
+small_case 300 200  14 200 0 0  14 200 286 0  250 180 25 10
+small_case 508 741  508 170 0 0  508 170 0 571  490 360 9 190
+xdotool windowsize "$wid" 900 600
+e2e_wait_for 10 eval 'centred_picture && left_black && top_black' || fail "back at 900 x 600: the canvas is not centred"
 
 # Paused, the close button still ends the game, with status 0.
 xdotool key p

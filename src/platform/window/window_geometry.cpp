@@ -28,6 +28,10 @@ ClientView WindowedView(int real_w, int real_h) {
 int WholeScale(int real_w, int real_h) { return std::max(1, std::min(real_w / 640, real_h / 480)); }
 
 ClientView ScaledView(int real_w, int real_h) {
+    // Smaller than the canvas: the whole canvas scaled down, as fullscreen
+    // fits it, never a cut-out of it.
+    if (real_w > 0 && real_h > 0 && (real_w < 640 || real_h < 480))
+        return FullscreenView(real_w, real_h);
     int k = WholeScale(real_w, real_h);
     if (k == 1 || real_w <= 0 || real_h <= 0) return WindowedView(real_w, real_h);
     ClientView v;

@@ -16,7 +16,8 @@ struct ClientView {
 
 ClientView WindowedView(int real_w, int real_h);
 // Windowed at the largest whole scale k (at least 1) at which the canvas
-// fits: the game sees the real size divided by k, centred.
+// fits: the game sees the real size divided by k, centred. A window smaller
+// than the canvas shows all of it scaled down, as FullscreenView does.
 ClientView ScaledView(int real_w, int real_h);
 int WholeScale(int real_w, int real_h);
 // The window scale to open with on a display whose usable area is

@@ -156,9 +156,9 @@ public:
     void CreateWindow(Gadget* g) override {
         g->native = CreateNativeWindow(g->title, g->x, g->y, g->w, g->h, g->style);
         SetNativePointerVisible(Sys().mouse_visible);
-        // Smaller, the player's window would clip the canvas.
-        if (g->native && (g->style & WINDOW_RESIZABLE))
-            SDL_SetWindowMinimumSize(static_cast<SDL_Window*>(g->native), 680, 520);
+        // No minimum size: a window smaller than the canvas shows it scaled
+        // down (a tiling compositor's narrow tile; SDL would make a
+        // Wayland compositor crop a window held to a minimum).
         if (g->native) WatchX11Window(static_cast<SDL_Window*>(g->native));
         if (g->native) WatchWaylandWindow(static_cast<SDL_Window*>(g->native));
     }
@@ -220,7 +220,6 @@ public:
                 // Nobody would act on the fullscreen request: cover the
                 // display with a plain window ourselves.
                 SDL_SetWindowBordered(win, SDL_FALSE);
-                SDL_SetWindowMinimumSize(win, 1, 1);
                 SDL_SetWindowPosition(win, r.x, r.y);
                 SDL_SetWindowSize(win, r.w, r.h);
                 SDL_RaiseWindow(win);
@@ -236,7 +235,6 @@ public:
                 SDL_SetWindowFullscreen(win, 0);
             askSavedPlace(win);
             ask_again = !bare_;
-            SDL_SetWindowMinimumSize(win, 680, 520);
         }
         settle(g, want_w, want_h, ask_again);
     }
