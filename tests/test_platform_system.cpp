@@ -339,7 +339,7 @@ TEST_F(Input, PointerCorrectionLandsOnTheCanvasPixelAimedAt) {
     };
     const Case cases[] = {
         {680, 520, false, 20, 20},   {1000, 700, false, 180, 110},
-        {500, 300, false, -70, -90},  // narrower than the canvas: clipped on both sides
+        {500, 300, false, 80, 0},     // smaller than the canvas: all of it, scaled by 300 / 480
         {680, 520, true, 0, 0},       // 1024 x 768 desktop: scale 1.6, client 640 x 480
         {1360, 1040, false, 20, 20},  // x2: the game sees 680 x 520
         {2040, 1560, false, 20, 20},  // x3
@@ -567,7 +567,7 @@ TEST(WindowPresent, CanvasLandsCentredInTheRealOpenGLWindow) {
     const Case cases[] = {
         {680, 520, false, 20, 20, 640, 480},
         {1000, 700, false, 180, 110, 640, 480},
-        {600, 400, false, -20, -40, 640, 480},
+        {600, 400, false, 34, 0, 533, 400},  // smaller than the canvas: scaled down to fit, centred
         // Room for a whole multiple of the canvas: it grows by it, centred.
         {1360, 1040, false, 40, 40, 1280, 960},
         {1300, 1000, false, 10, 20, 1280, 960},
