@@ -143,17 +143,8 @@ TEST_F(KeepsakeScreens, PausedOverTheGameOverTableLeavesEveryLineReadable) {
         game.score = 4000;
         game.lifes = 0;
         runFrame();
-        std::vector<OverlayCall> overlay;
-        SetOverlayRecorder(&overlay);
-        std::vector<OverlayCall> seen;
-        scripted::TapKey(KEY_P);
-        scripted::SetIdleHook([&] {
-            seen = overlay;
-            scripted::TapKey(KEY_SPACE);
-        });
-        const std::vector<DrawCall> canvas = record([&] { runFrame(); });
-        scripted::SetIdleHook(nullptr);
-        SetOverlayRecorder(nullptr);
+        std::vector<DrawCall> canvas;
+        const std::vector<OverlayCall> seen = overlayInPauseByP(&canvas);
         ASSERT_NE(findText(seen, c.table_line), nullptr);
         const OverlayCall* paused = findText(seen, "Paused");
         ASSERT_NE(paused, nullptr);

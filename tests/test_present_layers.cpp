@@ -169,16 +169,8 @@ TEST_F(PresentLayers, OnTheGameOverScreenTheNoteSitsBelowGameOverAndItsHint) {
     startGame(1);
     game.lifes = 0;
     runFrame();
-    std::vector<OverlayCall> overlay;
-    SetOverlayRecorder(&overlay);
-    std::vector<OverlayCall> seen;
-    scripted::TapKey(KEY_P);
-    scripted::SetIdleHook([&] {
-        seen = overlay;
-        scripted::TapKey(KEY_SPACE);
-    });
-    const std::vector<DrawCall> canvas = record([&] { runFrame(); });
-    scripted::SetIdleHook(nullptr);
+    std::vector<DrawCall> canvas;
+    const std::vector<OverlayCall> seen = overlayInPauseByP(&canvas);
     // The canvas's lowest game-over line: its top, plus a line.
     float lowest = 0.0f;
     for (const DrawCall& d : canvas)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "platform/present_overlay.h"
 #include "playfield/level.h"
 #include "shell/frame.h"
 #include "shell/game_over.h"
@@ -33,6 +34,23 @@ protected:
 
     void runFrames(int n) {
         for (int i = 0; i < n; ++i) runFrame();
+    }
+
+    // Presses P and runs a frame: returns what was presented over the picture
+    // while that frame waited in the pause (Space then plays on), and puts the
+    // frame's own draw calls into canvas.
+    std::vector<OverlayCall> overlayInPauseByP(std::vector<DrawCall>* canvas) {
+        std::vector<OverlayCall> overlay, seen;
+        SetOverlayRecorder(&overlay);
+        scripted::TapKey(KEY_P);
+        scripted::SetIdleHook([&] {
+            seen = overlay;
+            scripted::TapKey(KEY_SPACE);
+        });
+        *canvas = record([&] { runFrame(); });
+        scripted::SetIdleHook(nullptr);
+        SetOverlayRecorder(nullptr);
+        return seen;
     }
 
     // Sets up a game the way the title does after a menu pick (item 0 Easy,
