@@ -13,6 +13,7 @@
 
 #include "draw/draw_internal.h"
 #include "play_scene.h"
+#include "reference/draw_reference.h"
 #include "title/title.h"
 #include "window/window_link.h"
 
@@ -35,47 +36,6 @@ std::string labelOf(const DrawCall& c) {
     return l;
 }
 
-void replay(const DrawCall& c) {
-    const DrawState& s = c.state;
-    SetColor(s.r, s.g, s.b);
-    SetAlpha(s.alpha);
-    SetBlend(s.blend);
-    SetDrawScale(s.sx, s.sy);
-    SetDrawAngle(s.angle);
-    SetLineWidth(s.line_width);
-    UseFont(s.font);
-    ImagePtr image = std::const_pointer_cast<Image>(c.keep);
-    switch (c.kind) {
-    case DrawCall::Sprite:
-        DrawSprite(image, c.x, c.y, c.frame);
-        break;
-    case DrawCall::Tile:
-        TileFill(image, c.x, c.y, c.frame);
-        break;
-    case DrawCall::Rect:
-        DrawRect(c.x, c.y, c.x2, c.y2);
-        break;
-    case DrawCall::Line:
-        DrawLine(c.x, c.y, c.x2, c.y2);
-        break;
-    case DrawCall::Text:
-        RenderText(c.text, c.x, c.y);
-        break;
-    case DrawCall::Pixmap: {
-        // The lens's copy back, with pixels of the right size.
-        Pixmap p;
-        p.width = int(c.x2);
-        p.height = int(c.y2);
-        p.pixels.assign(std::size_t(p.width) * p.height, 0xff000000u);
-        DrawPixmap(p, int(c.x), int(c.y));
-        break;
-    }
-    case DrawCall::Flip:
-        Flip(0);
-        break;
-    }
-}
-
 // What each item costs is what the frame saves without it: the recorded
 // frame is drawn whole and once without each item in turn, interleaved, and
 // the medians compared (a wait for the renderer after every call would
@@ -87,7 +47,7 @@ void profile(benchmark::State& state, const std::vector<DrawCall>& calls, const 
     auto frame = [&](const std::string* without) {
         auto t = Clock::now();
         for (const DrawCall& c : calls)
-            if (!without || labelOf(c) != *without) replay(c);
+            if (!without || labelOf(c) != *without) platform::ReplayDrawCall(c);
         finishCanvas();
         return msSince(t);
     };

@@ -257,45 +257,7 @@ private:
         g.renderer = &cap;
         Graphics* saved = CurrentGraphics();
         SetGraphics(&g);
-        for (const DrawCall& c : calls) {
-            const DrawState& s = c.state;
-            SetColor(s.r, s.g, s.b);
-            SetAlpha(s.alpha);
-            SetBlend(s.blend);
-            SetDrawScale(s.sx, s.sy);
-            SetDrawAngle(s.angle);
-            SetLineWidth(s.line_width);
-            UseFont(s.font);
-            ImagePtr im = std::const_pointer_cast<Image>(c.keep);
-            switch (c.kind) {
-            case DrawCall::Sprite:
-                DrawSprite(im, c.x, c.y, c.frame);
-                break;
-            case DrawCall::Tile:
-                TileFill(im, c.x, c.y, c.frame);
-                break;
-            case DrawCall::Rect:
-                DrawRect(c.x, c.y, c.x2, c.y2);
-                break;
-            case DrawCall::Line:
-                DrawLine(c.x, c.y, c.x2, c.y2);
-                break;
-            case DrawCall::Text:
-                RenderText(c.text, c.x, c.y);
-                break;
-            case DrawCall::Pixmap: {
-                Pixmap p;
-                p.width = int(c.x2);
-                p.height = int(c.y2);
-                p.pixels.assign(std::size_t(p.width) * p.height, 0xff000000u);
-                DrawPixmap(p, int(c.x), int(c.y));
-                break;
-            }
-            case DrawCall::Flip:
-                Flip(0);
-                break;
-            }
-        }
+        for (const DrawCall& c : calls) ReplayDrawCall(c);
         SetGraphics(saved);
     }
 
@@ -417,6 +379,47 @@ std::unique_ptr<ReferenceFrame> ReferenceFrame::Build(const std::vector<DrawCall
     auto lean = std::make_unique<Lean>();
     if (!lean->Make(calls, k)) return nullptr;
     return lean;
+}
+
+void ReplayDrawCall(const DrawCall& c) {
+    const DrawState& s = c.state;
+    SetColor(s.r, s.g, s.b);
+    SetAlpha(s.alpha);
+    SetBlend(s.blend);
+    SetDrawScale(s.sx, s.sy);
+    SetDrawAngle(s.angle);
+    SetLineWidth(s.line_width);
+    UseFont(s.font);
+    ImagePtr image = std::const_pointer_cast<Image>(c.keep);
+    switch (c.kind) {
+    case DrawCall::Sprite:
+        DrawSprite(image, c.x, c.y, c.frame);
+        break;
+    case DrawCall::Tile:
+        TileFill(image, c.x, c.y, c.frame);
+        break;
+    case DrawCall::Rect:
+        DrawRect(c.x, c.y, c.x2, c.y2);
+        break;
+    case DrawCall::Line:
+        DrawLine(c.x, c.y, c.x2, c.y2);
+        break;
+    case DrawCall::Text:
+        RenderText(c.text, c.x, c.y);
+        break;
+    case DrawCall::Pixmap: {
+        // The lens's copy back, with pixels of the right size.
+        Pixmap p;
+        p.width = int(c.x2);
+        p.height = int(c.y2);
+        p.pixels.assign(std::size_t(p.width) * p.height, 0xff000000u);
+        DrawPixmap(p, int(c.x), int(c.y));
+        break;
+    }
+    case DrawCall::Flip:
+        Flip(0);
+        break;
+    }
 }
 
 }  // namespace platform

@@ -11,6 +11,9 @@
 
 namespace platform {
 
+// Draws one recorded call again through the drawing layer, with its state.
+void ReplayDrawCall(const DrawCall& c);
+
 class ReferenceFrame {
 public:
     // Built from calls recorded on the OpenGL canvas at resolution k; null
