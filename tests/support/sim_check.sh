@@ -22,8 +22,10 @@ scoring_script() {
   local file=$1 seed=$2 difficulty=$3 frames=$4 x=$5 try
   for ((try = 0; try < 20; try++)); do
     printf '0 pointer %d 400\n' $(((x + try * 97) % 520 + 60)) >"$file"
+    # The dump read whole: grep -q would stop at the score and, under
+    # pipefail, the simulator's broken pipe would fail the try.
     "$sim" --seed "$seed" --difficulty "$difficulty" --frames "$frames" --script "$file" --dump |
-      grep -q '^"score":[1-9]' && return 0
+      grep -c '^"score":[1-9]' >/dev/null && return 0
   done
   return 1
 }
