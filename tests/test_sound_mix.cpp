@@ -2,7 +2,8 @@
 // sits at its part's loudness (measured by libebur128), a steal or a re-press
 // fades instead of clicking, the important sounds keep their voices, the
 // limiter holds its ceiling without jumping, a ball rolling along a pipe is
-// one loop that follows its speed, and no kind starts too often.
+// one loop that follows its speed, each sound made live is its own, and no
+// kind starts too often.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -214,6 +215,38 @@ TEST(SoundMix, SoundsMadeLiveStartAndEndInSilenceToo) {
         EXPECT_LT(soundcheck::PeakDb(l, end - kMs), -50.0);
         EXPECT_GT(soundcheck::PeakDb(l), -40.0);  // and heard in between
     }
+}
+
+TEST(SoundMix, EverySoundMadeLiveIsItsOwnNotAnothersAtAnotherLevel) {
+    // Each held for a third of a second from a fresh mixer, so two kinds
+    // made by the same generator would play the same noise in step.
+    std::vector<std::pair<Sound, std::vector<float>>> heard;
+    for (int k = 0; k < kSoundKinds; ++k) {
+        const Sound kind = Sound(k);
+        if (!sound::IsHeld(kind)) continue;
+        sound::Mixer m;
+        std::vector<float> left;
+        for (int f = 0; f < 20; ++f) {
+            m.Play({kind, 320.0f, 1.0f, 0.0f});
+            const std::vector<float> part = render(m, sound::kFrameSamples);
+            for (size_t i = 0; i < part.size(); i += 2) left.push_back(part[i]);
+        }
+        heard.emplace_back(kind, left);
+    }
+    ASSERT_GE(heard.size(), 4u);
+    for (size_t a = 0; a < heard.size(); ++a)
+        for (size_t b = a + 1; b < heard.size(); ++b) {
+            const std::vector<float>&x = heard[a].second, &y = heard[b].second;
+            double xy = 0.0, xx = 0.0, yy = 0.0;
+            for (size_t i = 0; i < x.size(); ++i) {
+                xy += double(x[i]) * y[i];
+                xx += double(x[i]) * x[i];
+                yy += double(y[i]) * y[i];
+            }
+            // Alike up to a level, the correlation would be 1.
+            EXPECT_LT(std::fabs(xy) / std::sqrt(xx * yy), 0.5)
+                << SoundName(heard[a].first) << " and " << SoundName(heard[b].first);
+        }
 }
 
 // --- fades ------------------------------------------------------------------

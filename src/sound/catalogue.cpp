@@ -2,17 +2,18 @@
 // by, and the parts of the mix that set their loudness.
 #include <cmath>
 
+#include "sound/catalogue.h"
 #include "sound/sound.h"
 
 namespace {
 
 const char* const kNames[kSoundKinds] = {
-#define SOUND(id, name, voices, variants, kind, spread, jitter, guard_ms, part) name,
+#define SOUND(id, name, voices, variants, kind, spread, jitter, guard_ms, part, bank, recipe) name,
 #include "sound/sound_catalogue.def"
 #undef SOUND
 };
 
-enum Kind { Clip, Tuned, Held, Roll, ToneVariant, Ladder };
+using namespace sound::catalogue;
 
 // The parts of the mix, quietest first: hits under tiles under rewards, the
 // losses and the level's moments loudest (the moments duck the rest).
@@ -59,20 +60,29 @@ constexpr audio::SoundRule rule(int voices, int variants, Kind kind, float sprea
 }
 
 const audio::SoundRule kRules[kSoundKinds] = {
-#define SOUND(id, name, voices, variants, kind, spread, jitter, guard_ms, part) \
+#define SOUND(id, name, voices, variants, kind, spread, jitter, guard_ms, part, bank, recipe) \
     rule(voices, variants, kind, spread, jitter, guard_ms, part),
 #include "sound/sound_catalogue.def"
 #undef SOUND
 };
 
 const bool kTuned[kSoundKinds] = {
-#define SOUND(id, name, voices, variants, kind, spread, jitter, guard_ms, part) kind == Tuned,
+#define SOUND(id, name, voices, variants, kind, spread, jitter, guard_ms, part, bank, recipe) \
+    kind == Tuned,
+#include "sound/sound_catalogue.def"
+#undef SOUND
+};
+
+const bool kEarly[kSoundKinds] = {
+#define SOUND(id, name, voices, variants, kind, spread, jitter, guard_ms, part, bank, recipe) \
+    bank == Early,
 #include "sound/sound_catalogue.def"
 #undef SOUND
 };
 
 const double kLoudness[kSoundKinds] = {
-#define SOUND(id, name, voices, variants, kind, spread, jitter, guard_ms, part) part.lufs,
+#define SOUND(id, name, voices, variants, kind, spread, jitter, guard_ms, part, bank, recipe) \
+    part.lufs,
 #include "sound/sound_catalogue.def"
 #undef SOUND
 };
@@ -101,4 +111,5 @@ int VariantCount(Sound kind) {
 int VoiceLimit(Sound kind) { return kRules[int(kind)].voices; }
 int Priority(Sound kind) { return kRules[int(kind)].priority; }
 double ClipLoudness(Sound kind) { return kLoudness[int(kind)]; }
+bool RenderedEarly(Sound kind) { return kEarly[int(kind)]; }
 }  // namespace sound

@@ -3,28 +3,25 @@
 #include "sound/sound.h"
 
 #include <algorithm>
-#include <atomic>
+#include <vector>
 
 #include "platform/system.h"
 
-namespace {
+SoundState sound_state;
 
-std::atomic<bool> muted{false};
-std::atomic<bool> paused{false};
-bool recording = false;
-std::vector<SoundEvent> recorded;
+namespace {
 
 std::vector<float> renderKind(int kind, int variant) {
     return sound::RenderSound(Sound(kind), variant);
 }
 
-void silence() { audio::SilenceDevice(muted || paused); }
+void silence() { audio::SilenceDevice(sound_state.muted || sound_state.paused); }
 
 }  // namespace
 
 void EmitSound(Sound kind, float x, float strength, float tone) {
     const SoundEvent e{kind, x, strength, tone};
-    if (recording) recorded.push_back(e);
+    if (sound_state.recording) sound_state.recorded.push_back(e);
     audio::QueueOnDevice({int(kind), x, strength, tone});
 }
 
@@ -35,25 +32,25 @@ float TileTone(int row) {
 }
 
 void SetSoundMuted(bool m) {
-    muted = m;
+    sound_state.muted = m;
     silence();
 }
-bool SoundMuted() { return muted; }
+bool SoundMuted() { return sound_state.muted; }
 
 void SetSoundPaused(bool p) {
-    paused = p;
+    sound_state.paused = p;
     silence();
 }
-bool SoundPaused() { return paused; }
+bool SoundPaused() { return sound_state.paused; }
 
 void RecordSounds(bool on) {
-    recording = on;
-    if (!on) recorded.clear();
+    sound_state.recording = on;
+    if (!on) sound_state.recorded.clear();
 }
 
 std::vector<SoundEvent> TakeSoundEvents() {
     std::vector<SoundEvent> out;
-    out.swap(recorded);
+    out.swap(sound_state.recorded);
     return out;
 }
 
@@ -69,7 +66,8 @@ void startSound() {
 }
 
 void StartSoundDevice() {
-    audio::StartAudioDevice(sound::Sounds(), muted || paused, ProgramName());
+    audio::StartAudioDevice(sound::Sounds(), sound_state.muted || sound_state.paused,
+                            ProgramName());
 }
 void StopSoundDevice() { audio::StopAudioDevice(); }
 bool SoundDeviceOpen() { return audio::AudioDeviceOpen(); }
@@ -77,11 +75,16 @@ bool SoundDeviceOpen() { return audio::AudioDeviceOpen(); }
 namespace sound {
 
 const audio::SoundSet& Sounds() {
-    static const int first[] = {int(Sound::MenuHover), int(Sound::MenuChoice)};
+    static const std::vector<int> first = [] {
+        std::vector<int> kinds;
+        for (int k = 0; k < kSoundKinds; ++k)
+            if (RenderedEarly(Sound(k))) kinds.push_back(k);
+        return kinds;
+    }();
     // A busy game is no louder than a calm one: the hits together at most
     // as loud as six full-strength hits a second.
-    static const audio::SoundSet set{kSoundKinds, SoundRules(), renderKind, LiveSample,
-                                     640.0f,      first,        2,          6.0f};
+    static const audio::SoundSet set{kSoundKinds, SoundRules(), renderKind,        LiveSample,
+                                     640.0f,      first.data(), int(first.size()), 6.0f};
     return set;
 }
 

@@ -3,13 +3,14 @@
 // platform's audio engine plays it by the rules of the sound catalogue.
 // Emitting never touches the game: no state, no drawing, none of the game's
 // random numbers.
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "platform/mixer.h"
 
 enum class Sound : int {
-#define SOUND(id, name, voices, variants, kind, spread, jitter, guard_ms, part) id,
+#define SOUND(id, name, voices, variants, kind, spread, jitter, guard_ms, part, bank, recipe) id,
 #include "sound/sound_catalogue.def"
 #undef SOUND
     Count
@@ -47,6 +48,17 @@ struct SoundEvent {
     float tone = 0.0f;
 };
 
+// What the sound keeps besides the game: the player's mute, the window's
+// absence, the recorder. A new game keeps all of it (a muted game stays
+// muted); the accessors below are the way in, so the device hears of it.
+struct SoundState {
+    std::atomic<bool> muted{false};   // M, or --mute
+    std::atomic<bool> paused{false};  // the window is away
+    bool recording = false;
+    std::vector<SoundEvent> recorded;
+};
+extern SoundState sound_state;
+
 // Keeps every emitted event for TakeSoundEvents (the simulator and tests).
 void RecordSounds(bool on);
 std::vector<SoundEvent> TakeSoundEvents();  // in emission order, then forgotten
@@ -82,6 +94,8 @@ int VoiceLimit(Sound kind);
 int Priority(Sound kind);
 // The loudness a clip of the kind is rendered at (MomentaryMax, LUFS).
 double ClipLoudness(Sound kind);
+// Its clips are rendered before the rest (the title's, heard at once).
+bool RenderedEarly(Sound kind);
 // One rendered version: mono, finite, starting and ending at silence, peak
 // under full scale. Deterministic.
 std::vector<float> RenderSound(Sound kind, int variant);
