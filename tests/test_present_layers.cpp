@@ -207,6 +207,29 @@ TEST_F(PresentLayers, MShowsABriefNoteAndAMarkWhileMuted) {
     SetSoundMuted(was);
 }
 
+TEST_F(PresentLayers, MuteItsMarkAndItsNoteOutlastANewGame) {
+    startGame(1);
+    scripted::SetPointer(300, 350);
+    SetSoundMuted(false);
+    runFrame();
+    std::vector<OverlayCall> overlay;
+    SetOverlayRecorder(&overlay);
+    scripted::TapKey(KEY_M);
+    runFrame();
+    EXPECT_EQ(texts(overlay), (std::vector<std::string>{"sound off", "muted"}));
+    // The title's pick sets up the next game; the player's M stands.
+    startGame(3);
+    overlay.clear();
+    runFrame();
+    EXPECT_TRUE(SoundMuted());
+    EXPECT_EQ(texts(overlay), (std::vector<std::string>{"sound off", "muted"}));
+    runFrames(kMuteNoteFrames);
+    overlay.clear();
+    runFrame();
+    EXPECT_EQ(texts(overlay), std::vector<std::string>{"muted"});
+    SetSoundMuted(false);
+}
+
 TEST_F(PresentLayers, TheHelpSheetNamesTheKeysAndButtonsOfTheDeviceInUse) {
     struct Case {
         const char* what;

@@ -2,14 +2,13 @@
 #include <string>
 
 #include "core/game_state.h"
+#include "notes/note_state.h"
 #include "notes/present_layers.h"
 #include "platform/present_overlay.h"
 #include "platform/system.h"
 #include "sound/sound.h"
 
 namespace {
-
-bool shown = false;
 
 // The game's label colours: the title's rose grey, and a warmer white.
 constexpr OverlayColor kRose{200, 180, 190, 1.0f};
@@ -45,23 +44,19 @@ void drawPiece(const Piece& p, float y) {
 
 }  // namespace
 
-bool helpSheetShown() { return shown; }
+bool helpSheetShown() { return note_state.help_shown; }
 
-namespace {
-bool on_title = false;
-}  // namespace
-
-void setOnTitleScreen(bool on) { on_title = on; }
-bool onTitleScreen() { return on_title; }
+void setOnTitleScreen(bool on) { note_state.on_title = on; }
+bool onTitleScreen() { return note_state.on_title; }
 
 void showHelpSheet() {
-    shown = true;
+    note_state.help_shown = true;
     WaitAnyKey();
-    shown = false;
+    note_state.help_shown = false;
 }
 
 void paintHelpSheet() {
-    if (!shown) return;
+    if (!note_state.help_shown) return;
     OverlayShade({8, 4, 16, 0.86f});
     OverlayTextStyle head = style(kRose, 1.6f, OverlayAlign::Centre);
     head.glow_radius = 1.5f;
@@ -154,25 +149,24 @@ void paintHelpSheet() {
 }
 
 void paintMuteNote() {
-    // Presentation-side memory only: the note never touches the game.
-    static bool known = false, was_muted = false;
-    static int left = 0;
+    NoteState& n = note_state;
     const bool muted = SoundMuted();
-    if (!known) {
-        known = true;
-        was_muted = muted;
+    if (!n.mute_seen) {
+        n.mute_seen = true;
+        n.was_muted = muted;
     }
-    if (muted != was_muted) {
-        was_muted = muted;
-        left = kMuteNoteFrames;
+    if (muted != n.was_muted) {
+        n.was_muted = muted;
+        n.mute_note_left = kMuteNoteFrames;
     }
+    const int left = n.mute_note_left;
     if (left > 0) {
         OverlayTextStyle note = style(kWhite, 1.2f, OverlayAlign::Centre);
         note.color.alpha = left < 30 ? float(left) / 30.0f : 1.0f;
         note.glow_radius = 1.0f;
         note.glow = {0, 0, 0, 0.2f * note.color.alpha};
         OverlayText(muted ? "sound off" : "sound on", 320.0f, 40.0f, note);
-        --left;
+        --n.mute_note_left;
     }
     if (muted) {
         OverlayTextStyle mark = style({200, 180, 190, 0.55f}, 0.85f, OverlayAlign::Right);
@@ -181,7 +175,7 @@ void paintMuteNote() {
 }
 
 void paintTitleHint() {
-    if (!onTitleScreen() || shown) return;
+    if (!onTitleScreen() || note_state.help_shown) return;
     // As the title's own labels: a faint shadow, then the line at a quarter.
     OverlayTextStyle hint = style({200, 180, 190, 0.25f});
     hint.glow_radius = 0.5f;

@@ -1,4 +1,5 @@
 #include "core/game_state.h"
+#include "notes/note_state.h"
 #include "notes/present_layers.h"
 #include "platform/present_overlay.h"
 #include "platform/system.h"
@@ -6,10 +7,9 @@
 namespace {
 // Warm white, a little softer than the hints in the canvas.
 constexpr OverlayColor kNoteColour{255, 245, 235, 1.0f};
-bool table_shown = false;
 }  // namespace
 
-void setGameOverTableShown(bool shown) { table_shown = shown; }
+void setGameOverTableShown(bool shown) { note_state.table_shown = shown; }
 
 void paintPauseNote() {
     if (!GamePaused() || helpSheetShown()) return;
@@ -24,7 +24,7 @@ void paintPauseNote() {
     word.scale = 2.0f;
     // On the game-over screen "Game Over" and its hint fill the middle, and
     // the table the space below them: then the empty field above the logo.
-    const float mid = game.lifes >= 1 ? 240.0f : table_shown ? 96.0f : 350.0f;
+    const float mid = game.lifes >= 1 ? 240.0f : note_state.table_shown ? 96.0f : 350.0f;
     const bool pad = DeviceInUse() == InputDevice::Pad;
     const char* how = GamePausedByFocus() ? (pad ? "press A or Start to play on"
                                                  : "click or press a key to play on")

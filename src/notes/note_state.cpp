@@ -1,0 +1,3 @@
+#include "notes/note_state.h"
+
+NoteState note_state;
