@@ -1,7 +1,8 @@
-// The recipes of the game's sounds: small scores for the synthesis kit,
-// rendered once into mono clips at 48 kHz and matched by loudness, and the
-// live generators the mixer runs while they are held (magnet hum, brake
-// whoosh) or while a ball rolls (along a pipe, dragged on a rope).
+// The recipes of the game's sounds, one function per catalogue row: small
+// scores for the synthesis kit, rendered once into mono clips at 48 kHz and
+// matched by loudness, and the live generators the mixer runs while they are
+// held (magnet hum, brake whoosh) or while a ball rolls (along a pipe,
+// dragged on a rope). The table at the end takes each row's function.
 #include <algorithm>
 #include <cmath>
 #include <utility>
