@@ -10,7 +10,6 @@
 #include <string>
 
 #include "draw/draw_internal.h"
-#include "window/window_link.h"
 
 namespace gltest {
 
@@ -30,7 +29,7 @@ inline bool namedAsGL() {
 #define NEED_OPENGL()                                                                                                  \
     do {                                                                                                               \
         if (!gltest::namedAsGL()) GTEST_FAIL() << "a test that needs OpenGL has \"GL\" in its name (its CTest label)"; \
-        if (!platform::EnsureGLContext() || !platform::OpenGLRenderer()) {                                             \
+        if (!platform::OpenGLRenderer()) {                                                                             \
             if (gltest::required())                                                                                    \
                 GTEST_FAIL() << "KELVORIN_REQUIRE_GL is set, but there is no display with "                            \
                                 "a usable OpenGL";                                                                     \
