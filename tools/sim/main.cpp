@@ -13,7 +13,7 @@
 #include "sim.h"
 #ifdef KELVORIN_SIM_DESKTOP
 #include "platform/desktop.h"
-#endif
+#else
 
 namespace {
 
@@ -35,6 +35,7 @@ int runWithDesktop(char** argv) {
 }
 
 }  // namespace
+#endif
 
 int main(int argc, char** argv) {
     SimOptions opts;

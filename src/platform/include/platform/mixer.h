@@ -65,7 +65,7 @@ struct SoundSet {
     const SoundRule* rules = nullptr;                               // kinds rows
     std::vector<float> (*render)(int kind, int variant) = nullptr;  // one clip
     float (*live)(LiveVoice& v) = nullptr;  // one sample of a made-live sound
-    float width = 640.0f;                   // the x range panned from left to right
+    float width = 0.0f;                     // the x range panned from left to right (the canvas's)
     // Kinds needed first (the title's): a background render does them before the rest.
     const int* first = nullptr;
     int firsts = 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/config.h"
 #include "window/display_link.h"
 #include "window/system_backend.h"
 
@@ -18,7 +19,6 @@ namespace {
 using platform::Sys;
 
 constexpr int kDesktopW = 1024, kDesktopH = 768;
-constexpr int kClientW = 680, kClientH = 520;
 constexpr int kIdleLimit = 10000;  // hook calls without any input before we give up
 
 class ScriptedBackend final : public platform::SystemBackend {
@@ -55,10 +55,10 @@ public:
     }
 
     void CreateWindow(Gadget* g) override {
-        // Every window is the standard client size, whatever was asked: the
-        // game's arithmetic then sees the same numbers on every machine.
-        g->w = kClientW;
-        g->h = kClientH;
+        // Every window is the game's client size at scale 1, whatever was
+        // asked: its arithmetic then sees the same numbers on every machine.
+        g->w = PlatformConfiguration().client_w;
+        g->h = PlatformConfiguration().client_h;
         if (display_)
             g->native = display_->CreateNativeWindow(g->title, g->x, g->y, g->w, g->h, g->style);
     }
