@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/desktop.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "shell/command_line.h"
@@ -11,6 +12,7 @@
 #include "sound/sound.h"
 
 int main(int argc, char** argv) {
+    UseDesktop();
     GameOptions opts;
     std::string error;
     if (!parseGameOptions(argc, argv, opts, error)) {

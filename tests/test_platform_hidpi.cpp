@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/system.h"
+#include "window/display_link.h"
 #include "window/system_backend.h"
 #include "window/window_link.h"
 
@@ -70,7 +71,7 @@ TEST(HighDensity, TheShownScaleCountsTheDrawablesPixels) {
         EXPECT_FLOAT_EQ(platform::CanvasPresentScale(), c.scale)
             << c.w << "x" << c.h << " at " << c.density << (c.fullscreen ? " fullscreen" : "");
     }
-    platform::UseBackend(platform::MakeSdlBackend());  // as the other tests expect to find it
+    platform::UseBackend(platform::MakeDisplayBackend());  // as the other tests expect to find it
 }
 
 // The game asks whether the player is away only in the frames it plays; the
@@ -90,7 +91,7 @@ TEST(PointerHold, FollowsTheFramesThatPlay) {
     platform::UseBackend(std::make_unique<DenseBackend>(680, 520, 1));
     platform::FramePresented();
     EXPECT_FALSE(s.playing);
-    platform::UseBackend(platform::MakeSdlBackend());
+    platform::UseBackend(platform::MakeDisplayBackend());
 }
 
 // On X11 the report of a warp comes later, perhaps after the game (or the
@@ -119,7 +120,7 @@ TEST(PointerWarps, LateReportsOfOwnWarpsNeitherMoveThePointerNorCountAsTheMouse)
         EXPECT_EQ(PointerX(), r.pointer_x) << r.x;
         EXPECT_EQ(DeviceInUse(), r.device) << r.x;
     }
-    platform::UseBackend(platform::MakeSdlBackend());
+    platform::UseBackend(platform::MakeDisplayBackend());
 }
 
 }  // namespace

@@ -1,18 +1,25 @@
-// The platform as the game starts it: the window services with the SDL
-// backend unless another was installed, and the drawing layer on their canvas.
+// The platform as the game starts it: the window services with the linked
+// display's backend unless another was installed, and the drawing layer on
+// their canvas.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "draw/draw_internal.h"
 #include "platform/system.h"
+#include "window/display_link.h"
 #include "window/system_backend.h"
-#include "window/window_link.h"
 
 using platform::Sys;
 
 void StartPlatform() {
     auto& s = Sys();
     // Installed, not swapped in: the command line's choices made before stay.
-    if (!s.backend) s.backend = platform::MakeSdlBackend();
+    if (!s.backend) s.backend = platform::MakeDisplayBackend();
+    if (!s.backend) {
+        std::fprintf(stderr, "%s: no display: this program was built without one\n", ProgramName());
+        std::exit(1);
+    }
     // Once per process: the pictures decode while the display and the
     // OpenGL driver come up, most of start-up.
     static bool decoding = false;

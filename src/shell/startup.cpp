@@ -15,6 +15,7 @@
 #include "playfield/tile.h"
 #include "shell/frame.h"
 #include "shell/keepsakes.h"
+#include "shell/platform_config.h"
 #include "shell/startup.h"
 #include "sound/sound.h"
 #include "title/title.h"
@@ -22,6 +23,7 @@
 void bootGame(bool seed_from_clock) {
     registerMedia();
     SetProgramName("kelvorin", "Kelvorin");
+    ConfigurePlatform(gamePlatformConfig());
     StartPlatform();
     startSound();
     if (seed_from_clock)

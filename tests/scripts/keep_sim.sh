@@ -14,6 +14,8 @@ set -uo pipefail
 build=$1 src=$2
 . "$src/tests/support/sim_check.sh"
 game=$build/kelvorin
+# A headless-only build (-DKELVORIN_DESKTOP=OFF) has no game executable to ask.
+grep -q "^KELVORIN_DESKTOP:BOOL=OFF" "$build/CMakeCache.txt" && { echo "skipped: a headless-only build"; exit 77; }
 # The paddle parked where it catches a ball or two before the game is over.
 printf '0 pointer 100 400\n' >"$work/script"
 run() { "$sim" --seed 7 --difficulty Easy --frames 1500 --script "$work/script" "$@"; }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "draw/draw_internal.h"
-#include "window/window_link.h"
+#include "window/display_link.h"
 
 namespace gltest {
 
@@ -25,15 +25,23 @@ inline bool namedAsGL() {
            std::string(info->name()).find("GL") != std::string::npos;
 }
 
+// Said when the binary itself links no display: the unit tier's.
+inline std::string whereFrom() {
+    return platform::LinkedDisplay()
+               ? ""
+               : " (this binary links no display; the OpenGL tests run from kelvorin_tests_window)";
+}
+
 }  // namespace gltest
 
 #define NEED_OPENGL()                                                                                                  \
     do {                                                                                                               \
         if (!gltest::namedAsGL()) GTEST_FAIL() << "a test that needs OpenGL has \"GL\" in its name (its CTest label)"; \
-        if (!platform::EnsureGLContext() || !platform::OpenGLRenderer()) {                                             \
+        if (!platform::OpenGLRenderer()) {                                                                             \
             if (gltest::required())                                                                                    \
                 GTEST_FAIL() << "KELVORIN_REQUIRE_GL is set, but there is no display with "                            \
-                                "a usable OpenGL";                                                                     \
-            GTEST_SKIP() << "no display or no usable OpenGL";                                                          \
+                                "a usable OpenGL"                                                                      \
+                             << gltest::whereFrom();                                                                   \
+            GTEST_SKIP() << "no display or no usable OpenGL" << gltest::whereFrom();                                   \
         }                                                                                                              \
     } while (0)

@@ -147,10 +147,18 @@ bool AutoCentreOn();
 Graphics* NewTargetFor(DrawDriver driver, int width, int height);
 // A persistent offscreen target of the given size (the canvas).
 Graphics* NewCanvasTarget(int width, int height);
-// The OpenGL renderer, or null when no context can be had.
+// The OpenGL renderer, or null when no context can be had or the program
+// links no display (LinkOpenGL).
 Renderer* OpenGLRenderer();
 // True on a software rasteriser (Mesa llvmpipe, softpipe, swrast).
 bool SoftwareRenderer();
+// What the OpenGL renderer's library offers the drawing layer. Without it
+// every target draws headless and nothing links a display library.
+struct OpenGLLink {
+    Renderer* (*renderer)();
+    bool (*software)();
+};
+void LinkOpenGL(const OpenGLLink* link);
 // Large pictures are drawn only where they can show (on by default); tests
 // switch it off to compare against whole quads.
 void SetDrawVisiblePartsOnly(bool on);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "draw/draw_internal.h"
+#include "platform/config.h"
 #include "platform/degrees.h"
 #include "platform/media_registry.h"
 #include "platform/system.h"
@@ -51,9 +52,9 @@ int canvas_k = 1;
 bool following = false;
 platform::CanvasBudget budget;
 
-// KELVORIN_CANVAS_SCALE=N forces the resolution for a whole run.
-bool resolution_chosen = false;  // by the environment or a call
-bool forced = false;             // by the environment or SetCanvasResolution
+// The game may force the resolution for a whole run (PlatformConfig).
+bool resolution_chosen = false;  // by the configuration or a call
+bool forced = false;             // by the configuration or SetCanvasResolution
 float followed_scale = 0.0f;     // the shown scale the resolution last followed
 // A resolution chosen while following waits for the next frame the game
 // flips, so a picture shown again during a pause never changes.
@@ -63,24 +64,20 @@ int pending_k = 0;
 int probe_wanted = 0;  // 0: no measurement under way
 std::vector<double> probe_ms;
 constexpr int kProbeSkip = 2, kProbeFrames = 8;  // the first frames upload textures
-void readResolutionFromEnvironment() {
+void readConfiguredResolution() {
     if (resolution_chosen) return;
     resolution_chosen = true;
-    const char* v = std::getenv("KELVORIN_CANVAS_SCALE");
-    if (v && *v) {
-        char* end = nullptr;
-        long k = std::strtol(v, &end, 10);
-        if (end && *end == '\0' && k >= 1 && k <= 4) {
-            canvas_k = int(k);
-            forced = true;
-        }
+    const int k = PlatformConfiguration().canvas_scale;
+    if (k >= 1 && k <= 4) {
+        canvas_k = k;
+        forced = true;
     }
 }
 
 // Follows the scale the canvas is shown at, unless a resolution was forced;
 // only a change of that scale sets the rule going again.
 void followPresentation(Graphics& g) {
-    readResolutionFromEnvironment();
+    readConfiguredResolution();
     if (forced || !g.renderer->Draws()) return;
     const float shown = platform::CanvasPresentScale();
     if (shown == followed_scale) return;
@@ -114,7 +111,7 @@ Graphics* newTarget(DrawDriver d, int w, int h) {
     g->renderer = r ? r : &platform::HeadlessRenderer();
     if (r) {
         r->frame_time = platform::NoteFrameTime;
-        readResolutionFromEnvironment();
+        readConfiguredResolution();
         g->k = canvas_k;
     }
     if (g->width > 0 && g->height > 0) g->renderer->InitTarget(*g);
@@ -593,7 +590,7 @@ void measureResolution(Graphics& g) {
         if (ResolutionByMeasure(v[v.size() / 2], fill, k, CanvasBudget::kBudgetMs) < k) break;
     }
     const int k = ResolutionByMeasure(v[v.size() / 2], fill, wanted, CanvasBudget::kBudgetMs);
-    if (const char* debug = std::getenv("KELVORIN_DEBUG"); debug && *debug)
+    if (PlatformConfiguration().debug)
         std::fprintf(
             stderr,
             "%s: canvas resolution %d of %d (frame at 1: %.1f ms; canvas-wide passes at 1 to "

@@ -25,7 +25,7 @@ std::vector<OverlayCall>* recorder = nullptr;
 
 // The presentation being painted; the Overlay calls do nothing outside one.
 struct Presenting {
-    float canvas_w = 640, canvas_h = 480;
+    float canvas_w = 0, canvas_h = 0;
     float x0 = 0, y0 = 0, s = 1;  // drawable = x0 + canvas * s
     platform::OverlaySink* sink = nullptr;
 };

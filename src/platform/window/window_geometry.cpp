@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/config.h"
+
 namespace platform {
 
 namespace {
@@ -11,11 +13,17 @@ int64_t floorDiv(int64_t a, int64_t b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
-// A scaled client area is cut to even sizes: the game centres its 640 x 480
-// canvas at client_w / 2 - 320, which on an odd size drops half a client
+// A scaled client area is cut to even sizes: the game centres its canvas at
+// half the client width less half its own, which on an odd size drops half a client
 // pixel, a whole real pixel or more once scaled. Even, the leftover real
 // pixels are split by the offset and the canvas lands exactly centred.
 int evenDown(int n) { return n - (n & 1); }
+// The game's canvas and its window's client area at scale 1, as it
+// configured the platform (never 0, so nothing divides by 0 before).
+int canvasW() { return std::max(1, PlatformConfiguration().canvas_w); }
+int canvasH() { return std::max(1, PlatformConfiguration().canvas_h); }
+int clientW() { return std::max(1, PlatformConfiguration().client_w); }
+int clientH() { return std::max(1, PlatformConfiguration().client_h); }
 }  // namespace
 
 ClientView WindowedView(int real_w, int real_h) {
@@ -25,12 +33,14 @@ ClientView WindowedView(int real_w, int real_h) {
     return v;
 }
 
-int WholeScale(int real_w, int real_h) { return std::max(1, std::min(real_w / 640, real_h / 480)); }
+int WholeScale(int real_w, int real_h) {
+    return std::max(1, std::min(real_w / canvasW(), real_h / canvasH()));
+}
 
 ClientView ScaledView(int real_w, int real_h) {
     // Smaller than the canvas: the whole canvas scaled down, as fullscreen
     // fits it, never a cut-out of it.
-    if (real_w > 0 && real_h > 0 && (real_w < 640 || real_h < 480))
+    if (real_w > 0 && real_h > 0 && (real_w < canvasW() || real_h < canvasH()))
         return FullscreenView(real_w, real_h);
     int k = WholeScale(real_w, real_h);
     if (k == 1 || real_w <= 0 || real_h <= 0) return WindowedView(real_w, real_h);
@@ -47,19 +57,19 @@ int StartScale(int usable_w, int usable_h) {
     // Room for a title bar, a panel and a margin: 1360 x 1040 leaves too
     // little of a 1920 x 1080 screen, 2040 x 1560 fits 3840 x 2160 easily.
     const int room_w = 64, room_h = 96;
-    int k = std::min((usable_w - room_w) / 680, (usable_h - room_h) / 520);
+    int k = std::min((usable_w - room_w) / clientW(), (usable_h - room_h) / clientH());
     return std::clamp(k, 1, kMaxScale);
 }
 
 ClientView FullscreenView(int real_w, int real_h) {
     if (real_w <= 0 || real_h <= 0) return WindowedView(real_w, real_h);
     ClientView v;
-    if (int64_t(real_w) * 480 <= int64_t(real_h) * 640) {
+    if (int64_t(real_w) * canvasH() <= int64_t(real_h) * canvasW()) {
         v.num = real_w;  // the width limits the scale
-        v.den = 640;
+        v.den = canvasW();
     } else {
         v.num = real_h;
-        v.den = 480;
+        v.den = canvasH();
     }
     v.client_w = evenDown(int(floorDiv(int64_t(real_w) * v.den, v.num)));
     v.client_h = evenDown(int(floorDiv(int64_t(real_h) * v.den, v.num)));

@@ -1,9 +1,9 @@
 #pragma once
 // Mapping between the client coordinates the game sees and the real window.
-// Windowed the two are the same. In fullscreen the 640 x 480 canvas is scaled
-// by s = min(W / 640, H / 480) and the game is shown a client area of the
-// real size divided by s, so its own centring and pointer arithmetic keep
-// working in canvas pixels.
+// Windowed the two are the same. In fullscreen the game's canvas (its size
+// as configured, w x h) is scaled by s = min(W / w, H / h) and the game is
+// shown a client area of the real size divided by s, so its own centring and
+// pointer arithmetic keep working in canvas pixels.
 #include "window/window_link.h"
 
 namespace platform {
@@ -21,8 +21,8 @@ ClientView WindowedView(int real_w, int real_h);
 ClientView ScaledView(int real_w, int real_h);
 int WholeScale(int real_w, int real_h);
 // The window scale to open with on a display whose usable area is
-// usable_w x usable_h: the largest k whose 680k x 520k window, with its
-// frame and some room, fits (at least 1, at most 8).
+// usable_w x usable_h: the largest k at which k times the game's window,
+// with its frame and some room, fits (at least 1, at most 8).
 int StartScale(int usable_w, int usable_h);
 ClientView FullscreenView(int real_w, int real_h);
 

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "draw/draw_internal.h"
+#include "draw/gl/render_gl.h"
 #include "draw/present_overlay_link.h"
 #include "window/window_link.h"
 
@@ -872,7 +873,7 @@ GLRenderer* instance = nullptr;
 
 }  // namespace
 
-bool SoftwareRenderer() {
+bool GLSoftwareRenderer() {
     static int known = -1;
     if (known < 0) {
         const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -883,7 +884,7 @@ bool SoftwareRenderer() {
     return known == 1;
 }
 
-Renderer* OpenGLRenderer() {
+Renderer* GLRendererInstance() {
     static bool tried = false;
     if (!tried) {
         tried = true;

@@ -70,8 +70,8 @@ Graphics* CurrentGraphics();
 // Presents the canvas (sync 1 waits for vertical retrace, 0 and -1 do not).
 void Flip(int sync);
 
-// The canvas resolution k: OpenGL targets hold 640k x 480k pixels for a
-// 640 x 480 canvas while every call keeps taking canvas units. Changing it
+// The canvas resolution k: OpenGL targets hold k times as many pixels each
+// way as the canvas has units, while every call keeps taking canvas units. Changing it
 // scales each target's picture into the new size, so nothing drawn is lost.
 // Clamped to 1..4. Forcing a resolution stops FollowCanvasScale.
 void SetCanvasResolution(int k);

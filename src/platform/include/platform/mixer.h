@@ -65,7 +65,7 @@ struct SoundSet {
     const SoundRule* rules = nullptr;                               // kinds rows
     std::vector<float> (*render)(int kind, int variant) = nullptr;  // one clip
     float (*live)(LiveVoice& v) = nullptr;  // one sample of a made-live sound
-    float width = 640.0f;                   // the x range panned from left to right
+    float width = 0.0f;                     // the x range panned from left to right (the canvas's)
     // Kinds needed first (the title's): a background render does them before the rest.
     const int* first = nullptr;
     int firsts = 0;
@@ -242,8 +242,9 @@ private:
 // A 16-bit stereo 48 kHz WAV header for data_bytes of samples.
 std::vector<uint8_t> WavHeader(uint32_t data_bytes);
 
-// The audio device (SDL). Opens it for the set; without a usable device the
-// game stays silent after one line on stderr, which begins with program.
+// The audio device the program links (SDL's, in the game). Opens it for the
+// set; without a usable device, or in a program built without one, the game
+// stays silent after one line on stderr, which begins with program.
 void StartAudioDevice(const SoundSet& set, bool silenced, const char* program);
 void StopAudioDevice();
 bool AudioDeviceOpen();

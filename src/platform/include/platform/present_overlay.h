@@ -3,7 +3,7 @@
 // not part of the game. Every time the canvas is presented (each Flip, and
 // each repaint while the game waits in a pause) the layers paint over the
 // picture in the window, never into the canvas, so no grab, dump or replay
-// sees them. Positions and sizes are canvas units (the canvas is 640 x 480);
+// sees them. Positions and sizes are canvas units (those of the game's canvas);
 // a layer is scaled and centred with the picture, its text and pictures drawn
 // at the size they are shown.
 #include <functional>

@@ -26,12 +26,13 @@ struct Stalled : std::runtime_error {
 // Installs the scripted backend and starts clean: empty queue, no keys or
 // buttons held, pointer at (0, 0), timer stopped, clock at 0, no exit
 // requests, on_idle cleared, throw_on_exit set. Windows opened from now on
-// have a 680 x 520 client area on a 1024 x 768 desktop. With real_window
-// false nothing of SDL is touched (StartPlatform does nothing); with true
-// windows are real SDL windows sharing the OpenGL context, so the OpenGL
-// drawing layer can show the game, while input and time stay scripted.
+// have the game's client area at scale 1 (PlatformConfig) on a 1024 x 768
+// desktop. With real_window false nothing of a display is touched
+// (StartPlatform does nothing); with true windows are real SDL windows
+// sharing the OpenGL context (the program must link the desktop), so the
+// OpenGL drawing layer can show the game, while input and time stay scripted.
 void Install(bool real_window = false);
-void Uninstall();  // back to the SDL backend
+void Uninstall();  // back to the desktop's backend (none in a program without it)
 bool Installed();
 
 // Called by AwaitEvent each time it finds the queue empty (before the next

@@ -95,7 +95,7 @@ void SetShape(Gadget* g, int x, int y, int w, int h);
 int ClientWidth(Gadget* window);
 int ClientHeight(Gadget* window);
 void RequestRepaint(Gadget* canvas);  // queues one GadgetPaint before returning
-// Desktop fullscreen on/off. The canvas is scaled by s = min(W / 640, H / 480)
+// Desktop fullscreen on/off. The w x h canvas is scaled by s = min(W / w, H / h)
 // with black around it, and the game sees a client area of the real size
 // divided by s, so MoveMouse, ClientWidth/Height and PointerX/Y stay in
 // canvas pixels.

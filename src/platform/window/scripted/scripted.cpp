@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "window/sdl/window_native.h"
+#include "platform/config.h"
+#include "window/display_link.h"
 #include "window/system_backend.h"
-#include "window/window_link.h"
 
 namespace scripted {
 
@@ -19,24 +19,30 @@ namespace {
 using platform::Sys;
 
 constexpr int kDesktopW = 1024, kDesktopH = 768;
-constexpr int kClientW = 680, kClientH = 520;
 constexpr int kIdleLimit = 10000;  // hook calls without any input before we give up
 
 class ScriptedBackend final : public platform::SystemBackend {
 public:
-    explicit ScriptedBackend(bool real_window) : real_(real_window) {}
+    explicit ScriptedBackend(bool real_window)
+        : real_(real_window), display_(real_window ? platform::LinkedDisplay() : nullptr) {}
     ~ScriptedBackend() override {
         for (auto& g : Sys().gadgets) {
-            if (g->native) platform::DestroyNativeWindow(g->native);
+            if (g->native) display_->DestroyNativeWindow(g->native);
             g->native = nullptr;
         }
     }
 
     void Start() override {
-        if (real_ && !platform::EnsureGLContext()) {
-            // Named after the program that runs the game here (the simulator, a test).
+        if (!real_) return;
+        // Named after the program that runs the game here (the simulator, a test).
+        if (!display_) {
+            std::fprintf(stderr, "%s: no display: this program was built without one\n",
+                         program_invocation_short_name);
+            std::exit(1);
+        }
+        if (!display_->EnsureGLContext()) {
             std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
-                         platform::GLStartFailure().c_str());
+                         display_->GLStartFailure().c_str());
             std::exit(1);
         }
     }
@@ -49,12 +55,12 @@ public:
     }
 
     void CreateWindow(Gadget* g) override {
-        // Every window is the standard client size, whatever was asked: the
-        // game's arithmetic then sees the same numbers on every machine.
-        g->w = kClientW;
-        g->h = kClientH;
-        if (real_)
-            g->native = platform::CreateNativeWindow(g->title, g->x, g->y, g->w, g->h, g->style);
+        // Every window is the game's client size at scale 1, whatever was
+        // asked: its arithmetic then sees the same numbers on every machine.
+        g->w = PlatformConfiguration().client_w;
+        g->h = PlatformConfiguration().client_h;
+        if (display_)
+            g->native = display_->CreateNativeWindow(g->title, g->x, g->y, g->w, g->h, g->style);
     }
 
     void RealClientSize(Gadget* g, int* w, int* h) override {
@@ -82,7 +88,7 @@ public:
     uint64_t NowMs() override { return now_; }
 
     void Pump() override {
-        if (real_) platform::DiscardNativeEvents();
+        if (display_) display_->DiscardNativeEvents();
     }
 
     void WaitForEvent() override {
@@ -149,7 +155,7 @@ public:
     }
 
     bool DrawableSize(Gadget* g, int* w, int* h) override {
-        return real_ && platform::NativeDrawableSize(g->native, w, h);
+        return display_ && display_->NativeDrawableSize(g->native, w, h);
     }
 
     void Rumble(int) override { ++rumbles_; }
@@ -168,10 +174,11 @@ private:
         if (!g->native) return;
         int w = 0, h = 0;
         RealClientSize(g, &w, &h);
-        platform::SetNativeClientSize(g->native, w, h);
+        display_->SetNativeClientSize(g->native, w, h);
     }
 
     bool real_;
+    platform::DisplayLink* display_;  // null: nothing of a display is touched
     uint64_t now_ = 0;
     int idle_calls_ = 0;
 };
@@ -186,7 +193,7 @@ void Install(bool real_window) {
     throw_on_exit = true;
 }
 
-void Uninstall() { platform::UseBackend(platform::MakeSdlBackend()); }
+void Uninstall() { platform::UseBackend(platform::MakeDisplayBackend()); }
 
 bool Installed() { return active() != nullptr; }
 

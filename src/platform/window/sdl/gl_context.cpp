@@ -7,16 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/config.h"
 #include "window/sdl/wayland_link.h"
 #include "window/sdl/window_native.h"
 #include "window/sdl/x11_link.h"
 #include "window/system_backend.h"
 #include "window/window_link.h"
-
-// The desktop entry's name without ".desktop", set by the build.
-#ifndef KELVORIN_DESKTOP_ID
-#define KELVORIN_DESKTOP_ID "kelvorin"
-#endif
 
 namespace {
 
@@ -96,7 +92,9 @@ bool startVideo(GLSetup& s) {
     // (StartupWMClass there), whatever the executable is called; on Wayland
     // the app id names the desktop entry itself.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", ProgramName(), 0);
-    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", KELVORIN_DESKTOP_ID, 0);
+    // The desktop entry's name without ".desktop", as the game gave it.
+    const std::string& app_id = PlatformConfiguration().desktop_id;
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", app_id.empty() ? ProgramName() : app_id.c_str(), 0);
     SDL_SetHint(SDL_HINT_APP_NAME, ProgramShownName());
     if (user_choice) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -204,7 +202,7 @@ bool EnsureGLContext() {
     if (!made) return false;
     s.state = 1;
     s.wayland = onWayland();
-    if (const char* debug = SDL_getenv("KELVORIN_DEBUG"); debug && *debug)
+    if (PlatformConfiguration().debug)
         std::fprintf(stderr, "%s: video driver %s (%s)\n", ProgramName(),
                      SDL_GetCurrentVideoDriver(), s.how.c_str());
     return true;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/config.h"
 #include "window/sdl/wayland_link.h"
 #include "window/sdl/window_native.h"
 #include "window/sdl/x11_link.h"
@@ -522,10 +523,7 @@ private:
 
     bool held_ = false;
     double held_x_ = 0, held_y_ = 0;  // the game's pointer while held, in window pixels
-    const bool debug_ = [] {
-        const char* d = std::getenv("KELVORIN_DEBUG");
-        return d && *d;
-    }();
+    const bool debug_ = PlatformConfiguration().debug;
 
     // The pads open now, by instance id.
     std::vector<SDL_GameController*> pads_;
@@ -561,7 +559,8 @@ private:
         }
     }
 
-    int saved_x_ = 0, saved_y_ = 0, saved_w_ = 680, saved_h_ = 520;
+    int saved_x_ = 0, saved_y_ = 0;
+    int saved_w_ = PlatformConfiguration().client_w, saved_h_ = PlatformConfiguration().client_h;
     bool bare_ = false;  // fullscreen without a window manager
     bool gone_reported_ = false;
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/mixer.h"
+#include "audio/sdl/device_sdl.h"
 
 namespace {
 
@@ -44,17 +44,19 @@ void fill(void* user, Uint8* stream, int len) {
 }  // namespace
 
 namespace audio {
+namespace {
 
-void QueueOnDevice(const Cue& e) {
+void queueOnDevice(const Cue& e) {
     if (!device) return;
     std::lock_guard<std::mutex> hold(device->lock);
     if (device->pending.size() < kMaxPending) device->pending.push_back(e);
 }
 
-void SilenceDevice(bool silenced) {
+void silenceDevice(bool silenced) {
     if (device) device->silenced = silenced;
 }
 
+}  // namespace
 }  // namespace audio
 
 // Sound libraries (ALSA above all) print their own complaints on stderr
@@ -94,8 +96,9 @@ bool openDevice(Device* d, SDL_AudioSpec& want, SDL_AudioSpec& have) {
 }  // namespace
 
 namespace audio {
+namespace {
 
-void StartAudioDevice(const SoundSet& set, bool silenced, const char* program) {
+void startDevice(const SoundSet& set, bool silenced, const char* program) {
     if (device) return;
     Device* d = new Device(set);
     SDL_AudioSpec want{}, have{};
@@ -119,7 +122,7 @@ void StartAudioDevice(const SoundSet& set, bool silenced, const char* program) {
     SDL_PauseAudioDevice(d->id, 0);
 }
 
-void StopAudioDevice() {
+void stopDevice() {
     if (!device) return;
     CancelBankRender();                // stops between two clips, so quitting never waits long
     SDL_CloseAudioDevice(device->id);  // returns once the callback has finished
@@ -128,6 +131,13 @@ void StopAudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioDeviceOpen() { return device != nullptr; }
+bool deviceOpen() { return device != nullptr; }
+
+}  // namespace
+
+const DeviceLink& SdlDevice() {
+    static const DeviceLink link{startDevice, stopDevice, deviceOpen, queueOnDevice, silenceDevice};
+    return link;
+}
 
 }  // namespace audio
