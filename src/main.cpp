@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     setUpKeepsakes(opts);
     SetWindowStartScale(opts.scale);
     SetStartFullscreen(opts.fullscreen);
+    SetWholeScaleWindow(opts.whole_scale);
     if (opts.mute) SetSoundMuted(true);
     if (opts.canvas_scale > 0) SetCanvasResolution(opts.canvas_scale);
     startup();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -461,6 +462,63 @@ TEST(InputMapping, WindowShowsTheCanvasAtTheLargestWholeScaleThatFits) {
     }
 }
 
+TEST(InputMapping, AWindowFillsAsFullscreenDoesAndThePointerLandsWhereDrawn) {
+    // Maximised laptop windows, a sway tile, narrow and portrait tiles, a 4K
+    // maximised window, just past the opening frame: the fitted picture
+    // fills the tighter side, centred to the real pixel, and every real
+    // pixel of it reads as the canvas unit drawn under it.
+    const int sizes[][2] = {{1366, 740},  {1600, 870}, {1020, 741},  {508, 741},   {1280, 772},
+                            {1440, 872},  {1536, 836}, {1920, 1050}, {2560, 1050}, {3840, 2130},
+                            {1080, 1890}, {681, 521},  {1361, 1041}, {300, 200}};
+    for (const auto& size : sizes) {
+        const int real_w = size[0], real_h = size[1];
+        SCOPED_TRACE(testing::Message() << real_w << "x" << real_h);
+        const platform::ClientView v = platform::FittedView(real_w, real_h);
+        const int cx = v.client_w / 2 - 320, cy = v.client_h / 2 - 240;
+        platform::PresentRect r;
+        r.drawable_w = real_w;
+        r.drawable_h = real_h;
+        platform::PlaceCanvas(v, real_w, real_h, cx, cy, 640, 480, &r);
+        EXPECT_TRUE(r.w >= real_w - 1 || r.h >= real_h - 1) << r.w << "x" << r.h;
+        EXPECT_LE(r.x + r.w, real_w);
+        EXPECT_LE(r.y + r.h, real_h);
+        EXPECT_LE(std::abs(real_w - r.w - 2 * r.x), 1);
+        EXPECT_LE(std::abs(real_h - r.h - 2 * r.y), 1);
+        EXPECT_LE(std::abs(r.w * 480 - r.h * 640), 640) << r.w << "x" << r.h;  // 4:3, to a pixel
+        // The picture stretches the canvas over r: unit u covers real
+        // [r.x + u r.w / 640, r.x + (u + 1) r.w / 640). The unit a pointer
+        // pixel reads as is drawn on that very pixel, wholly or in part.
+        auto shows = [](int pixel, int unit, int start, int extent, int units) {
+            const double a = start + double(unit) * extent / units;
+            const double b = start + double(unit + 1) * extent / units;
+            return a < pixel + 1 && b > pixel;
+        };
+        for (int x = r.x; x < r.x + r.w; ++x) ASSERT_TRUE(shows(x, platform::ClientX(v, x) - cx, r.x, r.w, 640)) << x;
+        for (int y = r.y; y < r.y + r.h; ++y) ASSERT_TRUE(shows(y, platform::ClientY(v, y) - cy, r.y, r.h, 480)) << y;
+        // A warp to a unit lands on a real pixel that reads back as it.
+        if (real_w >= 640 && real_h >= 480)
+            for (int p = 0; p < 640; ++p) ASSERT_EQ(platform::ClientX(v, platform::RealX(v, cx + p)), cx + p);
+    }
+}
+
+TEST(InputMapping, AWindowAtItsOpeningFrameKeepsTheWholeScalePicture) {
+    // Up to 680k x 520k across or down, the fitted window shows exactly the
+    // whole-scale picture and its margin, as it opened.
+    const int sizes[][2] = {{680, 520},  {1360, 1040}, {2040, 1560}, {680, 900},
+                            {1400, 520}, {1366, 1040}, {640, 480},   {700, 520}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1]);
+        const platform::ClientView f = platform::FittedView(size[0], size[1]);
+        const platform::ClientView w = platform::ScaledView(size[0], size[1]);
+        EXPECT_EQ(f.den, 1);
+        EXPECT_EQ(f.num, w.num);
+        EXPECT_EQ(f.client_w, w.client_w);
+        EXPECT_EQ(f.client_h, w.client_h);
+        EXPECT_EQ(f.off_x, w.off_x);
+        EXPECT_EQ(f.off_y, w.off_y);
+    }
+}
+
 TEST(InputMapping, AWindowSmallerThanTheCanvasShowsAllOfItScaledDown) {
     // A narrow tile of a tiling compositor, a window shrunk without a window
     // manager, just under the canvas either way: the whole canvas, no
@@ -496,8 +554,10 @@ TEST(InputMapping, EverySizeCentresTheCanvasToTheRealPixel) {
     // pixel apart, and each client pixel it holds maps back to itself.
     for (int w = 640; w <= 3840; w += 7)
         for (int h = 480; h <= 2160; h += 13)
-            for (bool full : {false, true}) {
-                const platform::ClientView v = full ? platform::FullscreenView(w, h) : platform::ScaledView(w, h);
+            for (int full : {0, 1, 2}) {  // whole scales, fullscreen, fitted window
+                const platform::ClientView v = full == 1   ? platform::FullscreenView(w, h)
+                                               : full == 2 ? platform::FittedView(w, h)
+                                                           : platform::ScaledView(w, h);
                 const int cx = v.client_w / 2 - 320, cy = v.client_h / 2 - 240;
                 platform::PresentRect r;
                 r.drawable_w = w;
