@@ -621,28 +621,38 @@ TEST(WindowPresent, CanvasLandsCentredInTheRealOpenGLWindow) {
     SetBackdropColor(window, 0, 0, 0);
     struct Case {
         int client_w, client_h;
-        bool fullscreen;
-        int x, y, w, h;  // canvas in drawable pixels
+        bool fullscreen, whole;  // whole: the window kept to whole scales
+        int x, y, w, h;          // canvas in drawable pixels
     };
     const Case cases[] = {
-        {680, 520, false, 20, 20, 640, 480},
-        {1000, 700, false, 180, 110, 640, 480},
-        {600, 400, false, 34, 0, 533, 400},  // smaller than the canvas: scaled down to fit, centred
+        {680, 520, false, true, 20, 20, 640, 480},
+        {1000, 700, false, true, 180, 110, 640, 480},
+        {600, 400, false, true, 34, 0, 533, 400},  // smaller than the canvas: scaled down to fit, centred
         // Room for a whole multiple of the canvas: it grows by it, centred.
-        {1360, 1040, false, 40, 40, 1280, 960},
-        {1300, 1000, false, 10, 20, 1280, 960},
-        {1919, 1439, false, 319, 239, 1280, 960},  // a pixel short of x3
-        {1920, 1050, false, 320, 45, 1280, 960},   // maximised on 1920 x 1080 under a panel
-        {1920, 1440, false, 0, 0, 1920, 1440},
-        {680, 520, true, 0, 0, 1024, 768},  // the scripted desktop: scale 1.6
+        {1360, 1040, false, true, 40, 40, 1280, 960},
+        {1300, 1000, false, true, 10, 20, 1280, 960},
+        {1919, 1439, false, true, 319, 239, 1280, 960},  // a pixel short of x3
+        {1920, 1050, false, true, 320, 45, 1280, 960},   // maximised on 1920 x 1080 under a panel
+        {1920, 1440, false, true, 0, 0, 1920, 1440},
+        {680, 520, true, true, 0, 0, 1024, 768},  // the scripted desktop: scale 1.6
+        // Fitted, the default: as large as the client holds, up to the opening frame whole.
+        {680, 520, false, false, 20, 20, 640, 480},
+        {1360, 1040, false, false, 40, 40, 1280, 960},
+        {1000, 700, false, false, 34, 0, 933, 700},
+        {1366, 740, false, false, 190, 0, 987, 740},
+        {1920, 1050, false, false, 260, 0, 1400, 1050},
+        {600, 400, false, false, 34, 0, 533, 400},
+        {680, 520, true, false, 0, 0, 1024, 768},
     };
     // The game's layout: the canvas keeps all four edges, so a resize
     // stretches it until a frame centres it again.
     SetLayout(canvas, 1, 1, 1, 1);
     for (const Case& c : cases)
         for (bool frame : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : "")
-                                            << (frame ? " after a frame" : " in a pause"));
+            SCOPED_TRACE(testing::Message()
+                         << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : "")
+                         << (c.whole ? " whole" : " fitted") << (frame ? " after a frame" : " in a pause"));
+            SetWholeScaleWindow(c.whole);
             scripted::ResizeClient(680, 520);
             SetShape(canvas, 20, 20, 640, 480);
             scripted::ResizeClient(c.client_w, c.client_h);

@@ -41,6 +41,7 @@ bool context_alive = true;
 constexpr int border = 1;  // pixels around each frame in its texture
 
 bool keep_still_pictures = true;
+bool sharp_present = true;  // off: enlarged by a fraction, bilinear alone
 
 // The software renderer builds and frees megabytes of scene memory every
 // frame; handing those pages back to the system and faulting them in again
@@ -266,17 +267,28 @@ public:
         glClearColor(float(pr.backdrop_r) / 255.0f, float(pr.backdrop_g) / 255.0f,
                      float(pr.backdrop_b) / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        bindTexture(g.color_tex);
-        // Sharp at whole multiples of the canvas size, smooth in between (and
-        // when a finer canvas is shown smaller).
+        // Sharp at whole multiples of the canvas size. Enlarged by a fraction,
+        // the canvas is first blown up in blocks to the next whole multiple
+        // and then smoothed down: each texel keeps its width (bilinear alone
+        // blurs every edge, pixel blocks alone come out unevenly wide and
+        // shimmer as things move). A finer canvas shown smaller is smoothed.
         const int pw = g.width * g.k, ph = g.height * g.k;
-        bool whole = pr.w % pw == 0 && pr.h % ph == 0 && pr.w / pw == pr.h / ph;
-        bool smooth = !whole;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-        // The framebuffer texture holds the canvas bottom-up.
-        drawNow(g.color_tex, SOLIDBLEND, float(pr.x), float(pr.y), float(pr.x + pr.w),
-                float(pr.y + pr.h), 0.0f, 1.0f, 1.0f, 0.0f);
+        const bool whole = pr.w % pw == 0 && pr.h % ph == 0 && pr.w / pw == pr.h / ph;
+        GLuint shown = g.color_tex;
+        if (!whole && sharp_present && (pr.w > pw || pr.h > ph)) {
+            const int m = std::max((pr.w + pw - 1) / pw, (pr.h + ph - 1) / ph);
+            if (blowUp(g, m)) shown = blown_.tex;
+            bindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, pr.drawable_w, pr.drawable_h);
+            setProjection(pr.drawable_w, pr.drawable_h);
+        }
+        bindTexture(shown);
+        const GLint f = whole ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        // The framebuffer textures hold the canvas bottom-up.
+        drawNow(shown, SOLIDBLEND, float(pr.x), float(pr.y), float(pr.x + pr.w), float(pr.y + pr.h),
+                0.0f, 1.0f, 1.0f, 0.0f);
         overlay_.r = this;
         PaintPresentLayers(g.width, g.height, &pr, &overlay_);
         SwapWindow();
@@ -285,6 +297,37 @@ public:
             const double t = seconds();
             if (frame_time) frame_time(t, (t - frame_start_) * 1000.0);
         }
+    }
+
+    // The canvas in m x m pixel blocks, into a target kept for the next frames.
+    bool blowUp(Graphics& g, int m) {
+        const int w = g.width * g.k * m, h = g.height * g.k * m;
+        if (m < 2 || w > max_texture_ || h > max_texture_) return false;
+        if (!blown_.tex) {
+            glGenTextures(1, &blown_.tex);
+            genFramebuffers(1, &blown_.fbo);
+        }
+        if (blown_.w != w || blown_.h != h) {
+            bindTexture(blown_.tex);
+            setTextureParams(true);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                         nullptr);
+            bindFramebuffer(GL_FRAMEBUFFER, blown_.fbo);
+            framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blown_.tex,
+                                 0);
+            blown_.ok = checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            blown_.w = w;
+            blown_.h = h;
+        }
+        if (!blown_.ok) return false;
+        bindFramebuffer(GL_FRAMEBUFFER, blown_.fbo);
+        glViewport(0, 0, w, h);
+        setProjection(w, h);
+        bindTexture(g.color_tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        drawNow(g.color_tex, SOLIDBLEND, 0.0f, 0.0f, float(w), float(h), 0.0f, 1.0f, 1.0f, 0.0f);
+        return true;
     }
 
     bool FadeLayers(Graphics& g, const std::vector<LayerQuad>& under,
@@ -857,6 +900,11 @@ private:
     GLint batch_filter_ = GL_NEAREST;
     std::vector<uint32_t> staging_, readback_;
     std::vector<Baked> baked_;
+    struct Blown {
+        GLuint tex = 0, fbo = 0;
+        int w = 0, h = 0;
+        bool ok = false;
+    } blown_;
     bool frame_open_ = false;
     double frame_start_ = 0.0;
     struct Overlay final : OverlaySink {
@@ -901,6 +949,7 @@ Renderer* OpenGLRenderer() {
 }
 
 void SetStillPicturesKept(bool on) { keep_still_pictures = on; }
+void SetSharpPresent(bool on) { sharp_present = on; }
 
 void ReleaseTexture(Image& image) {
     if (instance) instance->Release(image);
