@@ -1,8 +1,8 @@
 // What showing the canvas costs at each window size: the play frame of
 // level 7 with three balls, drawn at canvas resolution 1 and presented in a
 // real window (llvmpipe under Xvfb in CI) of that client size. Ways of
-// showing it: 0 fitted (the default: blown up in blocks to the next whole
-// multiple, smoothed down), 1 fitted with bilinear alone, 2 whole scales,
+// showing it: 0 fitted (the default, area-filtered), 1 fitted with bilinear
+// alone, 2 whole scales,
 // 3 fullscreen on the 1024 x 768 desktop of the scripted platform (the
 // picture a 1366 x 768 screen shows), 4 that fullscreen with bilinear alone,
 // as it was shown before. Skipped without a display.
@@ -20,9 +20,9 @@ void BM_PresentPlayFrame(benchmark::State& state) {
         return;
     }
     const int w = int(state.range(0)), h = int(state.range(1)), way = int(state.range(2));
+    startGame(OpenGLDrawDriver());
     SetWholeScaleWindow(way == 2);
     platform::SetSharpPresent(way != 1 && way != 4);
-    startGame(OpenGLDrawDriver());
     SetCanvasResolution(1);
     if (way >= 3)
         SetFullscreen(game.window, true);

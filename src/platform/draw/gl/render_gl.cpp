@@ -26,6 +26,17 @@ PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
 PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
 PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
 PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+PFNGLCREATESHADERPROC createShader = nullptr;
+PFNGLSHADERSOURCEPROC shaderSource = nullptr;
+PFNGLCOMPILESHADERPROC compileShader = nullptr;
+PFNGLGETSHADERIVPROC getShaderiv = nullptr;
+PFNGLCREATEPROGRAMPROC createProgram = nullptr;
+PFNGLATTACHSHADERPROC attachShader = nullptr;
+PFNGLLINKPROGRAMPROC linkProgram = nullptr;
+PFNGLGETPROGRAMIVPROC getProgramiv = nullptr;
+PFNGLUSEPROGRAMPROC useProgram = nullptr;
+PFNGLGETUNIFORMLOCATIONPROC getUniformLocation = nullptr;
+PFNGLUNIFORM2FPROC uniform2f = nullptr;
 
 template <class F>
 bool load(F& fn, const char* name, const char* ext_name) {
@@ -268,27 +279,27 @@ public:
                      float(pr.backdrop_b) / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         // Sharp at whole multiples of the canvas size. Enlarged by a fraction,
-        // the canvas is first blown up in blocks to the next whole multiple
-        // and then smoothed down: each texel keeps its width (bilinear alone
-        // blurs every edge, pixel blocks alone come out unevenly wide and
-        // shimmer as things move). A finer canvas shown smaller is smoothed.
+        // each shown pixel takes the canvas pixels it covers by their share of
+        // it: edges stay within one shown pixel and every canvas pixel keeps
+        // its width (bilinear alone blurs each edge, pixel blocks alone come
+        // out unevenly wide and shimmer as things move). A finer canvas shown
+        // smaller is smoothed.
         const int pw = g.width * g.k, ph = g.height * g.k;
         const bool whole = pr.w % pw == 0 && pr.h % ph == 0 && pr.w / pw == pr.h / ph;
-        GLuint shown = g.color_tex;
-        if (!whole && sharp_present && (pr.w > pw || pr.h > ph)) {
-            const int m = std::max((pr.w + pw - 1) / pw, (pr.h + ph - 1) / ph);
-            if (blowUp(g, m)) shown = blown_.tex;
-            bindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, pr.drawable_w, pr.drawable_h);
-            setProjection(pr.drawable_w, pr.drawable_h);
-        }
-        bindTexture(shown);
+        const bool area = !whole && sharp_present && (pr.w > pw || pr.h > ph) && areaFilter();
+        bindTexture(g.color_tex);
         const GLint f = whole ? GL_NEAREST : GL_LINEAR;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
-        // The framebuffer textures hold the canvas bottom-up.
-        drawNow(shown, SOLIDBLEND, float(pr.x), float(pr.y), float(pr.x + pr.w), float(pr.y + pr.h),
-                0.0f, 1.0f, 1.0f, 0.0f);
+        if (area) {
+            useProgram(area_.program);
+            uniform2f(area_.texels, float(pw), float(ph));
+            uniform2f(area_.scale, float(pr.w) / float(pw), float(pr.h) / float(ph));
+        }
+        // The framebuffer texture holds the canvas bottom-up.
+        drawNow(g.color_tex, SOLIDBLEND, float(pr.x), float(pr.y), float(pr.x + pr.w),
+                float(pr.y + pr.h), 0.0f, 1.0f, 1.0f, 0.0f);
+        if (area) useProgram(0);
         overlay_.r = this;
         PaintPresentLayers(g.width, g.height, &pr, &overlay_);
         SwapWindow();
@@ -299,34 +310,49 @@ public:
         }
     }
 
-    // The canvas in m x m pixel blocks, into a target kept for the next frames.
-    bool blowUp(Graphics& g, int m) {
-        const int w = g.width * g.k * m, h = g.height * g.k * m;
-        if (m < 2 || w > max_texture_ || h > max_texture_) return false;
-        if (!blown_.tex) {
-            glGenTextures(1, &blown_.tex);
-            genFramebuffers(1, &blown_.fbo);
-        }
-        if (blown_.w != w || blown_.h != h) {
-            bindTexture(blown_.tex);
-            setTextureParams(true);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                         nullptr);
-            bindFramebuffer(GL_FRAMEBUFFER, blown_.fbo);
-            framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blown_.tex,
-                                 0);
-            blown_.ok = checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-            blown_.w = w;
-            blown_.h = h;
-        }
-        if (!blown_.ok) return false;
-        bindFramebuffer(GL_FRAMEBUFFER, blown_.fbo);
-        glViewport(0, 0, w, h);
-        setProjection(w, h);
-        bindTexture(g.color_tex);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        drawNow(g.color_tex, SOLIDBLEND, 0.0f, 0.0f, float(w), float(h), 0.0f, 1.0f, 1.0f, 0.0f);
+    // The area filter for enlarging by a fraction, as one fragment program
+    // (the vertices stay fixed function). Sampling linearly between the two
+    // texel centres nearest the pixel, at the share of the pixel that lies
+    // past the texel edge between them, gives each texel its area.
+    bool areaFilter() {
+        if (area_.tried) return area_.program != 0;
+        area_.tried = true;
+        if (!(load(createShader, "glCreateShader", "glCreateShaderObjectARB") &&
+              load(shaderSource, "glShaderSource", "glShaderSourceARB") &&
+              load(compileShader, "glCompileShader", "glCompileShaderARB") &&
+              load(getShaderiv, "glGetShaderiv", "glGetObjectParameterivARB") &&
+              load(createProgram, "glCreateProgram", "glCreateProgramObjectARB") &&
+              load(attachShader, "glAttachShader", "glAttachObjectARB") &&
+              load(linkProgram, "glLinkProgram", "glLinkProgramARB") &&
+              load(getProgramiv, "glGetProgramiv", "glGetObjectParameterivARB") &&
+              load(useProgram, "glUseProgram", "glUseProgramObjectARB") &&
+              load(getUniformLocation, "glGetUniformLocation", "glGetUniformLocationARB") &&
+              load(uniform2f, "glUniform2f", "glUniform2fARB")))
+            return false;
+        static const char* const source =
+            "uniform sampler2D canvas;\n"
+            "uniform vec2 texels;\n"  // the texture's size in texels
+            "uniform vec2 scale;\n"   // shown pixels per texel
+            "void main() {\n"
+            "    vec2 t = gl_TexCoord[0].st * texels;\n"
+            "    vec2 edge = floor(t + 0.5);\n"
+            "    vec2 past = clamp((t - edge) * scale + 0.5, 0.0, 1.0);\n"
+            "    gl_FragColor = texture2D(canvas, (edge - 0.5 + past) / texels);\n"
+            "}\n";
+        const GLuint shader = createShader(GL_FRAGMENT_SHADER);
+        GLint ok = 0;
+        shaderSource(shader, 1, &source, nullptr);
+        compileShader(shader);
+        getShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (!ok) return false;
+        const GLuint program = createProgram();
+        attachShader(program, shader);
+        linkProgram(program);
+        getProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) return false;
+        area_.texels = getUniformLocation(program, "texels");
+        area_.scale = getUniformLocation(program, "scale");
+        area_.program = program;
         return true;
     }
 
@@ -900,11 +926,11 @@ private:
     GLint batch_filter_ = GL_NEAREST;
     std::vector<uint32_t> staging_, readback_;
     std::vector<Baked> baked_;
-    struct Blown {
-        GLuint tex = 0, fbo = 0;
-        int w = 0, h = 0;
-        bool ok = false;
-    } blown_;
+    struct AreaFilter {
+        bool tried = false;
+        GLuint program = 0;  // 0: not available, bilinear alone
+        GLint texels = -1, scale = -1;
+    } area_;
     bool frame_open_ = false;
     double frame_start_ = 0.0;
     struct Overlay final : OverlaySink {
