@@ -336,19 +336,29 @@ TEST_F(Input, PointerCorrectionLandsOnTheCanvasPixelAimedAt) {
     struct Case {
         int client_w, client_h;
         bool fullscreen;
-        int cx, cy;  // expected canvas offset
+        int cx, cy;         // expected canvas offset
+        bool whole = true;  // the window kept to whole scales
     };
     const Case cases[] = {
-        {680, 520, false, 20, 20},   {1000, 700, false, 180, 110},
+        {680, 520, false, 20, 20},
+        {1000, 700, false, 180, 110},
         {500, 300, false, 80, 0},     // smaller than the canvas: all of it, scaled by 300 / 480
         {680, 520, true, 0, 0},       // 1024 x 768 desktop: scale 1.6, client 640 x 480
         {1360, 1040, false, 20, 20},  // x2: the game sees 680 x 520
         {2040, 1560, false, 20, 20},  // x3
         {1300, 1000, false, 5, 10},   // x2 with less margin
         {1925, 1443, false, 0, 0},    // x3 with a few real pixels over
+        // Fitted, the default: scaled by the client's height, the game sees 480 rows.
+        {1000, 700, false, 22, 0, false},
+        {1366, 740, false, 123, 0, false},
+        {1020, 741, false, 10, 0, false},
+        {1600, 870, false, 121, 0, false},
+        {1360, 1040, false, 20, 20, false},  // the opening frame: x2 as it opened
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : ""));
+        SCOPED_TRACE(testing::Message() << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : "")
+                                        << (c.whole ? " whole" : " fitted"));
+        SetWholeScaleWindow(c.whole);
         scripted::ResizeClient(c.client_w, c.client_h);
         SetFullscreen(window, c.fullscreen);
         EXPECT_EQ(IsFullscreen(window), c.fullscreen);
@@ -366,6 +376,7 @@ TEST_F(Input, PointerCorrectionLandsOnTheCanvasPixelAimedAt) {
 }
 
 TEST_F(Input, CanvasKeepsItsEdgesUntilTheFrameRecentresIt) {
+    SetWholeScaleWindow(true);  // client pixels stay real pixels at 780 x 620
     recentre();
     scripted::ResizeClient(780, 620);
     // Between the resize and the next frame the canvas follows its layout...
