@@ -6,7 +6,8 @@
 # sway-like tile and a narrow one; "Medium" clicked where it is drawn starts
 # a game whose pointer is put on the play band; the frozen picture of a P
 # pause, enlarged by 1.54, is the canvas area-filtered (closer to it than
-# bilinear would be); and --whole-scale keeps the whole-scale picture exactly.
+# bilinear would be); and --whole-scale keeps the whole-scale picture exactly,
+# remembered for the next start until --fit-scale.
 # label: window
 set -uo pipefail
 build=$1 src=$2
@@ -152,3 +153,17 @@ exact() { box && [ "$PW x $PH + $PX + $PY" = "640 x 480 + $(((CW - 640) / 2)) + 
 e2e_wait_for 10 exact || fail "--whole-scale at ${CW}x${CH}: picture ${PW}x${PH}+${PX}+${PY}"
 echo "--whole-scale at ${CW}x${CH}: picture ${PW}x${PH}+${PX}+${PY}"
 e2e_stop
+# Remembered: a plain start keeps whole scales, --fit-scale fills again.
+grep -qx "whole_scale = true" "$XDG_CONFIG_HOME/kelvorin/settings.toml" ||
+  fail "--whole-scale is not remembered: $(cat "$XDG_CONFIG_HOME/kelvorin/settings.toml" 2>&1)"
+start
+maximise
+e2e_wait_for 10 exact || fail "a plain start after --whole-scale: picture ${PW}x${PH}+${PX}+${PY}"
+e2e_stop
+start --fit-scale
+maximise
+check "--fit-scale after --whole-scale"
+e2e_stop
+grep -qx "whole_scale = false" "$XDG_CONFIG_HOME/kelvorin/settings.toml" ||
+  fail "--fit-scale is not remembered: $(cat "$XDG_CONFIG_HOME/kelvorin/settings.toml" 2>&1)"
+echo "whole_scale remembered: true after --whole-scale, false after --fit-scale"
