@@ -55,6 +55,7 @@ struct ResolutionPolicy {
     bool chosen = false;          // by the environment or a call
     bool forced = false;          // by the environment or SetCanvasResolution
     float followed_scale = 0.0f;  // the shown scale the resolution last followed
+    int followed_wanted = 0;      // the resolution that scale wanted
     // A resolution chosen while following waits for the next frame the game
     // flips, so a picture shown again during a pause never changes.
     int pending_k = 0;
@@ -80,20 +81,25 @@ void readResolutionFromEnvironment() {
 }
 
 // Follows the scale the canvas is shown at, unless a resolution was forced;
-// only a change of that scale sets the rule going again.
+// only a change of the resolution that scale wants sets the rule going again.
 void followPresentation(Graphics& g) {
     readResolutionFromEnvironment();
     if (policy.forced || !g.renderer->Draws()) return;
     const float shown = platform::CanvasPresentScale();
     if (shown == policy.followed_scale) return;
     policy.followed_scale = shown;
+    // A window fitted to its size changes the scale with every step of a
+    // resize: only another resolution wanted sets the rule going again (the
+    // measure alone costs a software renderer a twentieth of a second).
+    const int wanted = CanvasResolutionFor(shown);
+    if (policy.following && wanted == policy.followed_wanted) return;
+    policy.followed_wanted = wanted;
     policy.chosen = true;
     policy.following = true;
     // A software rasteriser may be far from drawing a finer canvas in time
     // (the frame budget would step it down after seconds of sluggish
     // frames): it starts at the design's resolution and measures; a GPU
     // follows the screen.
-    const int wanted = CanvasResolutionFor(shown);
     const bool measure = platform::SoftwareRenderer() && wanted > 1;
     policy.probe_wanted = measure ? wanted : 0;
     policy.probe_ms.clear();
