@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     setUpKeepsakes(opts);
     SetWindowStartScale(opts.scale);
     SetStartFullscreen(opts.fullscreen);
+    SetWholeScaleWindow(opts.whole_scale);
     if (opts.mute) SetSoundMuted(true);
     if (opts.canvas_scale > 0) SetCanvasResolution(opts.canvas_scale);
     startup();

@@ -450,6 +450,7 @@ TEST_F(Keepsakes, SettingsRoundTripAndBadOnesAreKeptAside) {
     all.lens = false;
     all.scale = 3;
     all.canvas_scale = 2;
+    all.whole_scale = true;
     keep::Settings back;
     std::string problem;
     ASSERT_TRUE(keep::ParseSettings(keep::FormatSettings(all), back, problem)) << problem;
@@ -464,6 +465,7 @@ TEST_F(Keepsakes, SettingsRoundTripAndBadOnesAreKeptAside) {
         {"wrong type", "sound = false\nfullscreen = \"yes\"\n", muted, "fullscreen must be true"},
         {"scale 0", "sound = false\nscale = 0\n", muted, "scale must be a whole number from 1 to 8"},
         {"canvas 5", "sound = false\ncanvas_scale = 5\n", muted, "from 1 to 4"},
+        {"whole 1", "sound = false\nwhole_scale = 1\n", muted, "whole_scale must be true or false"},
     };
     for (const BadSettingsCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -51,25 +51,31 @@ private:
 
 struct Shown {
     int w, h, density;
-    bool fullscreen;
-    float scale;  // canvas pixels to drawable pixels
+    bool fullscreen, whole;  // whole: the window kept to whole scales
+    float scale;             // canvas pixels to drawable pixels
 };
 
 TEST(HighDensity, TheShownScaleCountsTheDrawablesPixels) {
     const Shown cases[] = {
-        {1020, 741, 1, false, 1.0f},   // a plain window on a plain output
-        {1020, 741, 2, false, 2.0f},   // the same window on a 200 % output
-        {1360, 1040, 1, false, 2.0f},  // a window twice the canvas
-        {1360, 1040, 2, false, 4.0f},  // ... on a 200 % output
-        {1024, 768, 2, true, 3.2f},    // fullscreen on a 200 % output
-        {1020, 741, 3, false, 3.0f},   // 300 %
+        {1020, 741, 1, false, true, 1.0f},   // a plain window on a plain output
+        {1020, 741, 2, false, true, 2.0f},   // the same window on a 200 % output
+        {1360, 1040, 1, false, true, 2.0f},  // a window twice the canvas
+        {1360, 1040, 2, false, true, 4.0f},  // ... on a 200 % output
+        {1024, 768, 2, true, true, 3.2f},    // fullscreen on a 200 % output
+        {1020, 741, 3, false, true, 3.0f},   // 300 %
+        // Fitted, the default: as large as the window holds.
+        {1020, 741, 1, false, false, 741.0f / 480.0f},
+        {1020, 741, 2, false, false, 2.0f * 741.0f / 480.0f},
+        {1360, 1040, 2, false, false, 4.0f},  // the opening frame stays whole
     };
     for (const Shown& c : cases) {
         platform::UseBackend(std::make_unique<DenseBackend>(c.w, c.h, c.density));
+        SetWholeScaleWindow(c.whole);
         Gadget* win = OpenWindow("t", 0, 0, c.w, c.h, nullptr, WINDOW_TITLEBAR | WINDOW_RESIZABLE);
         if (c.fullscreen) SetFullscreen(win, true);
         EXPECT_FLOAT_EQ(platform::CanvasPresentScale(), c.scale)
-            << c.w << "x" << c.h << " at " << c.density << (c.fullscreen ? " fullscreen" : "");
+            << c.w << "x" << c.h << " at " << c.density << (c.fullscreen ? " fullscreen" : "")
+            << (c.whole ? " whole" : " fitted");
     }
     platform::UseBackend(platform::MakeDisplayBackend());  // as the other tests expect to find it
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -335,19 +336,29 @@ TEST_F(Input, PointerCorrectionLandsOnTheCanvasPixelAimedAt) {
     struct Case {
         int client_w, client_h;
         bool fullscreen;
-        int cx, cy;  // expected canvas offset
+        int cx, cy;         // expected canvas offset
+        bool whole = true;  // the window kept to whole scales
     };
     const Case cases[] = {
-        {680, 520, false, 20, 20},   {1000, 700, false, 180, 110},
+        {680, 520, false, 20, 20},
+        {1000, 700, false, 180, 110},
         {500, 300, false, 80, 0},     // smaller than the canvas: all of it, scaled by 300 / 480
         {680, 520, true, 0, 0},       // 1024 x 768 desktop: scale 1.6, client 640 x 480
         {1360, 1040, false, 20, 20},  // x2: the game sees 680 x 520
         {2040, 1560, false, 20, 20},  // x3
         {1300, 1000, false, 5, 10},   // x2 with less margin
         {1925, 1443, false, 0, 0},    // x3 with a few real pixels over
+        // Fitted, the default: scaled by the client's height, the game sees 480 rows.
+        {1000, 700, false, 22, 0, false},
+        {1366, 740, false, 123, 0, false},
+        {1020, 741, false, 10, 0, false},
+        {1600, 870, false, 121, 0, false},
+        {1360, 1040, false, 20, 20, false},  // the opening frame: x2 as it opened
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : ""));
+        SCOPED_TRACE(testing::Message() << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : "")
+                                        << (c.whole ? " whole" : " fitted"));
+        SetWholeScaleWindow(c.whole);
         scripted::ResizeClient(c.client_w, c.client_h);
         SetFullscreen(window, c.fullscreen);
         EXPECT_EQ(IsFullscreen(window), c.fullscreen);
@@ -365,6 +376,7 @@ TEST_F(Input, PointerCorrectionLandsOnTheCanvasPixelAimedAt) {
 }
 
 TEST_F(Input, CanvasKeepsItsEdgesUntilTheFrameRecentresIt) {
+    SetWholeScaleWindow(true);  // client pixels stay real pixels at 780 x 620
     recentre();
     scripted::ResizeClient(780, 620);
     // Between the resize and the next frame the canvas follows its layout...
@@ -461,6 +473,63 @@ TEST(InputMapping, WindowShowsTheCanvasAtTheLargestWholeScaleThatFits) {
     }
 }
 
+TEST(InputMapping, AWindowFillsAsFullscreenDoesAndThePointerLandsWhereDrawn) {
+    // Maximised laptop windows, a sway tile, narrow and portrait tiles, a 4K
+    // maximised window, just past the opening frame: the fitted picture
+    // fills the tighter side, centred to the real pixel, and every real
+    // pixel of it reads as the canvas unit drawn under it.
+    const int sizes[][2] = {{1366, 740},  {1600, 870}, {1020, 741},  {508, 741},   {1280, 772},
+                            {1440, 872},  {1536, 836}, {1920, 1050}, {2560, 1050}, {3840, 2130},
+                            {1080, 1890}, {681, 521},  {1361, 1041}, {300, 200}};
+    for (const auto& size : sizes) {
+        const int real_w = size[0], real_h = size[1];
+        SCOPED_TRACE(testing::Message() << real_w << "x" << real_h);
+        const platform::ClientView v = platform::FittedView(real_w, real_h);
+        const int cx = v.client_w / 2 - 320, cy = v.client_h / 2 - 240;
+        platform::PresentRect r;
+        r.drawable_w = real_w;
+        r.drawable_h = real_h;
+        platform::PlaceCanvas(v, real_w, real_h, cx, cy, 640, 480, &r);
+        EXPECT_TRUE(r.w >= real_w - 1 || r.h >= real_h - 1) << r.w << "x" << r.h;
+        EXPECT_LE(r.x + r.w, real_w);
+        EXPECT_LE(r.y + r.h, real_h);
+        EXPECT_LE(std::abs(real_w - r.w - 2 * r.x), 1);
+        EXPECT_LE(std::abs(real_h - r.h - 2 * r.y), 1);
+        EXPECT_LE(std::abs(r.w * 480 - r.h * 640), 640) << r.w << "x" << r.h;  // 4:3, to a pixel
+        // The picture stretches the canvas over r: unit u covers real
+        // [r.x + u r.w / 640, r.x + (u + 1) r.w / 640). The unit a pointer
+        // pixel reads as is drawn on that very pixel, wholly or in part.
+        auto shows = [](int pixel, int unit, int start, int extent, int units) {
+            const double a = start + double(unit) * extent / units;
+            const double b = start + double(unit + 1) * extent / units;
+            return a < pixel + 1 && b > pixel;
+        };
+        for (int x = r.x; x < r.x + r.w; ++x) ASSERT_TRUE(shows(x, platform::ClientX(v, x) - cx, r.x, r.w, 640)) << x;
+        for (int y = r.y; y < r.y + r.h; ++y) ASSERT_TRUE(shows(y, platform::ClientY(v, y) - cy, r.y, r.h, 480)) << y;
+        // A warp to a unit lands on a real pixel that reads back as it.
+        if (real_w >= 640 && real_h >= 480)
+            for (int p = 0; p < 640; ++p) ASSERT_EQ(platform::ClientX(v, platform::RealX(v, cx + p)), cx + p);
+    }
+}
+
+TEST(InputMapping, AWindowAtItsOpeningFrameKeepsTheWholeScalePicture) {
+    // Up to 680k x 520k across or down, the fitted window shows exactly the
+    // whole-scale picture and its margin, as it opened.
+    const int sizes[][2] = {{680, 520},  {1360, 1040}, {2040, 1560}, {680, 900},
+                            {1400, 520}, {1366, 1040}, {640, 480},   {700, 520}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1]);
+        const platform::ClientView f = platform::FittedView(size[0], size[1]);
+        const platform::ClientView w = platform::ScaledView(size[0], size[1]);
+        EXPECT_EQ(f.den, 1);
+        EXPECT_EQ(f.num, w.num);
+        EXPECT_EQ(f.client_w, w.client_w);
+        EXPECT_EQ(f.client_h, w.client_h);
+        EXPECT_EQ(f.off_x, w.off_x);
+        EXPECT_EQ(f.off_y, w.off_y);
+    }
+}
+
 TEST(InputMapping, AWindowSmallerThanTheCanvasShowsAllOfItScaledDown) {
     // A narrow tile of a tiling compositor, a window shrunk without a window
     // manager, just under the canvas either way: the whole canvas, no
@@ -496,8 +565,10 @@ TEST(InputMapping, EverySizeCentresTheCanvasToTheRealPixel) {
     // pixel apart, and each client pixel it holds maps back to itself.
     for (int w = 640; w <= 3840; w += 7)
         for (int h = 480; h <= 2160; h += 13)
-            for (bool full : {false, true}) {
-                const platform::ClientView v = full ? platform::FullscreenView(w, h) : platform::ScaledView(w, h);
+            for (int full : {0, 1, 2}) {  // whole scales, fullscreen, fitted window
+                const platform::ClientView v = full == 1   ? platform::FullscreenView(w, h)
+                                               : full == 2 ? platform::FittedView(w, h)
+                                                           : platform::ScaledView(w, h);
                 const int cx = v.client_w / 2 - 320, cy = v.client_h / 2 - 240;
                 platform::PresentRect r;
                 r.drawable_w = w;
@@ -561,28 +632,38 @@ TEST(WindowPresent, CanvasLandsCentredInTheRealOpenGLWindow) {
     SetBackdropColor(window, 0, 0, 0);
     struct Case {
         int client_w, client_h;
-        bool fullscreen;
-        int x, y, w, h;  // canvas in drawable pixels
+        bool fullscreen, whole;  // whole: the window kept to whole scales
+        int x, y, w, h;          // canvas in drawable pixels
     };
     const Case cases[] = {
-        {680, 520, false, 20, 20, 640, 480},
-        {1000, 700, false, 180, 110, 640, 480},
-        {600, 400, false, 34, 0, 533, 400},  // smaller than the canvas: scaled down to fit, centred
+        {680, 520, false, true, 20, 20, 640, 480},
+        {1000, 700, false, true, 180, 110, 640, 480},
+        {600, 400, false, true, 34, 0, 533, 400},  // smaller than the canvas: scaled down to fit, centred
         // Room for a whole multiple of the canvas: it grows by it, centred.
-        {1360, 1040, false, 40, 40, 1280, 960},
-        {1300, 1000, false, 10, 20, 1280, 960},
-        {1919, 1439, false, 319, 239, 1280, 960},  // a pixel short of x3
-        {1920, 1050, false, 320, 45, 1280, 960},   // maximised on 1920 x 1080 under a panel
-        {1920, 1440, false, 0, 0, 1920, 1440},
-        {680, 520, true, 0, 0, 1024, 768},  // the scripted desktop: scale 1.6
+        {1360, 1040, false, true, 40, 40, 1280, 960},
+        {1300, 1000, false, true, 10, 20, 1280, 960},
+        {1919, 1439, false, true, 319, 239, 1280, 960},  // a pixel short of x3
+        {1920, 1050, false, true, 320, 45, 1280, 960},   // maximised on 1920 x 1080 under a panel
+        {1920, 1440, false, true, 0, 0, 1920, 1440},
+        {680, 520, true, true, 0, 0, 1024, 768},  // the scripted desktop: scale 1.6
+        // Fitted, the default: as large as the client holds, up to the opening frame whole.
+        {680, 520, false, false, 20, 20, 640, 480},
+        {1360, 1040, false, false, 40, 40, 1280, 960},
+        {1000, 700, false, false, 34, 0, 933, 700},
+        {1366, 740, false, false, 190, 0, 987, 740},
+        {1920, 1050, false, false, 260, 0, 1400, 1050},
+        {600, 400, false, false, 34, 0, 533, 400},
+        {680, 520, true, false, 0, 0, 1024, 768},
     };
     // The game's layout: the canvas keeps all four edges, so a resize
     // stretches it until a frame centres it again.
     SetLayout(canvas, 1, 1, 1, 1);
     for (const Case& c : cases)
         for (bool frame : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : "")
-                                            << (frame ? " after a frame" : " in a pause"));
+            SCOPED_TRACE(testing::Message()
+                         << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : "")
+                         << (c.whole ? " whole" : " fitted") << (frame ? " after a frame" : " in a pause"));
+            SetWholeScaleWindow(c.whole);
             scripted::ResizeClient(680, 520);
             SetShape(canvas, 20, 20, 640, 480);
             scripted::ResizeClient(c.client_w, c.client_h);

@@ -15,6 +15,7 @@ const Flag kFlags[] = {
     {"sound", &Settings::sound},
     {"fullscreen", &Settings::fullscreen},
     {"lens", &Settings::lens},
+    {"whole_scale", &Settings::whole_scale},
 };
 
 struct Number {

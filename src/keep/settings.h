@@ -12,6 +12,7 @@ struct Settings {
     std::optional<bool> sound;  // false: muted
     std::optional<bool> fullscreen;
     std::optional<bool> lens;         // the glass lens on the title
+    std::optional<bool> whole_scale;  // a window shows the picture at whole scales only
     std::optional<int> scale;         // window scale, 1..8
     std::optional<int> canvas_scale;  // forced canvas resolution, 1..4
     std::string extra;                // settings this version does not know, as TOML

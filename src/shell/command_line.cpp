@@ -37,6 +37,8 @@ const Flag kFlags[] = {
     {"--version", &GameOptions::version, true},
     {"--fullscreen", &GameOptions::fullscreen, true, &GameOptions::display_given},
     {"--windowed", &GameOptions::fullscreen, false, &GameOptions::display_given},
+    {"--whole-scale", &GameOptions::whole_scale, true, &GameOptions::whole_scale_given},
+    {"--fit-scale", &GameOptions::whole_scale, false, &GameOptions::whole_scale_given},
     {"--mute", &GameOptions::mute, true},
     {"--no-save", &GameOptions::no_save, true},
     {"--reset-settings", &GameOptions::reset_settings, true},
@@ -116,6 +118,8 @@ bool parseGameOptions(int argc, const char* const* argv, GameOptions& opts, std:
                            : opts.mute          ? "--mute"
                            : opts.no_save       ? "--no-save"
                                                 : nullptr;
+        if (!with && opts.whole_scale_given)
+            with = opts.whole_scale ? "--whole-scale" : "--fit-scale";
         if (with) {
             error = std::string("--scores does not go with ") + with;
             return false;
@@ -126,7 +130,7 @@ bool parseGameOptions(int argc, const char* const* argv, GameOptions& opts, std:
 
 const char* gameUsage() {
     return "usage: kelvorin [--fullscreen | --windowed] [--scale N] [--canvas-scale N] [--mute]\n"
-           "                [--no-save] [--reset-settings]\n"
+           "                [--whole-scale | --fit-scale] [--no-save] [--reset-settings]\n"
            "       kelvorin --scores [--json]\n"
            "       kelvorin --help | --version\n"
            "\n"
@@ -144,6 +148,10 @@ const char* gameUsage() {
            "  --scale N          open the window N times 680 x 520 (1 to 8; smaller when\n"
            "                     the display cannot hold it); without it the largest that\n"
            "                     fits the display with room to spare\n"
+           "  --whole-scale      in a window, show the picture only at whole multiples\n"
+           "                     of its size (exact pixels, a wider black margin)\n"
+           "  --fit-scale        in a window, show the picture as large as the window\n"
+           "                     holds, as fullscreen does (the default)\n"
            "  --canvas-scale N   draw the picture at N times its resolution (1 to 4);\n"
            "                     without it the resolution follows the window's scale\n"
            "  --mute             start with the sound off (M turns it on)\n"
@@ -155,7 +163,8 @@ const char* gameUsage() {
            "  --help             print this and exit\n"
            "  --version          print the version and exit\n"
            "\n"
-           "M, F, R (the title's lens), --scale and --canvas-scale are remembered in\n"
+           "M, F, R (the title's lens), --scale, --whole-scale or --fit-scale and\n"
+           "--canvas-scale are remembered in\n"
            "$XDG_CONFIG_HOME/kelvorin/settings.toml; the ten best scores of each\n"
            "difficulty in $XDG_DATA_HOME/kelvorin/scores.toml. The command line wins\n"
            "for the run it is given in. A place is shown only for a score saved for\n"

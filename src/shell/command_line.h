@@ -1,6 +1,7 @@
 #pragma once
 // The game's command line: --help, --version, --fullscreen, --windowed,
-// --scale N, --canvas-scale N, --mute, --no-save, --reset-settings, --scores [--json].
+// --scale N, --whole-scale, --fit-scale, --canvas-scale N, --mute, --no-save, --reset-settings,
+// --scores [--json].
 #include <string>
 
 struct GameOptions {
@@ -8,6 +9,8 @@ struct GameOptions {
     bool version = false;
     bool fullscreen = false;  // the last of --fullscreen / --windowed wins
     bool mute = false;
+    bool whole_scale = false;        // the last of --whole-scale / --fit-scale wins
+    bool whole_scale_given = false;  // either was given: the settings file does not decide
     bool display_given = false;  // --fullscreen or --windowed: the settings file does not decide
     bool no_save = false;        // read and write no keepsake file
     bool reset_settings = false;

@@ -24,6 +24,7 @@ bool seen_muted = false, seen_fullscreen = false;
 int seen_lens = 1;
 bool scale_given = false;    // --scale was on the command line
 int canvas_scale_given = 0;  // --canvas-scale's value, 0 when not given
+int whole_scale_given = -1;  // --whole-scale 1, --fit-scale 0, -1 when neither
 bool recorded = false;       // this game's game over is in the table
 int place = 0, difficulty_shown = -1;
 bool lost = false;  // the last game's score could not be saved
@@ -41,6 +42,7 @@ void setUpKeepsakes(GameOptions& opts) {
     // The scales given are remembered once the window shows them (first frame).
     scale_given = opts.scale > 0;
     canvas_scale_given = opts.canvas_scale;
+    whole_scale_given = opts.whole_scale_given ? int(opts.whole_scale) : -1;
     if (opts.reset_settings || !(remembered == before)) settings_store->Save(remembered);
 
     if (!opts.display_given && remembered.fullscreen) opts.fullscreen = *remembered.fullscreen;
@@ -48,6 +50,8 @@ void setUpKeepsakes(GameOptions& opts) {
     if (opts.scale == 0 && remembered.scale) opts.scale = *remembered.scale;
     if (opts.canvas_scale == 0 && remembered.canvas_scale)
         opts.canvas_scale = *remembered.canvas_scale;
+    if (!opts.whole_scale_given && remembered.whole_scale)
+        opts.whole_scale = *remembered.whole_scale;
     if (remembered.lens) game.raytrace = *remembered.lens ? 1 : 0;
 
     scores = std::make_unique<keep::ScoreStore>(keep::DataFolder());
@@ -92,6 +96,7 @@ void keepsakesFrame() {
         const keep::Settings before = remembered;
         if (scale_given && WindowOpenScale() > 0) remembered.scale = WindowOpenScale();
         if (canvas_scale_given > 0) remembered.canvas_scale = canvas_scale_given;
+        if (whole_scale_given >= 0) remembered.whole_scale = whole_scale_given == 1;
         if (!(remembered == before)) settings_store->Save(remembered);
     } else if (muted != seen_muted || fullscreen != seen_fullscreen || game.raytrace != seen_lens) {
         if (muted != seen_muted) remembered.sound = !muted;

@@ -130,7 +130,7 @@ grep -q score_recorded "$work/l.out" || fail "after the lock was let go: $(cat "
 # --scores: a listing that cannot be written fails; options it cannot go with are refused.
 XDG_DATA_HOME=$xdg "$game" --scores >/dev/full 2>"$work/full.err" && fail "--scores >/dev/full exited 0"
 grep -q "No space left on device" "$work/full.err" || fail "--scores >/dev/full said: $(cat "$work/full.err")"
-for args in "--reset-settings" "--scale 2" "--no-save --reset-settings" "--canvas-scale 2" "--fullscreen" "--mute"; do
+for args in "--reset-settings" "--scale 2" "--no-save --reset-settings" "--canvas-scale 2" "--whole-scale" "--fullscreen" "--mute"; do
   # shellcheck disable=SC2086
   XDG_DATA_HOME=$xdg XDG_CONFIG_HOME=$work/no-config "$game" --scores $args >"$work/r.out" 2>"$work/r.err"
   status=$?

@@ -81,7 +81,7 @@ for width in 120 60 80; do
   [ ! -s "$tmp/man.err" ] || { cat "$tmp/man.err"; fail "man page has warnings at width $width"; }
   if awk -v w=$width 'length > w' "$tmp/man.txt" | grep .; then fail "man page lines wider than $width"; fi
 done
-for want in --help --version --fullscreen --windowed --scale --canvas-scale --mute --no-save --reset-settings --scores --json \
+for want in --help --version --fullscreen --windowed --scale --whole-scale --fit-scale --canvas-scale --mute --no-save --reset-settings --scores --json \
             "EXIT STATUS" FILES DIFFICULTIES "quab mode" Escape; do
   grep -q -- "$want" "$tmp/man.txt" || fail "man page lacks $want"
 done

@@ -34,7 +34,8 @@ e2e_own_display "$0" "$@"
 e2e_workdir "$build/system-window"
 e2e_build_send_close
 
-e2e_start "$game"
+# Whole scales: the canvas keeps its size in a larger window, black around it.
+e2e_start "$game" --whole-scale
 wid=$(e2e_window) || fail "no game window appeared"
 xdotool windowfocus "$wid"
 e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn"

@@ -26,7 +26,8 @@ fi
 
 case $DESK_SIZE in 1920x1080) k=1 ;; 2560x1440) k=2 ;; 3840x2160) k=3 ;; esac
 
-e2e_start "$build/kelvorin"
+# Whole scales, where the pointer maps to exact k x k blocks.
+e2e_start "$build/kelvorin" --whole-scale
 wid=$(e2e_window) || fail "no game window appeared"
 geom() { read -r WX WY WW WH < <(e2e_geometry "$wid"); }
 sized() { geom; [ "$WW" = "$1" ] && [ "$WH" = "$2" ]; }

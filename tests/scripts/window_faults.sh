@@ -34,6 +34,7 @@ expect 2 "option --scale needs a value" --scale
 expect 2 "option --fullscreen takes no value" --fullscreen=yes
 expect 2 "unknown argument '--version2'" --version2
 expect 2 "option --mute takes no value" --mute=no
+expect 2 "option --whole-scale takes no value" --whole-scale=yes
 expect 2 "--canvas-scale needs a whole number from 1 to 4, not '5'" --canvas-scale 5
 expect 2 "option --canvas-scale needs a value" --canvas-scale
 expect 2 "unknown argument '\\x1b[2J" $'\e[2J'

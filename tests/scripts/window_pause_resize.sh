@@ -2,7 +2,8 @@
 # Maximise, restore and resize while the game waits: on the title, in a P
 # pause, and in the pause after being minimised and brought back, on screens
 # of 1920 x 1080, 2560 x 1440 and 3840 x 2160 under openbox; without a window
-# manager, the title windowed and fullscreen. After each change the window
+# manager, the title windowed and fullscreen, in a window kept to whole
+# scales (--whole-scale). After each change the window
 # shows the canvas at the largest whole factor that fits (any factor that
 # fits in fullscreen), centred to the real pixel and never stretched: read
 # from screenshots of the client area.
@@ -22,7 +23,7 @@ cc -o "$E2E_WORK/send_maximise" "$src/tests/support/send_maximise.c" -lX11 ||
   fail "cannot build send_maximise"
 [ "$DESK_WM" = openbox ] && { e2e_openbox || fail "openbox did not start"; }
 
-e2e_start "$build/kelvorin"
+e2e_start "$build/kelvorin" --whole-scale
 wid=$(e2e_window) || fail "no game window appeared"
 wid=${wid%%$'\n'*}
 

@@ -31,6 +31,9 @@ wl_need_rig() {
 wl_begin() {
   wl_need_rig
   e2e_workdir "$1"
+  # The tiled window keeps one window pixel per canvas pixel, which the
+  # helpers below assume: whole scales, remembered as a player would keep them.
+  mkdir -p "$XDG_CONFIG_HOME/kelvorin" && echo "whole_scale = true" >"$XDG_CONFIG_HOME/kelvorin/settings.toml"
   wl_build_inject
 }
 

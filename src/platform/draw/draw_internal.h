@@ -165,6 +165,9 @@ void SetDrawVisiblePartsOnly(bool on);
 // A large picture drawn filtered in the same place again is drawn from the
 // canvas pixels it gave (on by default); tests switch it off to compare.
 void SetStillPicturesKept(bool on);
+// A canvas enlarged by a fraction is shown area-filtered (on, the default),
+// or bilinear alone: for the benchmarks.
+void SetSharpPresent(bool on);
 // Frees an image's texture (the image is going away).
 void ReleaseTexture(Image& image);
 // How an image gives its texture back when it goes (set by the OpenGL

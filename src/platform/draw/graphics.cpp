@@ -47,57 +47,65 @@ void record(DrawCall::Kind kind, const ImagePtr& image, int frame, float x, floa
     recorder->push_back(std::move(c));
 }
 
-// Resolution of OpenGL targets; following the shown scale unless forced.
-int canvas_k = 1;
-bool following = false;
-platform::CanvasBudget budget;
-
-// The game may force the resolution for a whole run (PlatformConfig).
-bool resolution_chosen = false;  // by the configuration or a call
-bool forced = false;             // by the configuration or SetCanvasResolution
-float followed_scale = 0.0f;     // the shown scale the resolution last followed
-// A resolution chosen while following waits for the next frame the game
-// flips, so a picture shown again during a pause never changes.
-int pending_k = 0;
-// A software renderer starts at 1 and measures: the frames it draws there,
-// then once what a canvas-wide pass costs at each finer resolution.
-int probe_wanted = 0;  // 0: no measurement under way
-std::vector<double> probe_ms;
+// How fine OpenGL targets are drawn: following the shown scale unless forced.
+struct ResolutionPolicy {
+    int canvas_k = 1;
+    bool following = false;
+    platform::CanvasBudget budget;
+    // The game may force the resolution for a whole run (PlatformConfig).
+    bool chosen = false;          // by the configuration or a call
+    bool forced = false;          // by the configuration or SetCanvasResolution
+    float followed_scale = 0.0f;  // the shown scale the resolution last followed
+    int followed_wanted = 0;      // the resolution that scale wanted
+    // A resolution chosen while following waits for the next frame the game
+    // flips, so a picture shown again during a pause never changes.
+    int pending_k = 0;
+    // A software renderer starts at 1 and measures: the frames it draws there,
+    // then once what a canvas-wide pass costs at each finer resolution.
+    int probe_wanted = 0;  // 0: no measurement under way
+    std::vector<double> probe_ms;
+};
+ResolutionPolicy policy;
 constexpr int kProbeSkip = 2, kProbeFrames = 8;  // the first frames upload textures
 void readConfiguredResolution() {
-    if (resolution_chosen) return;
-    resolution_chosen = true;
+    if (policy.chosen) return;
+    policy.chosen = true;
     const int k = PlatformConfiguration().canvas_scale;
     if (k >= 1 && k <= 4) {
-        canvas_k = k;
-        forced = true;
+        policy.canvas_k = k;
+        policy.forced = true;
     }
 }
 
 // Follows the scale the canvas is shown at, unless a resolution was forced;
-// only a change of that scale sets the rule going again.
+// only a change of the resolution that scale wants sets the rule going again.
 void followPresentation(Graphics& g) {
     readConfiguredResolution();
-    if (forced || !g.renderer->Draws()) return;
+    if (policy.forced || !g.renderer->Draws()) return;
     const float shown = platform::CanvasPresentScale();
-    if (shown == followed_scale) return;
-    followed_scale = shown;
-    resolution_chosen = true;
-    following = true;
+    if (shown == policy.followed_scale) return;
+    policy.followed_scale = shown;
+    // A window fitted to its size changes the scale with every step of a
+    // resize: only another resolution wanted sets the rule going again (the
+    // measure alone costs a software renderer a twentieth of a second).
+    const int wanted = CanvasResolutionFor(shown);
+    if (policy.following && wanted == policy.followed_wanted) return;
+    policy.followed_wanted = wanted;
+    policy.chosen = true;
+    policy.following = true;
     // A software rasteriser may be far from drawing a finer canvas in time
     // (the frame budget would step it down after seconds of sluggish
     // frames): it starts at the design's resolution and measures; a GPU
     // follows the screen.
-    const int wanted = CanvasResolutionFor(shown);
     const bool measure = platform::SoftwareRenderer() && wanted > 1;
-    probe_wanted = measure ? wanted : 0;
-    probe_ms.clear();
-    budget.Target(measure ? 1 : wanted);
-    pending_k = budget.Resolution();
+    policy.probe_wanted = measure ? wanted : 0;
+    policy.probe_ms.clear();
+    policy.budget.Target(measure ? 1 : wanted);
+    policy.pending_k = policy.budget.Resolution();
 }
 
 void applyResolution(int k) {
-    canvas_k = k;
+    policy.canvas_k = k;
     for (auto& g : targets)
         if (g->renderer->Draws() && g->k != k && g->width > 0 && g->height > 0)
             g->renderer->Resize(*g, k);
@@ -112,7 +120,7 @@ Graphics* newTarget(DrawDriver d, int w, int h) {
     if (r) {
         r->frame_time = platform::NoteFrameTime;
         readConfiguredResolution();
-        g->k = canvas_k;
+        g->k = policy.canvas_k;
     }
     if (g->width > 0 && g->height > 0) g->renderer->InitTarget(*g);
     targets.push_back(std::move(g));
@@ -243,8 +251,9 @@ Graphics* CurrentGraphics() { return &cur(); }
 void Flip(int sync) {
     record(DrawCall::Flip, nullptr, 0, 0, 0);
     Graphics& g = cur();
-    if (pending_k != 0 && pending_k != canvas_k) applyResolution(pending_k);
-    pending_k = 0;
+    if (policy.pending_k != 0 && policy.pending_k != policy.canvas_k)
+        applyResolution(policy.pending_k);
+    policy.pending_k = 0;
     rendererOf(g).Present(g, sync);
     platform::FramePresented();
     followPresentation(g);
@@ -539,9 +548,9 @@ void DrawPixmap(const Pixmap& pixmap, int x, int y) {
 void SetDrawRecorder(std::vector<DrawCall>* r) { recorder = r; }
 
 void SetCanvasResolution(int k) {
-    resolution_chosen = true;
-    forced = true;
-    following = false;
+    policy.chosen = true;
+    policy.forced = true;
+    policy.following = false;
     applyResolution(std::clamp(k, 1, 4));
 }
 
@@ -556,10 +565,10 @@ int CanvasResolutionFor(double shown_scale) {
 }
 
 void FollowCanvasScale(double shown_scale) {
-    resolution_chosen = true;
-    following = true;
-    budget.Target(CanvasResolutionFor(shown_scale));
-    applyResolution(budget.Resolution());
+    policy.chosen = true;
+    policy.following = true;
+    policy.budget.Target(CanvasResolutionFor(shown_scale));
+    applyResolution(policy.budget.Resolution());
 }
 
 namespace platform {
@@ -578,12 +587,12 @@ int ResolutionByMeasure(double frame_ms_at_1, const double fill_ms[5], int wante
 
 // The frames at 1 are in: the fill at each resolution decides, once.
 void measureResolution(Graphics& g) {
-    std::vector<double> v(probe_ms.begin() + kProbeSkip, probe_ms.end());
+    std::vector<double> v(policy.probe_ms.begin() + kProbeSkip, policy.probe_ms.end());
     std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
     double fill[5] = {0, 0, 0, 0, 0};
     fill[1] = g.renderer->FillCost(g.width, g.height, 1);
-    int wanted = probe_wanted;
-    probe_wanted = 0;
+    int wanted = policy.probe_wanted;
+    policy.probe_wanted = 0;
     // Finer only while the coarser one fitted: k = 4 costs a tenth of a second.
     for (int k = 2; k <= wanted; ++k) {
         fill[k] = g.renderer->FillCost(g.width, g.height, k);
@@ -598,20 +607,20 @@ void measureResolution(Graphics& g) {
             ProgramName(), k, wanted, v[v.size() / 2], fill[1], fill[2], fill[3], fill[4]);
     if (k > 1) {
         // The budget goes on watching the frames there.
-        budget.Target(k);
-        pending_k = budget.Resolution();
+        policy.budget.Target(k);
+        policy.pending_k = policy.budget.Resolution();
     }
 }
 
 void NoteFrameTime(double t, double ms) {
-    if (!following) return;
-    if (probe_wanted > 0 && current && current->renderer) {
-        probe_ms.push_back(ms);
-        if (int(probe_ms.size()) >= kProbeSkip + kProbeFrames) measureResolution(*current);
+    if (!policy.following) return;
+    if (policy.probe_wanted > 0 && current && current->renderer) {
+        policy.probe_ms.push_back(ms);
+        if (int(policy.probe_ms.size()) >= kProbeSkip + kProbeFrames) measureResolution(*current);
         return;
     }
-    int k = budget.Note(t, ms);
-    if (k != canvas_k) pending_k = k;
+    int k = policy.budget.Note(t, ms);
+    if (k != policy.canvas_k) policy.pending_k = k;
 }
 
 void CanvasBudget::Target(int k) {

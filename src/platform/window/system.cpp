@@ -40,12 +40,13 @@ void UseBackend(std::unique_ptr<SystemBackend> backend) {
     s.start_scale = 0;
     s.open_scale = 0;
     s.start_fullscreen = false;
+    s.whole_scale = false;
 }
 
 ClientView ViewOf(Gadget* window) {
     int w = 0, h = 0;
     Sys().backend->RealClientSize(window, &w, &h);
-    return window->fullscreen ? FullscreenView(w, h) : ScaledView(w, h);
+    return WindowView(w, h, window->fullscreen, Sys().whole_scale);
 }
 
 void ClientSizeChanged(Gadget* window) {
@@ -360,6 +361,7 @@ void SetWindowStartScale(int scale) {
     Sys().start_scale = std::clamp(scale, 0, platform::kMaxScale);
 }
 void SetStartFullscreen(bool on) { Sys().start_fullscreen = on; }
+void SetWholeScaleWindow(bool on) { Sys().whole_scale = on; }
 int WindowOpenScale() { return Sys().open_scale; }
 
 void SetBackdropColor(Gadget* window, int r, int g, int b) {
@@ -648,7 +650,7 @@ PresentRect CanvasPresentRect() {
     r.backdrop_b = win->backdrop_b;
     int lw = 0, lh = 0;
     s.backend->RealClientSize(win, &lw, &lh);
-    ClientView v = win->fullscreen ? FullscreenView(lw, lh) : ScaledView(lw, lh);
+    ClientView v = WindowView(lw, lh, win->fullscreen, s.whole_scale);
     Gadget* c = s.main_canvas;
     if (!c) return r;
     // A canvas kept to all four edges is stretched by a resize until the next

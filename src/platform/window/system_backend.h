@@ -117,6 +117,7 @@ struct SystemState {
     int start_scale = 0;      // window scale at start, 0: the largest that fits
     int open_scale = 0;       // the scale the window opened at
     bool start_fullscreen = false;
+    bool whole_scale = false;                    // windowed, the canvas only at whole scales
     std::vector<HotKey> hot_keys;                // taken before the game sees them
     void (*away_hook)(bool away) = nullptr;      // focus or visibility lost / back
     void (*exit_hook)() = nullptr;               // just before the process ends

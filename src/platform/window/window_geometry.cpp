@@ -53,6 +53,21 @@ ClientView ScaledView(int real_w, int real_h) {
     return v;
 }
 
+ClientView FittedView(int real_w, int real_h) {
+    const ClientView whole = ScaledView(real_w, real_h);
+    if (whole.den != 1) return whole;  // smaller than the canvas: already fitted
+    const int k = whole.num;
+    // Up to the size it opens with at k (the canvas and its margin), a window
+    // keeps the exact whole-factor picture.
+    if (real_w <= clientW() * k || real_h <= clientH() * k) return whole;
+    return FullscreenView(real_w, real_h);
+}
+
+ClientView WindowView(int real_w, int real_h, bool fullscreen, bool whole_scale) {
+    if (fullscreen) return FullscreenView(real_w, real_h);
+    return whole_scale ? ScaledView(real_w, real_h) : FittedView(real_w, real_h);
+}
+
 int StartScale(int usable_w, int usable_h) {
     // Room for a title bar, a panel and a margin: 1360 x 1040 leaves too
     // little of a 1920 x 1080 screen, 2040 x 1560 fits 3840 x 2160 easily.

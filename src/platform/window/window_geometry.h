@@ -20,6 +20,14 @@ ClientView WindowedView(int real_w, int real_h);
 // than the canvas shows all of it scaled down, as FullscreenView does.
 ClientView ScaledView(int real_w, int real_h);
 int WholeScale(int real_w, int real_h);
+// Windowed by default: as large as fits, 4:3 kept, centred to the pixel, as
+// FullscreenView, except while the window is no larger than the whole-scale
+// picture with the margin it opens with (680k x 520k) across or down: there
+// it shows that picture exactly, as ScaledView.
+ClientView FittedView(int real_w, int real_h);
+// The view of a window of that size: fullscreen, or windowed fitted or at
+// whole scales only.
+ClientView WindowView(int real_w, int real_h, bool fullscreen, bool whole_scale);
 // The window scale to open with on a display whose usable area is
 // usable_w x usable_h: the largest k at which k times the game's window,
 // with its frame and some room, fits (at least 1, at most 8).

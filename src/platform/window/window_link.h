@@ -30,7 +30,7 @@ void SetSwapInterval(int interval);     // 1: wait for the display's refresh
 void FramePresented();                  // a frame has ended (Flip)
 
 // The scale at which the canvas is shown in the game window now (1 when
-// there is no window): whole when windowed, any size in fullscreen.
+// there is no window): any size, or whole in a window kept to whole scales.
 float CanvasPresentScale();
 
 // The drawing side says how to show a canvas target again as it is.

@@ -27,6 +27,17 @@ PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
 PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
 PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
 PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+PFNGLCREATESHADERPROC createShader = nullptr;
+PFNGLSHADERSOURCEPROC shaderSource = nullptr;
+PFNGLCOMPILESHADERPROC compileShader = nullptr;
+PFNGLGETSHADERIVPROC getShaderiv = nullptr;
+PFNGLCREATEPROGRAMPROC createProgram = nullptr;
+PFNGLATTACHSHADERPROC attachShader = nullptr;
+PFNGLLINKPROGRAMPROC linkProgram = nullptr;
+PFNGLGETPROGRAMIVPROC getProgramiv = nullptr;
+PFNGLUSEPROGRAMPROC useProgram = nullptr;
+PFNGLGETUNIFORMLOCATIONPROC getUniformLocation = nullptr;
+PFNGLUNIFORM2FPROC uniform2f = nullptr;
 
 template <class F>
 bool load(F& fn, const char* name, const char* ext_name) {
@@ -42,6 +53,7 @@ bool context_alive = true;
 constexpr int border = 1;  // pixels around each frame in its texture
 
 bool keep_still_pictures = true;
+bool sharp_present = true;  // off: enlarged by a fraction, bilinear alone
 
 // The software renderer builds and frees megabytes of scene memory every
 // frame; handing those pages back to the system and faulting them in again
@@ -267,17 +279,28 @@ public:
         glClearColor(float(pr.backdrop_r) / 255.0f, float(pr.backdrop_g) / 255.0f,
                      float(pr.backdrop_b) / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        bindTexture(g.color_tex);
-        // Sharp at whole multiples of the canvas size, smooth in between (and
-        // when a finer canvas is shown smaller).
+        // Sharp at whole multiples of the canvas size. Enlarged by a fraction,
+        // each shown pixel takes the canvas pixels it covers by their share of
+        // it: edges stay within one shown pixel and every canvas pixel keeps
+        // its width (bilinear alone blurs each edge, pixel blocks alone come
+        // out unevenly wide and shimmer as things move). A finer canvas shown
+        // smaller is smoothed.
         const int pw = g.width * g.k, ph = g.height * g.k;
-        bool whole = pr.w % pw == 0 && pr.h % ph == 0 && pr.w / pw == pr.h / ph;
-        bool smooth = !whole;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+        const bool whole = pr.w % pw == 0 && pr.h % ph == 0 && pr.w / pw == pr.h / ph;
+        const bool area = !whole && sharp_present && (pr.w > pw || pr.h > ph) && areaFilter();
+        bindTexture(g.color_tex);
+        const GLint f = whole ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        if (area) {
+            useProgram(area_.program);
+            uniform2f(area_.texels, float(pw), float(ph));
+            uniform2f(area_.scale, float(pr.w) / float(pw), float(pr.h) / float(ph));
+        }
         // The framebuffer texture holds the canvas bottom-up.
         drawNow(g.color_tex, SOLIDBLEND, float(pr.x), float(pr.y), float(pr.x + pr.w),
                 float(pr.y + pr.h), 0.0f, 1.0f, 1.0f, 0.0f);
+        if (area) useProgram(0);
         overlay_.r = this;
         PaintPresentLayers(g.width, g.height, &pr, &overlay_);
         SwapWindow();
@@ -286,6 +309,52 @@ public:
             const double t = seconds();
             if (frame_time) frame_time(t, (t - frame_start_) * 1000.0);
         }
+    }
+
+    // The area filter for enlarging by a fraction, as one fragment program
+    // (the vertices stay fixed function). Sampling linearly between the two
+    // texel centres nearest the pixel, at the share of the pixel that lies
+    // past the texel edge between them, gives each texel its area.
+    bool areaFilter() {
+        if (area_.tried) return area_.program != 0;
+        area_.tried = true;
+        if (!(load(createShader, "glCreateShader", "glCreateShaderObjectARB") &&
+              load(shaderSource, "glShaderSource", "glShaderSourceARB") &&
+              load(compileShader, "glCompileShader", "glCompileShaderARB") &&
+              load(getShaderiv, "glGetShaderiv", "glGetObjectParameterivARB") &&
+              load(createProgram, "glCreateProgram", "glCreateProgramObjectARB") &&
+              load(attachShader, "glAttachShader", "glAttachObjectARB") &&
+              load(linkProgram, "glLinkProgram", "glLinkProgramARB") &&
+              load(getProgramiv, "glGetProgramiv", "glGetObjectParameterivARB") &&
+              load(useProgram, "glUseProgram", "glUseProgramObjectARB") &&
+              load(getUniformLocation, "glGetUniformLocation", "glGetUniformLocationARB") &&
+              load(uniform2f, "glUniform2f", "glUniform2fARB")))
+            return false;
+        static const char* const source =
+            "uniform sampler2D canvas;\n"
+            "uniform vec2 texels;\n"  // the texture's size in texels
+            "uniform vec2 scale;\n"   // shown pixels per texel
+            "void main() {\n"
+            "    vec2 t = gl_TexCoord[0].st * texels;\n"
+            "    vec2 edge = floor(t + 0.5);\n"
+            "    vec2 past = clamp((t - edge) * scale + 0.5, 0.0, 1.0);\n"
+            "    gl_FragColor = texture2D(canvas, (edge - 0.5 + past) / texels);\n"
+            "}\n";
+        const GLuint shader = createShader(GL_FRAGMENT_SHADER);
+        GLint ok = 0;
+        shaderSource(shader, 1, &source, nullptr);
+        compileShader(shader);
+        getShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (!ok) return false;
+        const GLuint program = createProgram();
+        attachShader(program, shader);
+        linkProgram(program);
+        getProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) return false;
+        area_.texels = getUniformLocation(program, "texels");
+        area_.scale = getUniformLocation(program, "scale");
+        area_.program = program;
+        return true;
     }
 
     bool FadeLayers(Graphics& g, const std::vector<LayerQuad>& under,
@@ -858,6 +927,11 @@ private:
     GLint batch_filter_ = GL_NEAREST;
     std::vector<uint32_t> staging_, readback_;
     std::vector<Baked> baked_;
+    struct AreaFilter {
+        bool tried = false;
+        GLuint program = 0;  // 0: not available, bilinear alone
+        GLint texels = -1, scale = -1;
+    } area_;
     bool frame_open_ = false;
     double frame_start_ = 0.0;
     struct Overlay final : OverlaySink {
@@ -902,6 +976,7 @@ Renderer* GLRendererInstance() {
 }
 
 void SetStillPicturesKept(bool on) { keep_still_pictures = on; }
+void SetSharpPresent(bool on) { sharp_present = on; }
 
 void ReleaseTexture(Image& image) {
     if (instance) instance->Release(image);

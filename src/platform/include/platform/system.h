@@ -73,6 +73,9 @@ void SetWindowStartScale(int scale);
 // display could not hold it; 0 before a window opened.
 int WindowOpenScale();
 void SetStartFullscreen(bool on);
+// Windowed, the canvas is shown as large as the window holds (the default), or
+// at whole scales only, exact pixels with a wider margin.
+void SetWholeScaleWindow(bool on);
 
 // The program's name: the window's class (docks match it with the desktop
 // entry) and the first word of the platform's messages; and the name the
