@@ -26,6 +26,17 @@ void updateTiles() {
     game.tiles.Each([](Tile* t) { t->Update(); });
 }
 
+void magnetPull(int x, int y, float strength) {
+    Ball::pullAll(x, y, strength);
+    const float px = float(x), py = float(y);
+    game.tiles.Each([&](Tile* t) {
+        if (t->typ != kTileToken) return;
+        const Pull u = pullToward(px, py, t->x, t->y, 8.0f);
+        t->tx += u.x * strength;
+        if (t->y > py) t->ty += u.y * strength;
+    });
+}
+
 namespace {
 
 // Probes of the push-out before giving up: a ball resting on a tile's centre
@@ -290,7 +301,7 @@ void Tile::onHit(Ball* b) {
             typ = kTileToken;
             break;
         case kTileMagnet:
-            Ball::pullAll(int(tmpx), int(tmpy), 0.5f);
+            magnetPull(int(tmpx), int(tmpy), 0.5f);
             state = 1;
             break;
         case kTileDouble:

@@ -75,3 +75,6 @@ private:
 };
 
 void updateTiles();
+// The magnet at (x, y): pulls the balls, then the falling tokens (tokens above
+// the point keep falling on their own).
+void magnetPull(int x, int y, float strength);
