@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "balls/ball.h"
+#include "playfield/tile_kinds.h"
 #include "support/game_fixture.h"
 
 namespace {

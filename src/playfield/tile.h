@@ -71,10 +71,6 @@ struct Tile : Record {
 
 private:
     void onHit(Ball* b);  // push-out, bounce and the kind's effect
-    void catchSound() const;
 };
 
 void updateTiles();
-// The magnet at (x, y): pulls the balls, then the falling tokens (tokens above
-// the point keep falling on their own).
-void magnetPull(int x, int y, float strength);

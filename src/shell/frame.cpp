@@ -15,6 +15,7 @@
 #include "platform/system.h"
 #include "playfield/playfield.h"
 #include "playfield/tile.h"
+#include "playfield/tile_kinds.h"
 #include "shell/keepsakes.h"
 #include "sound/sound.h"
 

@@ -1,5 +1,10 @@
 #include "title/title.h"
 
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "balls/spring.h"
 #include "core/canvas.h"
 #include "core/game_state.h"
@@ -9,6 +14,7 @@
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "playfield/playfield.h"
+#include "playfield/tile_kinds.h"
 #include "sound/sound.h"
 
 const MenuItem menu_items[5] = {
@@ -206,6 +212,27 @@ bool titleFrame() {
 }
 
 }  // namespace
+
+void handDownHelpPieces() {
+    static const char* const kWords[] = {"no",   "one", "two",   "three", "four",
+                                         "five", "six", "seven", "eight", "nine"};
+    const std::size_t curses = curseKinds().size();
+    const std::string count = curses < std::size(kWords) ? kWords[curses] : std::to_string(curses);
+    std::vector<HelpPiece> pieces;
+    for (const TileKind& k : tileKinds()) {
+        if (!k.name) continue;
+        std::string does = k.help;
+        if (const std::size_t at = does.find("{curses}"); at != std::string::npos)
+            does.replace(at, 8, count);
+        pieces.push_back({&(game.*k.picture),
+                          k.help_in_place ? k.in_place : k.loose,
+                          {k.tint.r, k.tint.g, k.tint.b, 1.0f},
+                          k.light ? &(game.*k.light) : nullptr,
+                          k.name,
+                          does});
+    }
+    setHelpPieces(std::move(pieces));
+}
 
 bool overMenuItem(const MenuItem& item, int x, int y) {
     return item.x < x && x < item.x + item.w && item.y - 10 < y && y < item.y + 20;

@@ -3,6 +3,8 @@
 struct Pixmap;
 
 void titleScreen();
+// Gives the help sheet its pieces: every tile kind with a help line, as drawn.
+void handDownHelpPieces();
 void drawLabel(const char* text, int x, int y, float alpha, int r, int g, int b);
 void drawGlass();
 struct CanvasBox {
