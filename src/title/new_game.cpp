@@ -33,15 +33,13 @@ void buildRope(float wall_x) {
     prev->child = end;
 }
 
-int picked = -1;  // the menu row of the game in play; -1 before any pick
-
 }  // namespace
 
-int pickedDifficulty() { return picked; }
+int pickedDifficulty() { return game.picked; }
 
 void applyDifficulty(int item) {
     if (item < 0 || item >= 5) return;
-    picked = item;
+    game.picked = item;
     const Difficulty& d = difficulties[item];
     game.energy_rate = d.energy_rate;
     game.ball_speed = d.ball_speed;
