@@ -55,9 +55,13 @@ void glowing(Tile& t, const TileKind&, const TileLook& l) {
     bob(t, l, game.img_tiles, l.face, 1.1f);
 }
 
-void bobbing(Tile& t, const TileKind&, const TileLook& l) {
+void bobbing(Tile& t, const TileKind& k, const TileLook& l) {
     SetDrawScale(l.s, l.s);
+    // An untinted face keeps the colour the drawing before it left.
+    const bool tinted = k.tint.r != 255 || k.tint.g != 255 || k.tint.b != 255;
+    if (tinted) SetColor(k.tint.r, k.tint.g, k.tint.b);
     bob(t, l, game.img_tiles, l.face, 1.1f);
+    if (tinted) SetColor(255, 255, 255);
 }
 
 // The magnet and brake tiles: tinted, glowing and arcing in place, arcing loose.

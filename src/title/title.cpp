@@ -17,9 +17,8 @@
 #include "playfield/tile_kinds.h"
 #include "sound/sound.h"
 
-const MenuItem menu_items[5] = {
-    {"Easy", 190, 290, 32}, {"Medium", 252, 290, 48}, {"quab mode", 270, 260, 84},
-    {"Hard", 335, 290, 32}, {"Expert", 392, 290, 48},
+const MenuItem menu_items[kDifficulties] = {
+    {190, 290, 32}, {252, 290, 48}, {270, 260, 84}, {335, 290, 32}, {392, 290, 48},
 };
 
 namespace {
@@ -70,7 +69,7 @@ int moveChoice(int from, int key) {
 }
 
 int itemUnderPointer() {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kDifficulties; ++i)
         if (overMenuItem(menu_items[i], PointerX(), PointerY())) return i;
     return -1;
 }
@@ -144,7 +143,7 @@ bool titleFrame() {
     }
 
     int over = -1;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kDifficulties; ++i) {
         const MenuItem& item = menu_items[i];
         const bool lit =
             game.chosen >= 0 ? i == game.chosen : overMenuItem(item, PointerX(), PointerY());
@@ -153,7 +152,7 @@ bool titleFrame() {
             if (game.sounded_item != i)
                 EmitSound(Sound::MenuHover, float(item.x + item.w / 2), 1.0f);
             game.sounded_item = i;
-            drawLabel(item.text, item.x, item.y, 1.0f, 255, 255, 255);
+            drawLabel(difficulties[i].name, item.x, item.y, 1.0f, 255, 255, 255);
             // Held, not clicked: pressing anywhere and sliding onto an item picks it.
             // A touchpad tap between two frames counts as the press when it
             // began and ended on this item.
@@ -167,7 +166,7 @@ bool titleFrame() {
             }
         } else {
             SetAlpha(0.25f);
-            RenderText(item.text, float(item.x), float(item.y));
+            RenderText(difficulties[i].name, float(item.x), float(item.y));
         }
     }
 
