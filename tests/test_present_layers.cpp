@@ -359,3 +359,37 @@ TEST_F(PresentLayers, TheHelpSheetShowsEveryPieceAsThePlayfieldDrawsItAndCountsT
     EXPECT_EQ(curse_lines, int(curseKinds().size()));
     EXPECT_GE(on_sheet, 10);
 }
+
+TEST_F(PresentLayers, MorePiecesOnTheHelpSheetStayAboveItsRules) {
+    for (int n : {10, 11, 14}) {
+        SCOPED_TRACE(n);
+        std::vector<HelpPiece> pieces;
+        for (int i = 0; i < n; ++i)
+            pieces.push_back({&game.img_tiles, 15, {}, nullptr, "piece " + std::to_string(i), "does"});
+        setHelpPieces(pieces);
+        std::vector<OverlayCall> sheet;
+        SetOverlayRecorder(&sheet);
+        scripted::TapKey(KEY_F1);
+        scripted::SetIdleHook([&] {
+            SetOverlayRecorder(nullptr);
+            scripted::TapKey(KEY_SPACE);
+        });
+        startGame(1);
+        runFrame();
+        scripted::SetIdleHook(nullptr);
+        SetOverlayRecorder(nullptr);
+        float lowest = 0.0f, rules = 480.0f;
+        int names = 0;
+        for (const OverlayCall& c : sheet) {
+            if (c.kind != OverlayCall::Text) continue;
+            if (c.text.rfind("piece ", 0) == 0) {
+                lowest = std::max(lowest, c.y + c.h);
+                ++names;
+            }
+            if (c.text.rfind("Ropes hang", 0) == 0) rules = c.y;
+        }
+        EXPECT_EQ(names, n);
+        EXPECT_LE(lowest, rules);
+    }
+    handDownHelpPieces();
+}

@@ -65,10 +65,12 @@ void paintHelpSheet() {
     OverlayText("How to play", 320.0f, 14.0f, head);
 
     OverlayText("Catch what falls:", 36.0f, 50.0f, style(kWhite));
+    // Ten pieces sit 23 apart; more draw closer so the rules below stay clear.
+    const float step = pieces.size() > 10 ? 207.0f / float(pieces.size() - 1) : 23.0f;
     float y = 84.0f;
     for (const HelpPiece& p : pieces) {
         drawPiece(p, y);
-        y += 23.0f;
+        y += step;
     }
 
     const OverlayTextStyle text = style(kRose);
