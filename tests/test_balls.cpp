@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "balls/ball.h"
+#include "playfield/tile_kinds.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -366,7 +367,7 @@ TEST_F(Magnet, TokensAreLiftedOnlyFromBelowThePoint) {
         t->x = c.x;
         t->y = c.y;
         t->typ = c.typ;
-        Ball::pullAll(300, 300, 0.06f);
+        magnetPull(300, 300, 0.06f);
         EXPECT_FLOAT_EQ(t->tx, c.want_tx);
         EXPECT_FLOAT_EQ(t->ty, c.want_ty);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "playfield/tile.h"
+#include "playfield/tile_kinds.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -12,35 +13,16 @@ namespace {
 using TileFaces = GameFixture;
 
 TEST_F(TileFaces, EachKindShowsItsFaceInPlaceAndLoose) {
-    struct Row {
-        int kind;
-        int in_place, loose;  // frame of "media\tiles.png"; -1: no such state
-    };
-    const Row rows[] = {
-        {kTilePlain, 0, 6},
-        {kTileMagnet, 1, 7},
-        {kTileBrake, 1, 7},
-        {kTileDouble, 2, 8},
-        {kTileArmoured, 3, 9},
-        {kTileArmouredCracked, 4, 10},
-        {kTileArmouredCrackedTwice, 9, 9},
-        {kTileArmouredGlowing, 6, 6},
-        {kTileMultiBall, 5, 11},
-        {kTileCracked, 8, 8},
-        {kTileGrowth, 12, 13},
-        {kTileSkull, 14, 14},
-        {kTileShrinkCapsule, -1, 15},
-        {kTileGravityCapsule, -1, 16},
-        {kTileSparkCapsule, -1, 17},
-        {kTileDrainCapsule, -1, 17},
-    };
-    for (const Row& r : rows) {
+    int kinds_with_faces = 0;
+    for (const TileKind& k : tileKinds()) {
+        if (k.picture != &GameMedia::img_tiles || k.loose < 0) continue;
+        ++kinds_with_faces;
         for (int state : {0, 1}) {
-            const int want = state == 0 ? r.in_place : r.loose;
+            const int want = state == 0 ? k.in_place : k.loose;
             if (want < 0) continue;
-            SCOPED_TRACE(testing::Message() << "kind " << r.kind << " state " << state);
+            SCOPED_TRACE(testing::Message() << "kind " << k.typ << " state " << state);
             game.tiles = List<Tile>();
-            Tile* t = game.tiles.AddLast(Tile::Create(200, 150, 0, r.kind));
+            Tile* t = game.tiles.AddLast(Tile::Create(200, 150, 0, k.typ));
             t->state = state;
             std::vector<DrawCall> calls = record([&] { t->Draw(10, 10, 0); });
             const DrawCall* face = nullptr;
@@ -51,8 +33,13 @@ TEST_F(TileFaces, EachKindShowsItsFaceInPlaceAndLoose) {
                 }
             ASSERT_NE(face, nullptr);
             EXPECT_EQ(face->frame, want);
+            // The tint the table gives is the face's colour.
+            EXPECT_EQ(face->state.r, k.tint.r);
+            EXPECT_EQ(face->state.g, k.tint.g);
+            EXPECT_EQ(face->state.b, k.tint.b);
         }
     }
+    EXPECT_GE(kinds_with_faces, 16);  // every brick, capsule and curse of the tile sheet
 }
 
 TEST_F(TileFaces, LoosePieceLeavesOnlyPastTheScreenEdges) {

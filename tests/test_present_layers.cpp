@@ -8,6 +8,8 @@
 
 #include "notes/present_layers.h"
 #include "platform/present_overlay.h"
+#include "playfield/tile.h"
+#include "playfield/tile_kinds.h"
 #include "sound/sound.h"
 #include "support/play_fixture.h"
 
@@ -28,7 +30,8 @@ class PresentLayers : public PlayFixture {
 protected:
     void SetUp() override {
         PlayFixture::SetUp();
-        addPresentLayers();
+        addPresentLayers();  // and the sheet's pieces, as start-up does
+        handDownHelpPieces();
     }
     void TearDown() override {
         SetOverlayRecorder(nullptr);
@@ -316,4 +319,100 @@ TEST_F(PresentLayers, TheTitleHintNamesTheWayToTheMenuForTheDeviceInUse) {
         SetOverlayRecorder(nullptr);
         EXPECT_NE(std::find(shown.begin(), shown.end(), c.hint), shown.end());
     }
+}
+
+TEST_F(PresentLayers, TheHelpSheetShowsEveryPieceAsThePlayfieldDrawsItAndCountsTheCurses) {
+    startGame(1);
+    scripted::SetPointer(300, 350);
+    runFrame();
+    std::vector<OverlayCall> sheet;
+    SetOverlayRecorder(&sheet);
+    scripted::TapKey(KEY_F1);
+    scripted::SetIdleHook([&] {
+        SetOverlayRecorder(nullptr);
+        scripted::TapKey(KEY_SPACE);
+    });
+    runFrame();
+    scripted::SetIdleHook(nullptr);
+    SetOverlayRecorder(nullptr);
+
+    int curse_lines = 0;
+    for (const std::string& t : texts(sheet)) curse_lines += t.rfind("curse: ", 0) == 0 ? 1 : 0;
+    int on_sheet = 0;
+    for (const TileKind& k : tileKinds()) {
+        if (!k.name) continue;
+        ++on_sheet;
+        SCOPED_TRACE(k.name);
+        // The piece as the playfield draws it, on its own.
+        game.tiles = List<Tile>();
+        Tile* t = game.tiles.AddLast(Tile::Create(200, 150, 0, k.typ));
+        t->state = k.help_in_place ? 0 : 1;
+        const std::vector<DrawCall> drawn = record([&] {
+            if (t->state == 1) t->Draw(10, 10, 0);  // takes on its loose face
+            t->Draw(10, 10, 0);
+        });
+        const DrawCall* face = nullptr;
+        for (const DrawCall& d : drawn)
+            if (d.kind == DrawCall::Sprite && d.image != game.img_tile_arc.get()) {
+                face = &d;
+                break;
+            }
+        ASSERT_NE(face, nullptr);
+        // Its picture on the sheet: the first image on the line of its name.
+        const auto name = std::find_if(sheet.begin(), sheet.end(), [&](const OverlayCall& c) {
+            return c.kind == OverlayCall::Text && c.text == k.name;
+        });
+        ASSERT_NE(name, sheet.end());
+        const auto picture = std::find_if(sheet.begin(), sheet.end(), [&](const OverlayCall& c) {
+            return c.kind == OverlayCall::Image && c.y == name->y + 8.0f;
+        });
+        ASSERT_NE(picture, sheet.end());
+        EXPECT_EQ(picture->image, face->image);
+        EXPECT_EQ(picture->frame, face->frame);
+        EXPECT_EQ(picture->color.r, face->state.r);
+        EXPECT_EQ(picture->color.g, face->state.g);
+        EXPECT_EQ(picture->color.b, face->state.b);
+        if (k.typ == kTileSkull) {
+            const char* words[] = {"no", "one", "two", "three", "four", "five", "six"};
+            const std::string line = "drops one of " + std::string(words[curse_lines]) + " curses: dodge them";
+            const std::vector<std::string> all = texts(sheet);
+            EXPECT_NE(std::find(all.begin(), all.end(), line), all.end()) << line;
+        }
+    }
+    EXPECT_EQ(curse_lines, int(curseKinds().size()));
+    EXPECT_GE(on_sheet, 10);
+}
+
+TEST_F(PresentLayers, MorePiecesOnTheHelpSheetStayAboveItsRules) {
+    for (int n : {10, 11, 14}) {
+        SCOPED_TRACE(n);
+        std::vector<HelpPiece> pieces;
+        for (int i = 0; i < n; ++i)
+            pieces.push_back({&game.img_tiles, 15, {}, nullptr, "piece " + std::to_string(i), "does"});
+        setHelpPieces(pieces);
+        std::vector<OverlayCall> sheet;
+        SetOverlayRecorder(&sheet);
+        scripted::TapKey(KEY_F1);
+        scripted::SetIdleHook([&] {
+            SetOverlayRecorder(nullptr);
+            scripted::TapKey(KEY_SPACE);
+        });
+        startGame(1);
+        runFrame();
+        scripted::SetIdleHook(nullptr);
+        SetOverlayRecorder(nullptr);
+        float lowest = 0.0f, rules = 480.0f;
+        int names = 0;
+        for (const OverlayCall& c : sheet) {
+            if (c.kind != OverlayCall::Text) continue;
+            if (c.text.rfind("piece ", 0) == 0) {
+                lowest = std::max(lowest, c.y + c.h);
+                ++names;
+            }
+            if (c.text.rfind("Ropes hang", 0) == 0) rules = c.y;
+        }
+        EXPECT_EQ(names, n);
+        EXPECT_LE(lowest, rules);
+    }
+    handDownHelpPieces();
 }

@@ -2,10 +2,12 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "balls/ball.h"
 #include "playfield/level.h"
+#include "playfield/tile_kinds.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -209,8 +211,10 @@ TEST_F(TileTest, SkullReleasesEveryCurseAlike) {
         EXPECT_EQ(t->size, 1.1f);
         seen[t->typ] += 1;
     }
-    ASSERT_EQ(seen.size(), 4u);
-    for (int kind = kTileShrinkCapsule; kind <= kTileDrainCapsule; ++kind) EXPECT_GT(seen[kind], 25) << kind;
+    // Every curse of the table, and nothing else, each about as often.
+    const std::span<const TileKind* const> curses = curseKinds();
+    ASSERT_EQ(seen.size(), curses.size());
+    for (const TileKind* k : curses) EXPECT_GT(seen[k->typ], 100 / int(curses.size())) << k->typ;
 }
 
 TEST_F(TileTest, BendSendsTheBallAlongItsRadius) {

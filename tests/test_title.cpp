@@ -69,6 +69,25 @@ TEST_F(TitleMenu, EachDifficultySetsUpItsGameWithTheFirstBallLeavingTheCorner) {
     }
 }
 
+TEST_F(TitleMenu, EnterOnAFreshStateStartsMediumWhateverWasPickedBefore) {
+    struct Case {
+        const char* what;
+        bool fresh;  // the game state reset after the pick
+        float energy_rate;
+    };
+    const Case cases[] = {{"after a Hard game", false, 0.2f}, {"after a fresh start", true, 0.1f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGameState();
+        applyDifficulty(3);
+        if (c.fresh) resetGameState();
+        runTitle([](int n) {
+            if (n == 0) scripted::TapKey(KEY_ENTER);  // the pointer rests on no item
+        });
+        EXPECT_FLOAT_EQ(game.energy_rate, c.energy_rate);
+    }
+}
+
 TEST_F(TitleMenu, HoverBoxesAreStrictAtTheirEdges) {
     struct Point {
         int x, y;

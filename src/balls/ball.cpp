@@ -6,7 +6,6 @@
 #include "platform/graphics.h"
 #include "platform/random.h"
 #include "platform/system.h"
-#include "playfield/tile.h"
 #include "sound/sound.h"
 
 Ball* Ball::Create(int x, int y, float dx, float dy) {
@@ -94,33 +93,24 @@ void Ball::Update(float mx, float my) {
     block = 0;
 }
 
+Pull pullToward(float to_x, float to_y, float x, float y, float reach) {
+    Pull u{to_x - x, to_y - y};
+    const float len2 = u.x * u.x + u.y * u.y;
+    if (len2 != 0.0f) {
+        const float k = reach / std::sqrt(len2);
+        u.x *= k;
+        u.y *= k;
+    }
+    return u;
+}
+
 void Ball::pullAll(int px, int py, float strength) {
-    const float tx = float(px), ty = float(py);
     game.balls.Each([&](Ball* b) {
         if (b->block != 0) return;
-        float ux = tx - b->x, uy = ty - b->y;
-        const float len2 = ux * ux + uy * uy;
-        if (len2 != 0.0f) {
-            const float k = 4.2f / std::sqrt(len2);
-            ux *= k;
-            uy *= k;
-        }
-        b->dx += ux * strength;
-        b->dy += uy * strength;
+        const Pull u = pullToward(float(px), float(py), b->x, b->y, 4.2f);
+        b->dx += u.x * strength;
+        b->dy += u.y * strength;
         b->ballspeed += strength;
-    });
-    game.tiles.Each([&](Tile* t) {
-        if (t->typ != kTileToken) return;
-        float ux = tx - t->x, uy = ty - t->y;
-        const float len2 = ux * ux + uy * uy;
-        if (len2 != 0.0f) {
-            const float k = 8.0f / std::sqrt(len2);
-            ux *= k;
-            uy *= k;
-        }
-        t->tx += ux * strength;
-        // Tokens above the point keep falling on their own.
-        if (t->y > ty) t->ty += uy * strength;
     });
 }
 

@@ -21,6 +21,7 @@ struct Ball : Record {
     static Ball* Create(int x, int y, float dx, float dy);
     void Update(float mx, float my);
     void Draw(int ox, int oy, int mode);
+    // The magnet's pull on the balls (the playfield's magnetPull adds the tokens).
     static void pullAll(int x, int y, float strength);
     static void brakeAll(float factor);
 
@@ -29,6 +30,13 @@ struct Ball : Record {
     // Tests one rope from its paddle node; true when it caught the ball.
     bool catchOnRope(spring* paddle_node, bool left);
 };
+
+// The magnet's pull on a thing at (x, y): reach long, toward (to_x, to_y);
+// none on a thing at the point itself.
+struct Pull {
+    float x, y;
+};
+Pull pullToward(float to_x, float to_y, float x, float y, float reach);
 
 // A new ball from the launcher in the lower left, up and to the right at the difficulty's speed.
 void serveBall();

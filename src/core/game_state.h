@@ -72,6 +72,12 @@ struct GameState : GameMedia {
     std::array<std::array<int, 6>, 7> back_map{};  // [row][column] index into backs
     float back_scroll_prev = 0.0f;
 
+    // Title menu
+    int picked = -1;        // the menu row of the game in play; -1 before any pick
+    int sounded_item = -1;  // the item the pointer was last over, so a hover sounds once
+    int chosen = -1;        // the keyboard's or pad's choice; -1 while the pointer's hover rules
+    int below_quab = 1;     // the row item Down returns to from "quab mode"
+
     // Clock, window and media
     int ticks = 0;     // +10 per game frame, +5 per title frame; an angle in degrees
     int raytrace = 1;  // glass lens on the title

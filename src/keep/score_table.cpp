@@ -9,18 +9,13 @@
 
 namespace keep {
 
-const char* const kDifficultyKeys[kDifficulties] = {"easy", "medium", "quab_mode", "hard",
-                                                    "expert"};
-const char* const kDifficultyNames[kDifficulties] = {"Easy", "Medium", "quab mode", "Hard",
-                                                     "Expert"};
-
 namespace {
 
 constexpr std::size_t kMostIdLength = 64;
 
 int difficultyOf(std::string_view key) {
     for (int d = 0; d < kDifficulties; ++d)
-        if (key == kDifficultyKeys[d]) return d;
+        if (key == difficulties[d].key) return d;
     return -1;
 }
 
@@ -201,7 +196,7 @@ std::string FormatScores(const ScoreTable& table) {
             }
             list.push_back(std::move(t));
         }
-        doc.insert(kDifficultyKeys[d], std::move(list));
+        doc.insert(difficulties[d].key, std::move(list));
     }
     std::ostringstream out;
     out << "# Kelvorin's best scores: ten per difficulty, best first.\n"
@@ -213,7 +208,7 @@ std::string ScoresText(const ScoreTable& table) {
     std::string out;
     char line[128];
     for (int d = 0; d < kDifficulties; ++d) {
-        out += kDifficultyNames[d];
+        out += difficulties[d].name;
         out += "\n";
         if (table.rows[d].empty()) out += "   no scores yet\n";
         int place = 0;
@@ -231,7 +226,7 @@ std::string ScoresJson(const ScoreTable& table) {
     std::string out = "{";
     char item[160];
     for (int d = 0; d < kDifficulties; ++d) {
-        out += std::string(d ? "," : "") + "\"" + kDifficultyNames[d] + "\":[";
+        out += std::string(d ? "," : "") + "\"" + difficulties[d].name + "\":[";
         int place = 0;
         for (const ScoreEntry& e : table.rows[d]) {
             std::snprintf(

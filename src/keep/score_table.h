@@ -5,16 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "difficulty/difficulty.h"
+
 namespace keep {
 
-constexpr int kDifficulties = 5;  // menu order: Easy, Medium, quab mode, Hard, Expert
+using ::kDifficulties;  // rows in menu order
 constexpr int kKeptPerDifficulty = 10;
 constexpr int kMostLevel = 14;
 constexpr long long kMostScore = 999999999999LL;
-
-// The difficulty's key in the file and its name on the menu.
-extern const char* const kDifficultyKeys[kDifficulties];
-extern const char* const kDifficultyNames[kDifficulties];
 
 struct ScoreEntry {
     long long score = 0;

@@ -1,5 +1,7 @@
 // The help sheet and the other small notes shown at presentation.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/game_state.h"
 #include "notes/note_state.h"
@@ -24,17 +26,9 @@ OverlayTextStyle style(OverlayColor colour, float scale = 1.0f,
     return s;
 }
 
-// One falling piece: its picture as the playfield draws it, then a line.
-struct Piece {
-    const ImagePtr* image;
-    int frame;
-    OverlayColor tint;
-    const ImagePtr* light;  // drawn over it additively, or null
-    const char* name;
-    const char* does;
-};
+std::vector<HelpPiece> pieces;
 
-void drawPiece(const Piece& p, float y) {
+void drawPiece(const HelpPiece& p, float y) {
     const float x = 56.0f;
     OverlayImage(*p.image, p.frame, x, y, 1.0f, 1.0f, ALPHABLEND, p.tint);
     if (p.light) OverlayImage(*p.light, 0, x, y, 1.0f, 0.8f, LIGHTBLEND);
@@ -45,6 +39,8 @@ void drawPiece(const Piece& p, float y) {
 }  // namespace
 
 bool helpSheetShown() { return note_state.help_shown; }
+
+void setHelpPieces(std::vector<HelpPiece> list) { pieces = std::move(list); }
 
 void setOnTitleScreen(bool on) { note_state.on_title = on; }
 bool onTitleScreen() { return note_state.on_title; }
@@ -64,37 +60,12 @@ void paintHelpSheet() {
     OverlayText("How to play", 320.0f, 14.0f, head);
 
     OverlayText("Catch what falls:", 36.0f, 50.0f, style(kWhite));
-    const OverlayColor plain{};
-    const Piece pieces[] = {
-        {&game.img_lite, 0, plain, &game.img_halo, "token",
-         "100 points (400 from armour), +1 magnet and brake"},
-        {&game.img_tiles,
-         1,
-         {255, 150, 230, 1.0f},
-         nullptr,
-         "magnet",
-         "pulls the balls when hit; caught: +10 magnet"},
-        {&game.img_tiles,
-         1,
-         {200, 255, 250, 1.0f},
-         nullptr,
-         "brake",
-         "slows the balls when hit; caught: +10 brake"},
-        {&game.img_tiles, 11, plain, nullptr, "multi-ball",
-         "two more balls when hit; caught: one more"},
-        {&game.img_tiles, 13, plain, nullptr, "growth", "the ball that hits it grows"},
-        {&game.img_tiles, 14, plain, nullptr, "skull", "drops one of four curses: dodge them"},
-        {&game.img_tiles, 15, plain, nullptr, "shrink", "curse: the paddle narrows"},
-        {&game.img_tiles, 16, plain, nullptr, "gravity", "curse: the balls fall faster"},
-        {&game.img_tiles, 17, plain, &game.img_tile_evilpower, "spark",
-         "curse: both ropes only drag"},
-        {&game.img_tiles, 17, plain, &game.img_tile_drainpower, "drain",
-         "curse: ropes, magnet and brake empty"},
-    };
+    // Ten pieces sit 23 apart; more draw closer so the rules below stay clear.
+    const float step = pieces.size() > 10 ? 207.0f / float(pieces.size() - 1) : 23.0f;
     float y = 84.0f;
-    for (const Piece& p : pieces) {
+    for (const HelpPiece& p : pieces) {
         drawPiece(p, y);
-        y += 23.0f;
+        y += step;
     }
 
     const OverlayTextStyle text = style(kRose);

@@ -2,6 +2,11 @@
 // What the game shows over its presented picture and never draws into the
 // canvas: the pause note, the help sheet, the mute note and the title's help
 // hint. Each is a present layer (platform/present_overlay.h).
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/present_overlay.h"
 
 // The title screen is showing (set by it): its hint and bests go over it.
 void setOnTitleScreen(bool on);
@@ -24,6 +29,16 @@ void setGameOverTableShown(bool shown);
 void showHelpSheet();
 bool helpSheetShown();
 void paintHelpSheet();
+// One falling piece on the sheet: its picture as the playfield draws it, then its line.
+struct HelpPiece {
+    const ImagePtr* image;
+    int frame;
+    OverlayColor tint;
+    const ImagePtr* light;  // drawn over it additively, or null
+    std::string name, does;
+};
+// What the sheet lists under "Catch what falls:", handed down from the tile kinds.
+void setHelpPieces(std::vector<HelpPiece> pieces);
 
 // "sound off" / "sound on" for a moment after M, and a small mark while muted.
 void paintMuteNote();

@@ -6,9 +6,9 @@
 #include "core/game_state.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
-#include "platform/random.h"
 #include "platform/system.h"
 #include "playfield/level.h"
+#include "playfield/tile_kinds.h"
 #include "sound/sound.h"
 
 Tile* Tile::Create(int x, int y, int anim, int typ) {
@@ -35,43 +35,6 @@ constexpr int kMaxPushOutProbes = 10000;
 // The ball mask at the current scale against the tile in layer 1.
 bool ballOverlapsLayer1(float px, float py) {
     return !PixelCollide(game.img_ball, float(int(px)), float(int(py)), 0, 1, 0, 0).empty();
-}
-
-// A bend sends the ball along its radius: outward on the outer side of the
-// pipe, inward on the inner side, always at the ball's own speed.
-void deflectAbout(Ball* b, float cx, float cy) {
-    const float vx = b->x - cx, vy = b->y - cy;
-    if (vx == 0.0f && vy == 0.0f) return;
-    const float d = std::sqrt(vx * vx + vy * vy);
-    if (d >= 16.0f) {
-        b->dx = vx / d * b->ballspeed;
-        b->dy = vy / d * b->ballspeed;
-    } else {
-        b->dx = -vx / d * b->ballspeed;
-        b->dy = -vy / d * b->ballspeed;
-    }
-}
-
-// What a ball hitting an in-place tile of this kind sounds like.
-Sound hitSound(int typ) {
-    switch (typ) {
-    case kTileDouble:
-    case kTileCracked:
-        return Sound::TileGlass;
-    case kTileArmoured:
-    case kTileArmouredCracked:
-    case kTileArmouredCrackedTwice:
-    case kTileArmouredGlowing:
-        return Sound::TileArmour;
-    case kTileMagnet:
-    case kTileMultiBall:
-    case kTileBrake:
-    case kTileGrowth:
-    case kTileSkull:
-        return Sound::TileMetal;
-    default:
-        return Sound::TilePlain;
-    }
 }
 
 void extraLifeTest() {
@@ -113,39 +76,11 @@ void Tile::Update() {
         return;
     }
 
-    switch (typ) {
-    case kTileMagnet:
-    case kTileMultiBall:
-        ty += 0.05f;
-        alp *= 0.99f;
-        break;
-    case kTileGrowth:
-        ty -= 0.1f;
-        size += 0.02f;
-        alp *= 0.99f;
-        break;
-    case kTileShrinkCapsule:
-    case kTileGravityCapsule:
-        ty += 0.04f;
-        size -= 0.001f;
-        alp *= 0.999f;
-        break;
-    case kTileSparkCapsule:
-        ty += 0.02f;
-        alp *= 0.999f;
-        rot -= 4.0f;
-        break;
-    case kTileDrainCapsule:
-        ty += 0.016f;
-        size += 0.0001f;
-        alp *= 0.999f;
-        rot -= 9.0f;
-        break;
-    default:
-        ty += 0.1f;
-        alp *= 0.99f;
-        break;
-    }
+    const TileKind& k = tileKind(typ);
+    ty += k.fall.ty;
+    size += k.fall.size;
+    alp *= k.fall.alp;
+    rot += k.fall.rot;
 
     // Off screen or faded out. The update goes on: a piece leaving over the
     // paddle can still be caught this frame.
@@ -158,54 +93,16 @@ void Tile::Update() {
     if (state == 1 && game.paddle_y - 8.0f < tmpy && tmpy < game.paddle_y + 8.0f &&
         game.paddle_x - half < tmpx && tmpx < game.paddle_x + half) {
         state = 2;
-        catchSound();
-        if (typ == kTileToken) {
-            game.tiles.Remove(this);
-            game.score += pay;
-            game.magnet += 1.0f;
-            game.brake += 1.0f;
-            game.paddle_light_frame = 9;
-        } else {
+        // A token from armour (worth 400) rings a tone higher.
+        if (k.catch_sound)
+            EmitSound(*k.catch_sound, tmpx, 1.0f, k.catch_tone + (pay >= 400 ? 1.0f : 0.0f));
+        if (!k.taken) {
             // Bounces off the paddle, sideways by where it landed.
             tx = 3.0f * (tmpx - game.paddle_x) / float(half);
             ty = -ty;
-            switch (typ) {
-            case kTileMagnet:
-                tsize -= 0.01f;
-                game.magnet += 10.0f;
-                break;
-            case kTileBrake:
-                tsize -= 0.01f;
-                game.brake += 10.0f;
-                break;
-            case kTileShrinkCapsule:
-                game.paddle_size_timer = -1000.0f;
-                game.tiles.Remove(this);
-                break;
-            case kTileGravityCapsule:
-                game.gravity_target += 0.5f;
-                game.tiles.Remove(this);
-                break;
-            case kTileSparkCapsule:
-                game.left_rope_drag = 1;
-                game.right_rope_drag = 1;
-                game.tiles.Remove(this);
-                break;
-            case kTileDrainCapsule:
-                game.left_rope_charge = 0.0f;
-                game.right_rope_charge = 0.0f;
-                game.magnet = 0.0f;
-                game.brake = 0.0f;
-                game.tiles.Remove(this);
-                break;
-            case kTileMultiBall:
-                game.balls.AddLast(
-                    Ball::Create(int(tmpx), int(tmpy), RandomReal(-0.5f, 0.5f), -6.0f));
-                break;
-            default:
-                break;
-            }
         }
+        if (k.caught) k.caught(*this);
+        if (k.taken) game.tiles.Remove(this);
     }
 
     // A token's size swings between 0.2 and 1.4, out of step with tokens made at other times.
@@ -213,40 +110,6 @@ void Tile::Update() {
         size = float(0.8f + 0.6f * cosd(double(game.ticks) + 10.7f * double(blink_off)));
 
     extraLifeTest();
-}
-
-void Tile::catchSound() const {
-    switch (typ) {
-    case kTileToken:
-        EmitSound(Sound::TokenCatch, tmpx, 1.0f, pay >= 400 ? 1.0f : 0.0f);
-        break;
-    case kTileMagnet:
-        EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 0.0f);
-        break;
-    case kTileBrake:
-        EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 1.0f);
-        break;
-    case kTileGrowth:
-        EmitSound(Sound::CapsuleCatch, tmpx, 1.0f, 2.0f);
-        break;
-    case kTileMultiBall:
-        EmitSound(Sound::ExtraBall, tmpx, 1.0f);
-        break;
-    case kTileShrinkCapsule:
-        EmitSound(Sound::CurseShrink, tmpx, 1.0f);
-        break;
-    case kTileGravityCapsule:
-        EmitSound(Sound::CurseGravity, tmpx, 1.0f);
-        break;
-    case kTileSparkCapsule:
-        EmitSound(Sound::CurseDrag, tmpx, 1.0f);
-        break;
-    case kTileDrainCapsule:
-        EmitSound(Sound::CurseDrain, tmpx, 1.0f);
-        break;
-    default:
-        break;
-    }
 }
 
 void Tile::onHit(Ball* b) {
@@ -275,114 +138,24 @@ void Tile::onHit(Ball* b) {
     }
 
     const float t = 12.0f - std::fabs(b->dy);
-    if (countsTowardClear(typ)) {
-        EmitSound(hitSound(typ), tmpx, b->ballspeed / 10.0f, TileTone(levelRowAt(tmpy)));
-        // Level with the tile's middle it struck a side; otherwise the top or bottom.
-        if (tmpy - t < b->y && b->y < tmpy + t)
-            b->dx = -b->dx;
-        else
-            b->dy = -b->dy;
-
-        switch (typ) {
-        case kTilePlain:
-            state = 1;
-            pay = 100;
-            typ = kTileToken;
-            break;
-        case kTileMagnet:
-            Ball::pullAll(int(tmpx), int(tmpy), 0.5f);
-            state = 1;
-            break;
-        case kTileDouble:
-            typ = kTileCracked;
-            size = 1.5f;
-            break;
-        case kTileArmoured:
-            typ = kTileArmouredCracked;
-            size = 1.5f;
-            break;
-        case kTileArmouredCracked:
-            typ = kTileArmouredCrackedTwice;
-            size = 1.5f;
-            break;
-        case kTileArmouredCrackedTwice:
-            typ = kTileArmouredGlowing;
-            size = 1.9f;
-            break;
-        case kTileArmouredGlowing:
-            pay = 400;
-            typ = kTileToken;
-            size = 2.5f;
-            state = 1;
-            blink_off = game.ticks;
-            break;
-        case kTileBrake:
-            Ball::brakeAll(0.5f);
-            state = 1;
-            break;
-        case kTileGrowth:
-            b->size += 0.25f;
-            state = 1;
-            size = 1.9f;
-            break;
-        case kTileSkull:
-            typ = RandomInt(kTileShrinkCapsule, kTileDrainCapsule);
-            state = 1;
-            size = 1.1f;
-            break;
-        case kTileMultiBall:
-            game.paddle_size_timer = 1000.0f;
-            for (int i = 0; i < 2; ++i)
-                game.balls.AddLast(
-                    Ball::Create(int(b->x), int(b->y), RandomReal(-2.0f, 2.0f), -4.0f));
-            state = 1;
-            size = 1.0f;
-            break;
-        default:
-            state = 1;
-            typ = kTileToken;
-            break;
-        }
-        if (state == 1) EmitSound(Sound::TileBreak, tmpx, 1.0f);
-        if (typ == kTileMultiBall) EmitSound(Sound::ExtraBall, tmpx, 1.0f);
+    const TileKind& k = tileKind(typ);
+    if (!countsTowardClear(typ)) {
+        EmitSound(k.hit_sound, tmpx, b->ballspeed / 10.0f);
+        if (k.hit) k.hit(*this, b);
         return;
     }
-    EmitSound(typ == kTileKnob ? Sound::KnobFling : Sound::PipeHit, tmpx, b->ballspeed / 10.0f);
-
-    switch (typ) {
-    case kTilePipeBottomRight:
-        deflectAbout(b, tmpx + 16.0f, tmpy + 10.0f);
-        break;
-    case kTilePipeVertical:
-    case kTilePipeVertical2:
+    EmitSound(k.hit_sound, tmpx, b->ballspeed / 10.0f, TileTone(levelRowAt(tmpy)));
+    // Level with the tile's middle it struck a side; otherwise the top or bottom.
+    if (tmpy - t < b->y && b->y < tmpy + t)
         b->dx = -b->dx;
-        break;
-    case kTilePipeTopRight:
-        deflectAbout(b, tmpx + 16.0f, tmpy - 10.0f);
-        break;
-    case kTilePipeBottomLeft:
-        deflectAbout(b, tmpx - 16.0f, tmpy + 10.0f);
-        break;
-    case kTilePipeTopLeft:
-        deflectAbout(b, tmpx - 16.0f, tmpy - 10.0f);
-        break;
-    case kTilePipeLow:
-    case kTilePipeHigh:
+    else
         b->dy = -b->dy;
-        break;
-    case kTileKnob: {
-        // The knob fires the ball away from its centre at a fixed speed.
-        const float vx = b->x - tmpx, vy = b->y - tmpy;
-        if (vx != 0.0f || vy != 0.0f) {
-            const float len = std::sqrt(vx * vx + vy * vy);
-            b->dx = 6.0f * vx / len;
-            b->dy = 6.0f * vy / len;
-            b->ballspeed = 6.0f;
-        }
-        discharge = 0.5f;
-        break;
-    }
-    default:
-        break;
-    }
+
+    if (k.becomes != 0) typ = k.becomes;
+    if (k.points != 0) pay = k.points;
+    if (k.hit_size != 0.0f) size = k.hit_size;
+    if (k.loosens) state = 1;
+    if (k.hit) k.hit(*this, b);
+    if (state == 1) EmitSound(Sound::TileBreak, tmpx, 1.0f);
+    if (k.broke_with) EmitSound(*k.broke_with, tmpx, 1.0f);
 }

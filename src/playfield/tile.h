@@ -71,7 +71,6 @@ struct Tile : Record {
 
 private:
     void onHit(Ball* b);  // push-out, bounce and the kind's effect
-    void catchSound() const;
 };
 
 void updateTiles();

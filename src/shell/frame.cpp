@@ -15,6 +15,7 @@
 #include "platform/system.h"
 #include "playfield/playfield.h"
 #include "playfield/tile.h"
+#include "playfield/tile_kinds.h"
 #include "shell/keepsakes.h"
 #include "sound/sound.h"
 
@@ -53,8 +54,8 @@ void useMagnet() {
     EmitSound(Sound::MagnetHum, game.paddle_x, game.magnet / 100.0f);
     if (game.magnet <= 0.0f) EmitSound(Sound::EnergyEmpty, game.paddle_x, 1.0f);
     // Every rope in drag mode takes half of the pull away.
-    Ball::pullAll(int(game.paddle_x), int(game.paddle_y - 12.0f),
-                  float(2 - (game.left_rope_drag + game.right_rope_drag)) * 0.03f);
+    magnetPull(int(game.paddle_x), int(game.paddle_y - 12.0f),
+               float(2 - (game.left_rope_drag + game.right_rope_drag)) * 0.03f);
     game.paddle_light_frame = RandomInt(6, 8);
     emitSpark();
 }

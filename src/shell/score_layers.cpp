@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/game_state.h"
+#include "difficulty/difficulty.h"
 #include "keep/score_table.h"
 #include "notes/present_layers.h"
 #include "platform/present_overlay.h"
@@ -57,7 +58,7 @@ void paintGameOverTable() {
     if (place < 1) return;
     OverlayText(placeText(place), 320.0f, 306.0f, head);
     const OverlayTextStyle sub = labelStyle(kPink, 0.9f, OverlayAlign::Centre);
-    OverlayText(std::string(keep::kDifficultyNames[d]) + " - best scores", 320.0f,
+    OverlayText(std::string(difficulties[d].name) + " - best scores", 320.0f,
                 306.0f + OverlayLineHeight(head), sub);
 
     // Two columns of five, ranks 1-5 on the left.
@@ -81,7 +82,7 @@ void paintGameOverTable() {
 void paintTitleBests() {
     const keep::ScoreTable* table = keptScores();
     if (!table || !onTitleScreen()) return;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kDifficulties; ++i) {
         const std::vector<keep::ScoreEntry>& row = table->rows[i];
         if (row.empty()) continue;
         const MenuItem& item = menu_items[i];

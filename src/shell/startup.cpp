@@ -37,6 +37,7 @@ void bootGame(bool seed_from_clock) {
     for (auto& row : game.back_map) row.fill(0);
     loadMedia();
     addPresentLayers();
+    handDownHelpPieces();
     addScoreLayers();
     game.tiles = List<Tile>();
     game.balls = List<Ball>();

@@ -9,17 +9,6 @@
 
 namespace {
 
-struct Difficulty {
-    float energy_rate;
-    int ball_speed;
-    int level;
-};
-
-// Menu order: Easy, Medium, quab mode, Hard, Expert.
-const Difficulty difficulties[5] = {
-    {0.05f, 10, 1}, {0.1f, 12, 1}, {0.001f, 7, 10}, {0.2f, 14, 1}, {0.3f, 20, 1},
-};
-
 // A rope from the paddle point to the wall point (wall_x, 350), free nodes
 // bunched at the paddle until the first steps pull them out.
 void buildRope(float wall_x) {
@@ -33,15 +22,13 @@ void buildRope(float wall_x) {
     prev->child = end;
 }
 
-int picked = -1;  // the menu row of the game in play; -1 before any pick
-
 }  // namespace
 
-int pickedDifficulty() { return picked; }
+int pickedDifficulty() { return game.picked; }
 
 void applyDifficulty(int item) {
-    if (item < 0 || item >= 5) return;
-    picked = item;
+    if (item < 0 || item >= kDifficulties) return;
+    game.picked = item;
     const Difficulty& d = difficulties[item];
     game.energy_rate = d.energy_rate;
     game.ball_speed = d.ball_speed;

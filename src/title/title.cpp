@@ -1,5 +1,10 @@
 #include "title/title.h"
 
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "balls/spring.h"
 #include "core/canvas.h"
 #include "core/game_state.h"
@@ -9,11 +14,11 @@
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "playfield/playfield.h"
+#include "playfield/tile_kinds.h"
 #include "sound/sound.h"
 
-const MenuItem menu_items[5] = {
-    {"Easy", 190, 290, 32}, {"Medium", 252, 290, 48}, {"quab mode", 270, 260, 84},
-    {"Hard", 335, 290, 32}, {"Expert", 392, 290, 48},
+const MenuItem menu_items[kDifficulties] = {
+    {190, 290, 32}, {252, 290, 48}, {270, 260, 84}, {335, 290, 32}, {392, 290, 48},
 };
 
 namespace {
@@ -34,15 +39,10 @@ bool tappedOn(const MenuItem& item) {
            overMenuItem(item, ux, uy) && ButtonTapped(MOUSE_LEFT);
 }
 
-// The item the pointer was last over, so a hover sounds once on the way in.
-int sounded_item = -1;
-
-// The choice of the keyboard or the pad: -1 while the pointer's hover rules.
-// The arrows move it along the row (Easy, Medium, Hard, Expert), Up to
-// "quab mode" above it and Down back; the pointer glides to it, so the
-// lens and the ropes follow as they follow the mouse.
-int chosen = -1;
-int below_quab = 1;  // the row item Down returns to
+// The choice of the keyboard or the pad (game.chosen): the arrows move it
+// along the row (Easy, Medium, Hard, Expert), Up to "quab mode" above it and
+// Down back; the pointer glides to it, so the lens and the ropes follow as
+// they follow the mouse.
 constexpr int kRow[4] = {0, 1, 3, 4};
 constexpr int kQuab = 2;
 
@@ -55,10 +55,10 @@ int moveChoice(int from, int key) {
     if (from == kQuab) {
         if (key == KEY_LEFT) return 1;
         if (key == KEY_RIGHT) return 3;
-        return key == KEY_DOWN ? below_quab : kQuab;
+        return key == KEY_DOWN ? game.below_quab : kQuab;
     }
     if (key == KEY_UP) {
-        below_quab = from;
+        game.below_quab = from;
         return kQuab;
     }
     int i = 0;
@@ -69,7 +69,7 @@ int moveChoice(int from, int key) {
 }
 
 int itemUnderPointer() {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kDifficulties; ++i)
         if (overMenuItem(menu_items[i], PointerX(), PointerY())) return i;
     return -1;
 }
@@ -78,26 +78,26 @@ int itemUnderPointer() {
 void steerChoice() {
     static const int keys[4] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN};
     // The mouse moved or clicked since: its hover rules again.
-    if (DeviceInUse() == InputDevice::Mouse) chosen = -1;
+    if (DeviceInUse() == InputDevice::Mouse) game.chosen = -1;
     for (int key : keys)
         for (int n = KeyPresses(key); n > 0; --n) {
-            if (chosen < 0) {
+            if (game.chosen < 0) {
                 // The first press shows where the choice is; from an item
                 // under the pointer it moves on at once.
-                chosen = itemUnderPointer();
-                if (chosen < 0) {
-                    chosen = firstChoice();
+                game.chosen = itemUnderPointer();
+                if (game.chosen < 0) {
+                    game.chosen = firstChoice();
                     continue;
                 }
             }
-            chosen = moveChoice(chosen, key);
+            game.chosen = moveChoice(game.chosen, key);
         }
 }
 
 // The pointer's way to the chosen item: half the distance each frame.
 void glideToChoice() {
-    if (chosen < 0) return;
-    const MenuItem& item = menu_items[chosen];
+    if (game.chosen < 0) return;
+    const MenuItem& item = menu_items[game.chosen];
     const int tx = item.x + item.w / 2, ty = item.y + 5;
     const int px = PointerX(), py = PointerY();
     if (px == tx && py == ty) return;
@@ -132,43 +132,45 @@ bool titleFrame() {
     steerChoice();
     // Enter or Space starts the choice (or the item under the pointer).
     if (KeyPresses(KEY_ENTER) + KeyPresses(KEY_SPACE) != 0) {
-        int item = chosen >= 0 ? chosen : itemUnderPointer();
+        int item = game.chosen >= 0 ? game.chosen : itemUnderPointer();
         if (item < 0) item = firstChoice();
         EmitSound(Sound::MenuChoice, float(menu_items[item].x + menu_items[item].w / 2), 1.0f);
-        sounded_item = -1;
-        chosen = -1;
+        game.sounded_item = -1;
+        game.chosen = -1;
         applyDifficulty(item);
         newGameStart();
         return true;
     }
 
     int over = -1;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kDifficulties; ++i) {
         const MenuItem& item = menu_items[i];
-        const bool lit = chosen >= 0 ? i == chosen : overMenuItem(item, PointerX(), PointerY());
+        const bool lit =
+            game.chosen >= 0 ? i == game.chosen : overMenuItem(item, PointerX(), PointerY());
         if (lit) {
             over = i;
-            if (sounded_item != i) EmitSound(Sound::MenuHover, float(item.x + item.w / 2), 1.0f);
-            sounded_item = i;
-            drawLabel(item.text, item.x, item.y, 1.0f, 255, 255, 255);
+            if (game.sounded_item != i)
+                EmitSound(Sound::MenuHover, float(item.x + item.w / 2), 1.0f);
+            game.sounded_item = i;
+            drawLabel(difficulties[i].name, item.x, item.y, 1.0f, 255, 255, 255);
             // Held, not clicked: pressing anywhere and sliding onto an item picks it.
             // A touchpad tap between two frames counts as the press when it
             // began and ended on this item.
             if (overMenuItem(item, PointerX(), PointerY()) &&
                 (ButtonHeld(MOUSE_LEFT) || tappedOn(item))) {
                 EmitSound(Sound::MenuChoice, float(item.x + item.w / 2), 1.0f);
-                sounded_item = -1;
+                game.sounded_item = -1;
                 applyDifficulty(i);
                 newGameStart();
                 return true;
             }
         } else {
             SetAlpha(0.25f);
-            RenderText(item.text, float(item.x), float(item.y));
+            RenderText(difficulties[i].name, float(item.x), float(item.y));
         }
     }
 
-    if (over < 0) sounded_item = -1;
+    if (over < 0) game.sounded_item = -1;
 
     SetColor(200, 180, 190);
     SetAlpha(1.0f);
@@ -207,6 +209,27 @@ bool titleFrame() {
 
 }  // namespace
 
+void handDownHelpPieces() {
+    static const char* const kWords[] = {"no",   "one", "two",   "three", "four",
+                                         "five", "six", "seven", "eight", "nine"};
+    const std::size_t curses = curseKinds().size();
+    const std::string count = curses < std::size(kWords) ? kWords[curses] : std::to_string(curses);
+    std::vector<HelpPiece> pieces;
+    for (const TileKind& k : tileKinds()) {
+        if (!k.name) continue;
+        std::string does = k.help;
+        if (const std::size_t at = does.find("{curses}"); at != std::string::npos)
+            does.replace(at, 8, count);
+        pieces.push_back({&(game.*k.picture),
+                          k.help_in_place ? k.in_place : k.loose,
+                          {k.tint.r, k.tint.g, k.tint.b, 1.0f},
+                          k.light ? &(game.*k.light) : nullptr,
+                          k.name,
+                          does});
+    }
+    setHelpPieces(std::move(pieces));
+}
+
 bool overMenuItem(const MenuItem& item, int x, int y) {
     return item.x < x && x < item.x + item.w && item.y - 10 < y && y < item.y + 20;
 }
@@ -236,7 +259,7 @@ void titleScreen() {
     SetMouseVisible(false);
     // Presses from before the title are not choices made on it.
     for (int key : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_ENTER, KEY_SPACE}) KeyPresses(key);
-    chosen = -1;
+    game.chosen = -1;
     wakeStillScreen();
     for (;;) {
         // Tested before every event: holding Escape starts a game as last set up.

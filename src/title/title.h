@@ -1,8 +1,12 @@
 #pragma once
 // Title screen, difficulty menu, glass lens and new-game setup.
+#include "difficulty/difficulty.h"
+
 struct Pixmap;
 
 void titleScreen();
+// Gives the help sheet its pieces: every tile kind with a help line, as drawn.
+void handDownHelpPieces();
 void drawLabel(const char* text, int x, int y, float alpha, int r, int g, int b);
 void drawGlass();
 struct CanvasBox {
@@ -25,14 +29,14 @@ void traceLensFine(const Pixmap& frame, int frame_x, int frame_y, const Pixmap& 
                    const Pixmap& distort, float px, float py, int ticks, int k, Pixmap& lens);
 void newGameEntry();             // entry half: clears the last game, builds the ropes
 void newGameStart();             // start half: first level and first ball
-void applyDifficulty(int item);  // 0 Easy, 1 Medium, 2 quab mode, 3 Hard, 4 Expert (menu order)
+void applyDifficulty(int item);  // difficulty in menu order (difficulty/difficulty.h)
 int pickedDifficulty();          // the last item applied; -1 before the first
 
-// The menu, in drawing order; item i applies difficulty row i.
+// Where the menu shows each difficulty (difficulty/difficulty.h), in drawing
+// order: item i is labelled with and applies difficulty i.
 struct MenuItem {
-    const char* text;
     int x, y, w;
 };
-extern const MenuItem menu_items[5];
+extern const MenuItem menu_items[kDifficulties];
 // The item's hover box: x < px < x + w and y - 10 < py < y + 20.
 bool overMenuItem(const MenuItem& item, int px, int py);

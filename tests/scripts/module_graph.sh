@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The rooms hold. The built libraries' symbols show which library takes what
-# from which: every use is declared by the build (a library links what it
-# uses), and neither libraries nor the files of one library need each other.
+# The rooms hold. The built libraries' symbols and the game libraries'
+# includes show which library takes what from which: every use, and every
+# header read (an inline function or a field leaves no symbol), is declared by
+# the build (a library links what it uses), and neither libraries (by use, by
+# header or as linked) nor the files of one library need each other.
 # The checker first meets planted faults it must find. Then the headers of
 # the system libraries only the platform may use (SDL, OpenGL, libpng,
 # FreeType, zlib, X11, Wayland) appear nowhere outside src/platform, the game

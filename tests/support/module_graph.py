@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""Reads the built libraries' symbols and checks the module graph.
+"""Reads the built libraries' symbols and the game libraries' includes, and
+checks the module graph.
 
 Every symbol a library takes must come from a library it links (directly or
 through the libraries those link), from a system library it names, or from the
-C and C++ runtime. No two libraries may need each other, and no two objects of
-one library either. Prints the graph it read.
+C and C++ runtime. Every header a game library includes from another room must
+be of a library it links: an inline function or a field read leaves no symbol.
+No two libraries may need each other, by symbol, by header or as declared, and
+no two objects of one library either. Prints the graph it read.
 
 Usage: module_graph.py MODULES          (the build's modules.txt)
        module_graph.py --self-test      (planted faults must be found)
 """
 import collections
 import os
+import re
 import subprocess
 import sys
 
@@ -106,9 +110,27 @@ def cycles(edges):
     return found
 
 
-def check(modules, archives, system_symbols, runtime):
-    """modules: {lib: (deps, system)}; archives: {lib: {obj: (defs, undefs)}}.
-    Returns (problems, library edges)."""
+def read_includes(folder, rooms):
+    """{file: {room library it includes a header of}} of one game folder;
+    rooms maps a folder of src/ to its library."""
+    found = {}
+    include = re.compile(r'^\s*#\s*include\s*"([^/"]+)/')
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith((".h", ".cpp", ".def")):
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            for line in f:
+                m = include.match(line)
+                if m and m.group(1) in rooms:
+                    found.setdefault(name, set()).add(rooms[m.group(1)])
+    return found
+
+
+def check(modules, archives, system_symbols, runtime, includes=None):
+    """modules: {lib: (deps, system)}; archives: {lib: {obj: (defs, undefs)}};
+    includes: {lib: {file: {library whose header it includes}}}.
+    Returns (problems as (kind, text), library edges)."""
+    includes = includes or {}
     problems = []
     owner = {}
     for lib, objs in archives.items():
@@ -142,16 +164,25 @@ def check(modules, archives, system_symbols, runtime):
                         continue
                     lib_edges[lib].add(other_lib)
                     if other_lib not in allowed:
-                        problems.append(f"{lib} ({obj}) takes {demangle(s)} from {other_lib}, "
-                                        "which it does not link")
+                        problems.append(("undeclared", f"{lib} ({obj}) takes {demangle(s)} from "
+                                         f"{other_lib}, which it does not link"))
                 elif s in from_system or s in runtime or s in LINKER_SYMBOLS:
                     continue
                 else:
-                    problems.append(f"{lib} ({obj}) takes {demangle(s)} from no library it links")
+                    problems.append(("unknown", f"{lib} ({obj}) takes {demangle(s)} from no "
+                                     "library it links"))
         for comp in cycles(obj_edges):
-            problems.append(f"{lib}: files need each other: {' '.join(comp)}")
+            problems.append(("file cycle", f"{lib}: files need each other: {' '.join(comp)}"))
+        for file, others in sorted(includes.get(lib, {}).items()):
+            for other_lib in sorted(others - {lib}):
+                lib_edges[lib].add(other_lib)
+                if other_lib not in allowed:
+                    problems.append(("undeclared", f"{lib} ({file}) includes a header of "
+                                     f"{other_lib}, which it does not link"))
     for comp in cycles(lib_edges):
-        problems.append(f"libraries need each other: {' '.join(comp)}")
+        problems.append(("cycle", f"libraries need each other: {' '.join(comp)}"))
+    for comp in cycles({lib: set(deps) for lib, (deps, _) in modules.items()}):
+        problems.append(("link cycle", f"libraries link each other: {' '.join(comp)}"))
     return problems, lib_edges
 
 
@@ -161,33 +192,48 @@ def demangle(symbol):
 
 
 def self_test():
-    """A checker that lets everything through must fail here."""
+    """A checker that lets a planted fault through, or finds it only by
+    accident through another rule, must fail here."""
     modules = {"low": ([], []), "high": (["low"], []), "side": ([], [])}
     good = {
         "low": {"a.o": ({"low_a"}, {"low_b", "malloc"}), "b.o": ({"low_b"}, set())},
         "high": {"h.o": ({"high_h"}, {"low_a"})},
         "side": {"s.o": ({"side_s"}, set())},
     }
+    good_includes = {"high": {"h.cpp": {"low", "high"}}}
+    both_ways = {**modules, "low": (["high"], [])}
+    # name: (what is found, modules, archives, includes)
     planted = {
-        "undeclared use": {**good, "side": {"s.o": ({"side_s"}, {"low_a"})}},
-        "library cycle": {**good, "low": {**good["low"], "c.o": ({"low_c"}, {"high_h"})}},
-        "file cycle": {**good, "low": {"a.o": ({"low_a"}, {"low_b"}),
-                                       "b.o": ({"low_b"}, {"low_a"})}},
-        "unknown library": {**good, "high": {"h.o": ({"high_h"}, {"SDL_Init"})}},
+        "undeclared use": ("undeclared", modules,
+                           {**good, "side": {"s.o": ({"side_s"}, {"low_a"})}}, good_includes),
+        "library cycle declared both ways": (
+            "cycle", both_ways,
+            {**good, "low": {**good["low"], "c.o": ({"low_c"}, {"high_h"})}}, good_includes),
+        "link cycle with no symbol": ("link cycle", both_ways, good, good_includes),
+        "file cycle": ("file cycle", modules,
+                       {**good, "low": {"a.o": ({"low_a"}, {"low_b"}),
+                                        "b.o": ({"low_b"}, {"low_a"})}}, good_includes),
+        "unknown library": ("unknown", modules,
+                            {**good, "high": {"h.o": ({"high_h"}, {"SDL_Init"})}}, good_includes),
+        "header of a library not linked": (
+            "undeclared", modules, good, {**good_includes, "side": {"s.h": {"low"}}}),
+        "header cycle declared both ways": (
+            "cycle", both_ways, good, {**good_includes, "low": {"a.h": {"high"}}}),
     }
     runtime = {"malloc"}
     ok = True
-    problems, _ = check(modules, good, {}, runtime)
+    problems, _ = check(modules, good, {}, runtime, good_includes)
     if problems:
         print("FAIL: the clean graph is refused:", problems)
         ok = False
-    for name, archives in planted.items():
-        problems, _ = check(modules, archives, {}, runtime)
-        if not problems:
-            print(f"FAIL: a planted {name} is not found")
+    for name, (kind, mods, archives, includes) in planted.items():
+        problems, _ = check(mods, archives, {}, runtime, includes)
+        texts = [text for k, text in problems if k == kind]
+        if not texts:
+            print(f"FAIL: a planted {name} is not found as {kind}: {problems}")
             ok = False
         else:
-            print(f"planted {name}: {problems[0]}")
+            print(f"planted {name}: {texts[0]}")
     return ok
 
 
@@ -196,14 +242,17 @@ def main():
         return 0 if self_test() else 1
     modules = {}
     paths = {}
+    folders = {}  # the game libraries' source folders
     with open(sys.argv[1]) as f:
         for line in f:
             line = line.strip()
             if not line:
                 continue
-            name, archive, deps, system = line.split("|")
+            name, archive, deps, system, folder = line.split("|")
             modules[name] = ([d for d in deps.split(",") if d], [s for s in system.split(",") if s])
             paths[name] = archive
+            if folder:
+                folders[name] = folder
     on_disk = sonames_on_disk()
     runtime = set()
     for soname in RUNTIME_SONAMES:
@@ -217,15 +266,20 @@ def main():
         for soname in SYSTEM_SONAMES[sysname]:
             system_symbols[sysname] |= exported(soname, on_disk)
     archives = {name: read_archive(path) for name, path in paths.items()}
-    problems, edges = check(modules, archives, system_symbols, runtime)
+    rooms = {os.path.basename(folder): name for name, folder in folders.items()}
+    # The game sees the platform through its public headers, all of one library.
+    if "kelvorin_platform" in modules:
+        rooms["platform"] = "kelvorin_platform"
+    includes = {name: read_includes(folder, rooms) for name, folder in folders.items()}
+    problems, edges = check(modules, archives, system_symbols, runtime, includes)
     print("The module graph, as the symbols show it:")
     for lib in modules:
         used = sorted(edges.get(lib, ()))
         print(f"  {lib} -> {', '.join(used) if used else '(nothing of ours)'}")
-    for p in problems:
+    for _, p in problems:
         print("FAIL:", p)
     if not problems:
-        print(f"PASS: {len(modules)} libraries, no undeclared use, no cycle")
+        print(f"PASS: {len(modules)} libraries, no undeclared use or include, no cycle")
     return 1 if problems else 0
 
 

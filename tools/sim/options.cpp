@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-const char* const kDifficultyNames[5] = {"Easy", "Medium", "quab mode", "Hard", "Expert"};
+#include "difficulty/difficulty.h"
 
 namespace {
 
@@ -116,14 +116,11 @@ bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error) {
                 return false;
             }
         } else if (arg == "--difficulty") {
-            int found = -1;
-            for (int k = 0; k < 5; ++k)
-                if (value == kDifficultyNames[k]) found = k;
+            const int found = difficultyNamed(value);
             if (found < 0) {
-                error =
-                    "--difficulty must be one of \"Easy\", \"Medium\", \"quab mode\", \"Hard\", "
-                    "\"Expert\", not " +
-                    quoteInput(value);
+                error = "--difficulty must be one of ";
+                for (int d = 0; d < kDifficulties; ++d) error += "\"" + std::string(difficulties[d].name) + "\", ";
+                error += "not " + quoteInput(value);
                 return false;
             }
             opts.difficulty = found;

@@ -32,7 +32,6 @@ struct SimOptions {
 };
 
 // The five menu items, in menu order.
-extern const char* const kDifficultyNames[5];
 
 // Parses argv into opts. On a bad argument returns false with a one-line
 // message in error and leaves opts partly filled.

@@ -10,6 +10,7 @@
 
 #include "balls/ball.h"
 #include "core/game_state.h"
+#include "difficulty/difficulty.h"
 #include "dump.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
@@ -306,12 +307,12 @@ int Simulator::run() {
                 std::printf(
                     "{\"frame\":%lld,\"score_recorded\":{\"difficulty\":\"%s\",\"score\":%lld,"
                     "\"level\":%d,\"id\":\"%s\",\"place\":%d}}\n",
-                    frame_, keep::kDifficultyNames[difficulty], e.score, e.level, e.id.c_str(), place);
+                    frame_, difficulties[difficulty].name, e.score, e.level, e.id.c_str(), place);
             else
                 std::printf(
                     "{\"frame\":%lld,\"score_not_kept\":{\"difficulty\":\"%s\",\"score\":%lld,"
                     "\"level\":%d,\"id\":\"%s\"}}\n",
-                    frame_, keep::kDifficultyNames[difficulty], e.score, e.level, e.id.c_str());
+                    frame_, difficulties[difficulty].name, e.score, e.level, e.id.c_str());
             std::fflush(stdout);
         });
     if (!opts_.record.empty() && !record_) {
