@@ -21,10 +21,12 @@ void setUpKeepsakes(GameOptions& opts) {
     KeepsakeState& k = keepsakes;
     setFrameWatcher(keepsakesFrame);
     k.settings_store = std::make_unique<keep::SettingsStore>(keep::ConfigFolder(), settingKeys());
-    if (opts.reset_settings)
-        k.settings_store->Save(k.remembered = keep::Settings{});
-    else
+    if (opts.reset_settings) {
+        k.remembered = keep::Settings{};
+        k.settings_store->Save(k.remembered);
+    } else {
         k.remembered = k.settings_store->Load();
+    }
     // What the command line gave is remembered once the window shows it (first frame).
     const std::span<const SettingRow> rows = settingRows();
     k.given.assign(rows.size(), 0);
