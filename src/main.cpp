@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (opts.help) {
-        std::fputs(gameUsage(), stdout);
+        std::fputs(gameUsage().c_str(), stdout);
         return 0;
     }
     if (opts.version) {

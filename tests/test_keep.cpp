@@ -20,6 +20,7 @@
 #include "keep/settings.h"
 #include "keep/stores.h"
 #include "keep/warn.h"
+#include "shell/setting_rows.h"
 
 namespace {
 
@@ -444,22 +445,20 @@ struct BadSettingsCase {
 };
 
 TEST_F(Keepsakes, SettingsRoundTripAndBadOnesAreKeptAside) {
+    // Every row, each away from where a fresh file would leave it.
     keep::Settings all;
-    all.sound = false;
-    all.fullscreen = true;
-    all.lens = false;
-    all.scale = 3;
-    all.canvas_scale = 2;
-    all.whole_scale = true;
+    int flag = 0;
+    for (const keep::SettingKey& k : settingKeys()) all.values[k.key] = k.most ? k.most : flag++ % 2;
     keep::Settings back;
     std::string problem;
-    ASSERT_TRUE(keep::ParseSettings(keep::FormatSettings(all), back, problem)) << problem;
+    ASSERT_TRUE(keep::ParseSettings(keep::FormatSettings(all, settingKeys()), settingKeys(), back, problem)) << problem;
     EXPECT_EQ(back, all);
-    ASSERT_TRUE(keep::ParseSettings(keep::FormatSettings(keep::Settings{}), back, problem));
+    ASSERT_TRUE(
+        keep::ParseSettings(keep::FormatSettings(keep::Settings{}, settingKeys()), settingKeys(), back, problem));
     EXPECT_EQ(back, keep::Settings{});
 
     keep::Settings muted;
-    muted.sound = false;
+    muted.values["sound"] = 0;
     const BadSettingsCase cases[] = {
         {"not toml", "sound = ", {}, "not readable TOML"},
         {"wrong type", "sound = false\nfullscreen = \"yes\"\n", muted, "fullscreen must be true"},
@@ -471,7 +470,7 @@ TEST_F(Keepsakes, SettingsRoundTripAndBadOnesAreKeptAside) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
         writeAll(dir / "settings.toml", c.text);
-        keep::SettingsStore store(dir.path);
+        keep::SettingsStore store(dir.path, settingKeys());
         testing::internal::CaptureStderr();
         EXPECT_EQ(store.Load(), c.trusted);
         const std::string err = testing::internal::GetCapturedStderr();
@@ -486,12 +485,12 @@ TEST_F(Keepsakes, SettingsRoundTripAndBadOnesAreKeptAside) {
 TEST_F(Keepsakes, SettingsANewerGameAddedAreWrittenBack) {
     TempFolder dir;
     writeAll(dir / "settings.toml", "sound = false\nvolume = 11\n[theme]\nname = \"dark\"\n");
-    keep::SettingsStore store(dir.path);
+    keep::SettingsStore store(dir.path, settingKeys());
     testing::internal::CaptureStderr();
     keep::Settings s = store.Load();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(s.sound, std::optional<bool>(false));
-    s.fullscreen = true;
+    EXPECT_EQ(s.get("sound"), std::optional<int>(0));
+    s.values["fullscreen"] = 1;
     store.Save(s);
     const std::string text = readAll(dir / "settings.toml");
     EXPECT_NE(text.find("volume = 11"), std::string::npos) << text;
@@ -632,7 +631,7 @@ TEST_F(Keepsakes, FuzzCorpusLoadsWithoutHarm) {
             EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
         }
         keep::Settings s;
-        keep::ParseSettings(text, s, problem);
+        keep::ParseSettings(text, settingKeys(), s, problem);
     }
     EXPECT_GT(accepted, 0);
 }

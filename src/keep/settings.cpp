@@ -5,73 +5,56 @@
 
 namespace keep {
 
-namespace {
+std::optional<int> Settings::get(std::string_view key) const {
+    const auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+}
 
-struct Flag {
-    const char* key;
-    std::optional<bool> Settings::*field;
-};
-const Flag kFlags[] = {
-    {"sound", &Settings::sound},
-    {"fullscreen", &Settings::fullscreen},
-    {"lens", &Settings::lens},
-    {"whole_scale", &Settings::whole_scale},
-};
-
-struct Number {
-    const char* key;
-    std::optional<int> Settings::*field;
-    int most;
-};
-const Number kNumbers[] = {
-    {"scale", &Settings::scale, 8},
-    {"canvas_scale", &Settings::canvas_scale, 4},
-};
-
-}  // namespace
-
-bool ParseSettings(std::string_view text, Settings& settings, std::string& problem) {
+bool ParseSettings(std::string_view text, std::span<const SettingKey> keys, Settings& settings,
+                   std::string& problem) {
     settings = Settings{};
     toml::table doc;
     if (!ParseTomlText(text, doc, problem)) return false;
     FirstProblem problems(problem);
-    auto note = [&](const std::string& p) { problems.note(p); };
     toml::table extra;
     for (const auto& [key, node] : doc) {
-        bool known = false;
-        for (const Flag& f : kFlags) {
-            if (key.str() != f.key) continue;
-            known = true;
+        const SettingKey* known = nullptr;
+        for (const SettingKey& k : keys)
+            if (key.str() == k.key) known = &k;
+        if (!known) {
+            extra.insert(key, node);
+        } else if (known->most == 0) {
             if (auto v = node.value_exact<bool>())
-                settings.*f.field = *v;
+                settings.values[known->key] = *v ? 1 : 0;
             else
-                note(std::string(f.key) + " must be true or false");
-        }
-        for (const Number& n : kNumbers) {
-            if (key.str() != n.key) continue;
-            known = true;
+                problems.note(std::string(known->key) + " must be true or false");
+        } else {
             auto v = node.value_exact<int64_t>();
-            if (v && *v >= 1 && *v <= n.most)
-                settings.*n.field = int(*v);
+            if (v && *v >= 1 && *v <= known->most)
+                settings.values[known->key] = int(*v);
             else
-                note(std::string(n.key) + " must be a whole number from 1 to " +
-                     std::to_string(n.most));
+                problems.note(std::string(known->key) + " must be a whole number from 1 to " +
+                              std::to_string(known->most));
         }
-        if (!known) extra.insert(key, node);
     }
     if (!extra.empty() && !KeptText(extra, settings.extra)) {
         settings.extra.clear();
-        note("a setting this version does not know cannot be written back as it is");
+        problems.note("a setting this version does not know cannot be written back as it is");
     }
     return problems.good();
 }
 
-std::string FormatSettings(const Settings& settings) {
+std::string FormatSettings(const Settings& settings, std::span<const SettingKey> keys) {
     toml::table doc;
-    for (const Flag& f : kFlags)
-        if (settings.*f.field) doc.insert(f.key, *(settings.*f.field));
-    for (const Number& n : kNumbers)
-        if (settings.*n.field) doc.insert(n.key, *(settings.*n.field));
+    for (const SettingKey& k : keys) {
+        const std::optional<int> v = settings.get(k.key);
+        if (!v) continue;
+        if (k.most == 0)
+            doc.insert(k.key, *v != 0);
+        else
+            doc.insert(k.key, int64_t(*v));
+    }
     toml::table extra;
     std::string ignored;
     if (!settings.extra.empty() && ParseTomlText(settings.extra, extra, ignored))

@@ -153,7 +153,8 @@ int ScoreStore::Record(int difficulty, const ScoreEntry& e) {
     return place;
 }
 
-SettingsStore::SettingsStore(std::string folder) : folder_(std::move(folder)) {}
+SettingsStore::SettingsStore(std::string folder, std::span<const SettingKey> keys)
+    : folder_(std::move(folder)), keys_(keys.begin(), keys.end()) {}
 
 std::string SettingsStore::path() const { return folder_ + "/settings.toml"; }
 
@@ -172,7 +173,7 @@ Settings SettingsStore::Load() {
     case ReadOutcome::Bad:
         break;
     case ReadOutcome::Read:
-        if (ParseSettings(text, settings, problem)) return settings;
+        if (ParseSettings(text, keys_, settings, problem)) return settings;
         break;
     }
     blocked_ = !setAside(path(), problem);
@@ -196,7 +197,7 @@ void SettingsStore::Save(const Settings& settings) {
         return;
     }
     RemoveStaleTemporaries(path());
-    save(path(), FormatSettings(settings), "settings");
+    save(path(), FormatSettings(settings, keys_), "settings");
 }
 
 }  // namespace keep

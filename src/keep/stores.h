@@ -4,7 +4,9 @@
 // ever stops the game: trouble is one line on stderr and play goes on. A
 // file that cannot be read, or that a newer game wrote, is never written
 // over: nothing more is saved into it this run.
+#include <span>
 #include <string>
+#include <vector>
 
 #include "keep/score_table.h"
 #include "keep/settings.h"
@@ -43,13 +45,15 @@ private:
 
 class SettingsStore {
 public:
-    explicit SettingsStore(std::string folder);
+    // keys: the settings there are (the shell's rows).
+    SettingsStore(std::string folder, std::span<const SettingKey> keys);
     Settings Load();
     void Save(const Settings& settings);
     std::string path() const;
 
 private:
     std::string folder_;
+    std::vector<SettingKey> keys_;
     bool blocked_ = false;  // a bad file stayed in place: never write over it
 };
 

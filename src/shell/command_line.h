@@ -1,8 +1,10 @@
 #pragma once
-// The game's command line: --help, --version, --fullscreen, --windowed,
-// --scale N, --whole-scale, --fit-scale, --canvas-scale N, --mute, --no-save, --reset-settings,
-// --scores [--json].
+// The game's command line: one row per option (command_line.cpp) gives the
+// parsing and --help.
+#include <span>
 #include <string>
+
+#include "shell/option_table.h"
 
 struct GameOptions {
     bool help = false;
@@ -23,4 +25,6 @@ struct GameOptions {
 // False with a one-line message in error on an unknown option or a bad value.
 bool parseGameOptions(int argc, const char* const* argv, GameOptions& opts, std::string& error);
 
-const char* gameUsage();
+// The rows, for --help and for the checks of the man page and README.
+std::span<const OptionRow<GameOptions>> gameOptionRows();
+std::string gameUsage();

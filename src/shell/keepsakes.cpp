@@ -4,58 +4,40 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "core/canvas.h"
-#include "core/game_state.h"
 #include "keep/paths.h"
 #include "keep/stores.h"
 #include "keep/warn.h"
-#include "platform/system.h"
 #include "shell/command_line.h"
-#include "sound/sound.h"
+#include "shell/setting_rows.h"
 
-namespace {
-
-std::unique_ptr<keep::ScoreStore> scores;
-std::unique_ptr<keep::SettingsStore> settings_store;
-keep::Settings remembered;  // what the file holds
-bool observed = false;      // the toggles below hold the first frame's state
-bool seen_muted = false, seen_fullscreen = false;
-int seen_lens = 1;
-bool scale_given = false;    // --scale was on the command line
-int canvas_scale_given = 0;  // --canvas-scale's value, 0 when not given
-int whole_scale_given = -1;  // --whole-scale 1, --fit-scale 0, -1 when neither
-bool recorded = false;       // this game's game over is in the table
-int place = 0, difficulty_shown = -1;
-bool lost = false;  // the last game's score could not be saved
-std::function<void(int, const keep::ScoreEntry&, int, bool)> recorded_listener;
-
-}  // namespace
+KeepsakeState keepsakes;
 
 void setUpKeepsakes(GameOptions& opts) {
     if (opts.no_save) return;
+    KeepsakeState& k = keepsakes;
     setFrameWatcher(keepsakesFrame);
-    settings_store = std::make_unique<keep::SettingsStore>(keep::ConfigFolder());
-    if (!opts.reset_settings) remembered = settings_store->Load();
-    const keep::Settings before = remembered;
-    if (opts.reset_settings) remembered = keep::Settings{};
-    // The scales given are remembered once the window shows them (first frame).
-    scale_given = opts.scale > 0;
-    canvas_scale_given = opts.canvas_scale;
-    whole_scale_given = opts.whole_scale_given ? int(opts.whole_scale) : -1;
-    if (opts.reset_settings || !(remembered == before)) settings_store->Save(remembered);
+    k.settings_store = std::make_unique<keep::SettingsStore>(keep::ConfigFolder(), settingKeys());
+    if (opts.reset_settings) {
+        k.remembered = keep::Settings{};
+        k.settings_store->Save(k.remembered);
+    } else {
+        k.remembered = k.settings_store->Load();
+    }
+    // What the command line gave is remembered once the window shows it (first frame).
+    const std::span<const SettingRow> rows = settingRows();
+    k.given.assign(rows.size(), std::nullopt);
+    k.seen.assign(rows.size(), 0);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].given) k.given[i] = rows[i].given(opts);
+    for (const SettingRow& r : rows)
+        if (const std::optional<int> v = k.remembered.get(r.file.key)) r.apply(*v, opts);
 
-    if (!opts.display_given && remembered.fullscreen) opts.fullscreen = *remembered.fullscreen;
-    if (!opts.mute && remembered.sound) opts.mute = !*remembered.sound;
-    if (opts.scale == 0 && remembered.scale) opts.scale = *remembered.scale;
-    if (opts.canvas_scale == 0 && remembered.canvas_scale)
-        opts.canvas_scale = *remembered.canvas_scale;
-    if (!opts.whole_scale_given && remembered.whole_scale)
-        opts.whole_scale = *remembered.whole_scale;
-    if (remembered.lens) game.raytrace = *remembered.lens ? 1 : 0;
-
-    scores = std::make_unique<keep::ScoreStore>(keep::DataFolder());
-    scores->Load();
+    k.scores = std::make_unique<keep::ScoreStore>(keep::DataFolder());
+    k.scores->Load();
 }
 
 int printScores(bool json) {
@@ -73,65 +55,64 @@ int printScores(bool json) {
 
 void keepScoresIn(const std::string& folder) {
     keep::SetWarnProgram("kelvorin-sim");
-    scores.reset();
+    keepsakes.scores.reset();
     if (folder.empty()) return;
-    scores = std::make_unique<keep::ScoreStore>(folder);
-    scores->Load();
-    recorded = false;
+    keepsakes.scores = std::make_unique<keep::ScoreStore>(folder);
+    keepsakes.scores->Load();
+    keepsakes.recorded = false;
 }
 
 void onScoreRecorded(std::function<void(int, const keep::ScoreEntry&, int, bool)> f) {
-    recorded_listener = std::move(f);
+    keepsakes.recorded_listener = std::move(f);
 }
 
 void keepsakesFrame() {
-    if (!settings_store) return;
-    const bool muted = SoundMuted();
-    const bool fullscreen = game.window && IsFullscreen(game.window);
-    if (!observed) {
-        observed = true;
-        // What was shown, not what was asked: a scale too large for the
-        // display opened smaller, and a run that never opened a window
-        // keeps nothing.
-        const keep::Settings before = remembered;
-        if (scale_given && WindowOpenScale() > 0) remembered.scale = WindowOpenScale();
-        if (canvas_scale_given > 0) remembered.canvas_scale = canvas_scale_given;
-        if (whole_scale_given >= 0) remembered.whole_scale = whole_scale_given == 1;
-        if (!(remembered == before)) settings_store->Save(remembered);
-    } else if (muted != seen_muted || fullscreen != seen_fullscreen || game.raytrace != seen_lens) {
-        if (muted != seen_muted) remembered.sound = !muted;
-        if (fullscreen != seen_fullscreen) remembered.fullscreen = fullscreen;
-        if (game.raytrace != seen_lens) remembered.lens = game.raytrace != 0;
-        settings_store->Save(remembered);
+    KeepsakeState& k = keepsakes;
+    if (!k.settings_store) return;
+    const std::span<const SettingRow> rows = settingRows();
+    const keep::Settings before = k.remembered;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SettingRow& r = rows[i];
+        if (!k.observed && k.given[i]) {
+            // What was shown, not what was asked.
+            const std::optional<int> v = r.shown ? r.shown(*k.given[i]) : k.given[i];
+            if (v) k.remembered.values[r.file.key] = *v;
+        }
+        if (!r.now) continue;
+        const int v = r.now();
+        if (k.observed && v != k.seen[i]) k.remembered.values[r.file.key] = v;
+        k.seen[i] = v;
     }
-    seen_muted = muted;
-    seen_fullscreen = fullscreen;
-    seen_lens = game.raytrace;
+    k.observed = true;
+    if (!(k.remembered == before)) k.settings_store->Save(k.remembered);
 }
 
 void keepsakesGameOver(long long score, int level, int difficulty) {
-    if (recorded) return;
-    recorded = true;
-    place = 0;
-    lost = false;
-    difficulty_shown = difficulty;
+    KeepsakeState& k = keepsakes;
+    if (k.recorded) return;
+    k.recorded = true;
+    k.place = 0;
+    k.lost = false;
+    k.difficulty_shown = difficulty;
     // A game started from the first title with Escape has no difficulty of the
     // menu; a game that scored nothing takes no place.
-    if (!scores || difficulty < 0 || difficulty >= keep::kDifficulties || score <= 0) return;
+    if (!k.scores || difficulty < 0 || difficulty >= keep::kDifficulties || score <= 0) return;
     keep::ScoreEntry e;
     e.score = score;
     e.level = level < 1 ? 1 : level > keep::kMostLevel ? keep::kMostLevel : level;
     e.date = keep::DateNow();
     e.id = keep::NewEntryId();
-    place = scores->Record(difficulty, e);
-    lost = place == keep::kNotKept;
-    if (lost) place = 0;
-    if (recorded_listener) recorded_listener(difficulty, e, place, !lost);
+    k.place = k.scores->Record(difficulty, e);
+    k.lost = k.place == keep::kNotKept;
+    if (k.lost) k.place = 0;
+    if (k.recorded_listener) k.recorded_listener(difficulty, e, k.place, !k.lost);
 }
 
-void keepsakesNewGame() { recorded = false; }
+void keepsakesNewGame() { keepsakes.recorded = false; }
 
-const keep::ScoreTable* keptScores() { return scores ? &scores->table() : nullptr; }
-int lastPlace() { return place; }
-bool lastScoreLost() { return lost; }
-int lastDifficulty() { return difficulty_shown; }
+const keep::ScoreTable* keptScores() {
+    return keepsakes.scores ? &keepsakes.scores->table() : nullptr;
+}
+int lastPlace() { return keepsakes.place; }
+bool lastScoreLost() { return keepsakes.lost; }
+int lastDifficulty() { return keepsakes.difficulty_shown; }

@@ -2,11 +2,33 @@
 // The shell's side of the keepsakes: settings in and out of the command
 // line, the best scores at a game over. Nothing here changes the game.
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "keep/score_table.h"
+#include "keep/settings.h"
+#include "keep/stores.h"
 
 struct GameOptions;
+
+// What the keepsakes hold during a run; the settings' lists run along the
+// setting rows (shell/setting_rows.h).
+struct KeepsakeState {
+    std::unique_ptr<keep::ScoreStore> scores;
+    std::unique_ptr<keep::SettingsStore> settings_store;  // null: --no-save
+    keep::Settings remembered;                            // what the settings file holds
+    std::vector<std::optional<int>> given;  // per row: the command line's value, if any
+    std::vector<int> seen;                  // per row: the player's value in the last frame
+    bool observed = false;                  // the first frame has been watched
+    bool recorded = false;                  // this game's game over is in the table
+    int place = 0;                          // the last game's place (0: none)
+    int difficulty_shown = -1;              // the last game over's difficulty
+    bool lost = false;                      // the last game's score could not be saved
+    std::function<void(int, const keep::ScoreEntry&, int, bool)> recorded_listener;
+};
+extern KeepsakeState keepsakes;
 
 // Reads the settings (unless --no-save) and fills what the command line left
 // open; remembers --scale and --canvas-scale; --reset-settings starts afresh.

@@ -20,9 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const auto& row : table.rows)
         if (row.size() > std::size_t(keep::kKeptPerDifficulty)) std::abort();
+    // Keys of both kinds; which ones the game has is the shell's.
+    static const keep::SettingKey keys[] = {{"sound", 0}, {"fullscreen", 0}, {"scale", 8}};
     keep::Settings settings, settings_again;
-    if (keep::ParseSettings(text, settings, problem)) {
-        if (!keep::ParseSettings(keep::FormatSettings(settings), settings_again, problem) ||
+    if (keep::ParseSettings(text, keys, settings, problem)) {
+        if (!keep::ParseSettings(keep::FormatSettings(settings, keys), keys, settings_again, problem) ||
             !(settings_again == settings))
             std::abort();
     }

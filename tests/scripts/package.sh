@@ -81,8 +81,10 @@ for width in 120 60 80; do
   [ ! -s "$tmp/man.err" ] || { cat "$tmp/man.err"; fail "man page has warnings at width $width"; }
   if awk -v w=$width 'length > w' "$tmp/man.txt" | grep .; then fail "man page lines wider than $width"; fi
 done
-for want in --help --version --fullscreen --windowed --scale --whole-scale --fit-scale --canvas-scale --mute --no-save --reset-settings --scores --json \
-            "EXIT STATUS" FILES DIFFICULTIES "quab mode" Escape; do
+# The options are the ones the game's --help lists (options_docs.sh checks the source in full).
+options=$("$build/kelvorin" --help | sed -n 's/^  \(--[a-z][a-z0-9-]*\).*/\1/p')
+[ -n "$options" ] || fail "kelvorin --help lists no options"
+for want in $options "EXIT STATUS" FILES DIFFICULTIES "quab mode" Escape; do
   grep -q -- "$want" "$tmp/man.txt" || fail "man page lacks $want"
 done
 

@@ -46,6 +46,11 @@ quit_from_title() {
   [ "$ended" = 0 ] || fail "Escape did not end the game"
 }
 window_size() { xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}'; }
+sized() { [ "$(window_size)" = "$1" ]; }
+# The window back in its place, centred, with the title drawn: the menu is where a click expects it.
+in_place() {
+  [ "$(e2e_geometry "$wid")" = "$((E2E_CANVAS_X - 20)) $((E2E_CANVAS_Y - 20)) 680 520" ] && e2e_canvas_lit
+}
 
 # The title, with the bests beside Medium and quab mode and none under Easy.
 e2e_start "$game"
@@ -53,11 +58,14 @@ wid=$(e2e_window) || fail "no game window appeared"
 xdotool windowfocus "$wid"
 e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn"
 e2e_pointer 560 420  # the lens away from the menu
-sleep 1
-e2e_shot title-bests
 # (quab mode's best sits in the logo's glow, too bright to tell apart here;
 # the unit tests check where it goes.)
-under_medium=$(canvas_max 48 14 252 306) under_easy=$(canvas_max 40 14 186 306)
+bests() {
+  under_medium=$(canvas_max 48 14 252 306) under_easy=$(canvas_max 40 14 186 306)
+  [ "$under_medium" -gt 30000 ] && [ "$under_easy" -lt 20000 ]
+}
+e2e_wait_for 5 bests
+e2e_shot title-bests
 echo "brightest under Medium $under_medium, under Easy $under_easy"
 [ "$under_medium" -gt 30000 ] || fail "no best under Medium"
 [ "$under_easy" -lt 20000 ] || fail "something under Easy, which has no score"
@@ -72,7 +80,7 @@ quit_from_title
 # Restarted: fullscreen at once, and muted (M now turns the sound on).
 e2e_start "$game"
 wid=$(e2e_window) || fail "no game window appeared after the restart"
-e2e_wait_for 5 eval '[ "$(window_size)" = "${E2E_DESKTOP_W}x${E2E_DESKTOP_H}" ]' ||
+e2e_wait_for 5 sized "${E2E_DESKTOP_W}x${E2E_DESKTOP_H}" ||
   fail "not fullscreen after the restart: $(window_size)"
 xdotool windowfocus "$wid"
 e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn after the restart"
@@ -80,18 +88,21 @@ xdotool key m
 e2e_wait_for 5 setting "sound = true" || fail "the restart was not muted: $(cat "$config/settings.toml")"
 xdotool key f
 e2e_wait_for 5 setting "fullscreen = false" || fail "F back: $(cat "$config/settings.toml")"
-e2e_wait_for 5 eval '[ "$(window_size)" = 680x520 ]' || fail "not back in a window: $(window_size)"
+e2e_wait_for 5 sized 680x520 || fail "not back in a window: $(window_size)"
 
 # A game of Medium left to run out of balls places (the table holds two).
-sleep 0.5
+e2e_wait_for 5 in_place || fail "the window is not back in its place: $(e2e_geometry "$wid")"
 e2e_click_medium || fail "no game started after clicking Medium"
 # Parked where falling tokens land in most games (a game that scores nothing takes no place).
 e2e_pointer 130 440
 placed() { [ "$(grep -c '^\[\[medium\]\]' "$data/scores.toml")" = 3 ]; }
 e2e_wait_for 120 placed || fail "no score kept after two minutes: $(cat "$data/scores.toml")"
-sleep 1.5
+table_shown() {
+  table=$(canvas_max 300 100 170 330) heading=$(canvas_max 200 20 220 306)
+  [ "$table" -gt 30000 ] && [ "$heading" -gt 30000 ]
+}
+e2e_wait_for 10 table_shown
 e2e_shot gameover-table
-table=$(canvas_max 300 100 170 330) heading=$(canvas_max 200 20 220 306)
 echo "brightest in the table $table, in its heading $heading"
 [ "$table" -gt 30000 ] && [ "$heading" -gt 30000 ] || fail "no table on the game-over screen"
 quit_from_title 2>/dev/null || true
@@ -106,11 +117,12 @@ xdotool windowfocus "$wid"
 e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn with --no-save"
 # Started windowed and with sound, whatever the files say; M, F and R change nothing on disk.
 [ "$(window_size)" = 680x520 ] || fail "--no-save read the settings: $(window_size)"
-xdotool key m f r
-sleep 1
+# (F last seen: the frames after it have taken M and R too.)
+xdotool key m r f
+e2e_wait_for 5 sized "${E2E_DESKTOP_W}x${E2E_DESKTOP_H}" || fail "F did nothing with --no-save: $(window_size)"
 e2e_shot no-save-title
 xdotool key f
-sleep 0.5
+e2e_wait_for 5 sized 680x520 || fail "F back did nothing with --no-save: $(window_size)"
 quit_from_title
 snapshot >"$E2E_WORK/after"
 cmp -s "$E2E_WORK/before" "$E2E_WORK/after" || { diff "$E2E_WORK/before" "$E2E_WORK/after"; fail "--no-save changed the folders"; }
@@ -120,8 +132,9 @@ wid=$(e2e_window) || fail "no game window appeared with --no-save (fresh)"
 xdotool windowfocus "$wid"
 e2e_wait_for 10 e2e_canvas_lit || fail "the title is not drawn (fresh)"
 xdotool key m f
-sleep 1
+e2e_wait_for 5 sized "${E2E_DESKTOP_W}x${E2E_DESKTOP_H}" || fail "F did nothing (fresh): $(window_size)"
 xdotool key f
+e2e_wait_for 5 sized 680x520 || fail "F back did nothing (fresh): $(window_size)"
 quit_from_title
 [ ! -e "$E2E_WORK/fresh-config" ] && [ ! -e "$E2E_WORK/fresh-data" ] || fail "--no-save made a folder"
 

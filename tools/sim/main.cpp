@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (opts.help) {
-        std::fputs(usageText(), stdout);
+        std::fputs(usageText().c_str(), stdout);
         return 0;
     }
 #ifdef KELVORIN_SIM_DESKTOP

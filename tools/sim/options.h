@@ -1,8 +1,11 @@
 #pragma once
 // Command line of kelvorin-sim.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "shell/option_table.h"
 
 struct SimOptions {
     uint64_t seed = 1;
@@ -37,9 +40,6 @@ struct SimOptions {
 // message in error and leaves opts partly filled.
 bool parseOptions(int argc, char** argv, SimOptions& opts, std::string& error);
 
-const char* usageText();
-
-// Bad input as an error message shows it: in single quotes, at most `shown`
-// characters, control and non-ASCII bytes escaped as \xNN, so a huge or
-// binary argument cannot flood or garble the terminal.
-std::string quoteInput(const std::string& text, std::size_t shown = 40);
+// The rows (options.cpp) that give the parsing and --help.
+std::span<const OptionRow<SimOptions>> simOptionRows();
+std::string usageText();
