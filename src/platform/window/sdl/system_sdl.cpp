@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "window/sdl/screen_awake.h"
 #include "window/sdl/wayland_link.h"
+#include "window/sdl/wayland_motion.h"
 #include "window/sdl/window_native.h"
 #include "window/sdl/x11_link.h"
 #include "window/system_backend.h"
@@ -366,6 +368,9 @@ private:
         if (WaylandConnectionLost()) compositorLost();
         noticeUnseen();
         updateHold();
+        takeOwnMotion();
+        const SystemState& s = Sys();
+        KeepScreenAwake(mainNative(), s.playing && s.shown && !s.paused);
         KeepX11Handlers();
         if (gone_reported_ || !X11WindowGone()) return;
         gone_reported_ = true;
@@ -453,8 +458,25 @@ private:
             debugLine(line);
         }
         ClientSizeChanged(g);
+        if (keepPointer()) return;
         int px = 0, py = 0;
         if (X11PointerIn(win, &px, &py)) DeliverPointerReal(px, py);
+    }
+
+    // In play a window that changes (fullscreen, resized, tiled or
+    // floating) must not move the paddle: the pointer goes back where the
+    // game has it in the canvas, mapped anew. False when not in play (the
+    // pointer is the player's there and stays where it is).
+    bool keepPointer() {
+        SystemState& s = Sys();
+        if (!s.playing || s.paused || !s.focused || !mainNative()) return false;
+        int x = s.input.PointerX(), y = s.input.PointerY();
+        if (s.main_canvas) {
+            x += s.main_canvas->x;
+            y += s.main_canvas->y;
+        }
+        ::MoveMouse(x, y);
+        return true;
     }
 
     void askSavedPlace(SDL_Window* win) {
@@ -478,6 +500,9 @@ private:
         if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) != 0 && want) return;
         held_ = want;
         if (held_) {
+            own_motion_ = WaylandMotionStart(win);
+            int dx = 0, dy = 0;
+            WaylandMotionTake(&dx, &dy);  // what came before the hold is not held motion
             // From where the game has its pointer now: the lock itself never moves the paddle.
             ClientView v = ViewOf(s.main_window);
             int cx = s.input.PointerX(), cy = s.input.PointerY();
@@ -501,6 +526,13 @@ private:
         held_y_ = std::clamp(y, 0.0, double(std::max(0, h - 1)));
     }
 
+    void takeOwnMotion() {
+        if (!held_ || !own_motion_) return;
+        int dx = 0, dy = 0;
+        WaylandMotionTake(&dx, &dy);
+        if (dx || dy) heldMotion(dx, dy);
+    }
+
     void heldMotion(int dx, int dy) {
         holdAt(held_x_ + dx, held_y_ + dy);
         DeliverPointerReal(int(held_x_), int(held_y_));
@@ -521,6 +553,7 @@ private:
     }
 
     bool held_ = false;
+    bool own_motion_ = false;  // the held pointer moves by our relative pointer
     double held_x_ = 0, held_y_ = 0;  // the game's pointer while held, in window pixels
     const bool debug_ = [] {
         const char* d = std::getenv("KELVORIN_DEBUG");
@@ -599,6 +632,10 @@ private:
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 ClientSizeChanged(Sys().main_window);
+                keepPointer();
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+                keepPointer();  // the X pointer stays on the screen as the window moves
                 break;
             default:
                 break;
@@ -611,8 +648,13 @@ private:
             break;
         case SDL_MOUSEMOTION:
             if (!fromMain(e.motion.windowID)) break;
-            if (held_)
+            if (held_ && own_motion_) {
+                // SDL's motion would also carry the window moving under
+                // the locked pointer: the player's own motion only.
+                takeOwnMotion();
+            } else if (held_) {
                 heldMotion(e.motion.xrel, e.motion.yrel);
+            }
             else
                 DeliverPointerReal(e.motion.x, e.motion.y);
             break;
