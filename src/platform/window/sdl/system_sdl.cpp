@@ -207,6 +207,9 @@ public:
     void SetFullscreen(Gadget* g, bool on) override {
         SDL_Window* win = static_cast<SDL_Window*>(g->native);
         if (!win) return;
+        // The window's view is the new one while it changes, so the pointer
+        // is mapped and kept by it.
+        g->fullscreen = on;
         int want_w = 0, want_h = 0;
         bool ask_again = false;  // a window manager may need asking twice
         if (on) {
@@ -310,6 +313,9 @@ public:
         if (OnWayland()) {
             // No client may move the pointer there (SDL would fake it with a
             // lock of its own): while held, the game's pointer is ours to put.
+            // No report of the put comes, so none is awaited (a held motion
+            // to the same place would be taken for it).
+            for (auto& w : Sys().warps) w.pending = false;
             if (held_) {
                 holdAt(x, y);
                 debugPointer("pointer put at");
@@ -469,7 +475,9 @@ private:
     // pointer is the player's there and stays where it is).
     bool keepPointer() {
         SystemState& s = Sys();
-        if (!s.playing || s.paused || !s.focused || !mainNative()) return false;
+        if (!mainNative() || !s.playing || s.paused) return false;
+        if (held_) return true;  // the next held motion starts from the game's pointer
+        if (OnWayland() || !s.focused) return false;
         int x = s.input.PointerX(), y = s.input.PointerY();
         if (s.main_canvas) {
             x += s.main_canvas->x;
@@ -503,15 +511,8 @@ private:
             own_motion_ = WaylandMotionStart(win);
             int dx = 0, dy = 0;
             WaylandMotionTake(&dx, &dy);  // what came before the hold is not held motion
-            // From where the game has its pointer now: the lock itself never moves the paddle.
-            ClientView v = ViewOf(s.main_window);
-            int cx = s.input.PointerX(), cy = s.input.PointerY();
-            if (s.main_canvas) {
-                cx += s.main_canvas->x;
-                cy += s.main_canvas->y;
-            }
-            held_x_ = RealX(v, cx);
-            held_y_ = RealY(v, cy);
+            // The lock itself never moves the paddle.
+            holdWhereTheGameHasIt();
         }
         if (held_)
             debugPointer("pointer held at");
@@ -519,11 +520,41 @@ private:
             debugLine("pointer released");
     }
 
+    // What the held pointer's window pixels are relative to: the window's
+    // size and mode and where the canvas is in it. When one changes, the
+    // same window pixel is another canvas pixel.
+    struct HeldFrame {
+        int w = 0, h = 0, canvas_x = 0, canvas_y = 0;
+        bool fullscreen = false;
+        bool operator==(const HeldFrame&) const = default;
+    };
+    static HeldFrame heldFrame() {
+        SystemState& s = Sys();
+        HeldFrame f;
+        SDL_GetWindowSize(mainNative(), &f.w, &f.h);
+        f.fullscreen = s.main_window->fullscreen;
+        if (s.main_canvas) {
+            f.canvas_x = s.main_canvas->x;
+            f.canvas_y = s.main_canvas->y;
+        }
+        return f;
+    }
+
+    // The held pointer where the game has its pointer, in the window as it
+    // is now: a window that changed (fullscreen, resized, its canvas placed
+    // anew by the next frame) never moves the game's pointer.
+    void holdWhereTheGameHasIt() {
+        SystemState& s = Sys();
+        held_frame_ = heldFrame();
+        ClientView v = ViewOf(s.main_window);
+        held_x_ = RealX(v, s.input.PointerX() + held_frame_.canvas_x);
+        held_y_ = RealY(v, s.input.PointerY() + held_frame_.canvas_y);
+    }
+
     void holdAt(double x, double y) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(mainNative(), &w, &h);
-        held_x_ = std::clamp(x, 0.0, double(std::max(0, w - 1)));
-        held_y_ = std::clamp(y, 0.0, double(std::max(0, h - 1)));
+        held_frame_ = heldFrame();
+        held_x_ = std::clamp(x, 0.0, double(std::max(0, held_frame_.w - 1)));
+        held_y_ = std::clamp(y, 0.0, double(std::max(0, held_frame_.h - 1)));
     }
 
     void takeOwnMotion() {
@@ -534,6 +565,7 @@ private:
     }
 
     void heldMotion(int dx, int dy) {
+        if (!(heldFrame() == held_frame_)) holdWhereTheGameHasIt();
         holdAt(held_x_ + dx, held_y_ + dy);
         DeliverPointerReal(int(held_x_), int(held_y_));
         debugPointer("held pointer at");
@@ -555,6 +587,7 @@ private:
     bool held_ = false;
     bool own_motion_ = false;  // the held pointer moves by our relative pointer
     double held_x_ = 0, held_y_ = 0;  // the game's pointer while held, in window pixels
+    HeldFrame held_frame_;            // ... of the window as it was then
     const bool debug_ = [] {
         const char* d = std::getenv("KELVORIN_DEBUG");
         return d && *d;
