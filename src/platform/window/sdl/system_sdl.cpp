@@ -375,6 +375,16 @@ private:
         noticeUnseen();
         updateHold();
         takeOwnMotion();
+        followCanvas();
+        if (debug_) {
+            // The game's pointer, which the paddle follows, whenever it changes.
+            const int px = Sys().input.PointerX(), py = Sys().input.PointerY();
+            if (px != said_x_ || py != said_y_) {
+                said_x_ = px;
+                said_y_ = py;
+                debugPointer("pointer now");
+            }
+        }
         const SystemState& s = Sys();
         KeepScreenAwake(mainNative(), s.playing && s.shown && !s.paused);
         KeepX11Handlers();
@@ -427,6 +437,7 @@ private:
         int before_w = 0, before_h = 0;
         SDL_GetWindowSize(win, &before_w, &before_h);
         const bool wayland = OnWayland();
+        settling_ = true;
         for (;;) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
@@ -463,6 +474,7 @@ private:
                           sh, w, h, want_w, want_h, int(SDL_GetTicks64() - start));
             debugLine(line);
         }
+        settling_ = false;
         ClientSizeChanged(g);
         if (keepPointer()) return;
         int px = 0, py = 0;
@@ -484,8 +496,43 @@ private:
             y += s.main_canvas->y;
         }
         ::MoveMouse(x, y);
+        X11PointerOnScreen(mainNative(), &screen_x_, &screen_y_);
         return true;
     }
+
+    // On X11 a window that moves or changes size under a pointer that
+    // stays reports it as motion (crossing events, some from before the
+    // pointer was put back where the game has it): in play, a motion that
+    // leaves the pointer where it was on the screen is the window's, not
+    // the player's. While the window settles after F its view is not yet
+    // the new one: no motion counts, and the pointer is put back once it
+    // has settled.
+    bool windowMovedUnderPointer() {
+        SystemState& s = Sys();
+        if (OnWayland() || !s.playing || s.paused) return false;
+        if (settling_) return true;
+        int x = 0, y = 0;
+        if (!X11PointerOnScreen(mainNative(), &x, &y)) return false;
+        if (x == screen_x_ && y == screen_y_) return true;
+        screen_x_ = x;
+        screen_y_ = y;
+        return false;
+    }
+    int screen_x_ = -1, screen_y_ = -1;  // the X pointer on the screen, as last seen in play
+
+    // The frame places the canvas anew after a window change, and the X
+    // pointer put back before that was put by the canvas's old place: in
+    // play it is put again once the canvas has moved.
+    void followCanvas() {
+        const Gadget* c = Sys().main_canvas;
+        if (!c || OnWayland()) return;
+        if (c->x == canvas_x_ && c->y == canvas_y_) return;
+        canvas_x_ = c->x;
+        canvas_y_ = c->y;
+        keepPointer();
+    }
+    int canvas_x_ = 0, canvas_y_ = 0;  // where the canvas was at the last look
+    bool settling_ = false;              // a window change is being waited for
 
     void askSavedPlace(SDL_Window* win) {
         SDL_SetWindowSize(win, saved_w_, saved_h_);
@@ -585,6 +632,7 @@ private:
     }
 
     bool held_ = false;
+    int said_x_ = -1 << 20, said_y_ = 0;  // the game's pointer as last said
     bool own_motion_ = false;  // the held pointer moves by our relative pointer
     double held_x_ = 0, held_y_ = 0;  // the game's pointer while held, in window pixels
     HeldFrame held_frame_;            // ... of the window as it was then
@@ -665,10 +713,11 @@ private:
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 ClientSizeChanged(Sys().main_window);
-                keepPointer();
+                if (!settling_) keepPointer();
                 break;
             case SDL_WINDOWEVENT_MOVED:
-                keepPointer();  // the X pointer stays on the screen as the window moves
+                // The X pointer stays on the screen as the window moves.
+                if (!settling_) keepPointer();
                 break;
             default:
                 break;
@@ -687,9 +736,9 @@ private:
                 takeOwnMotion();
             } else if (held_) {
                 heldMotion(e.motion.xrel, e.motion.yrel);
-            }
-            else
+            } else if (!windowMovedUnderPointer()) {
                 DeliverPointerReal(e.motion.x, e.motion.y);
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
