@@ -455,7 +455,9 @@ private:
                 if (now - reached >= 100) break;
             } else {
                 reached = 0;
-                if (asks < 3 && now - asked >= 150) {
+                // Asked again for what is awaited: the saved place on the
+                // way back (going fullscreen, the request stands).
+                if (ask_again && asks < 3 && now - asked >= 150) {
                     askSavedPlace(win);
                     ++asks;
                     asked = now;
