@@ -12,7 +12,10 @@ int main(void) {
     if (!d || !XScreenSaverQueryExtension(d, &ev, &err)) return 1;
     XScreenSaverInfo* info = XScreenSaverAllocInfo();
     if (!info || !XScreenSaverQueryInfo(d, DefaultRootWindow(d), info)) return 1;
-    printf("%s %lu\n", info->state == ScreenSaverOn ? "on" : info->state == ScreenSaverOff ? "off" : "disabled",
+    printf("%s %lu\n",
+           info->state == ScreenSaverOn    ? "on"
+           : info->state == ScreenSaverOff ? "off"
+                                           : "disabled",
            info->idle);
     return 0;
 }

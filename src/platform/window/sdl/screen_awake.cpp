@@ -22,11 +22,11 @@ wl_display* display_ = nullptr;
 zwp_idle_inhibit_manager_v1* manager_ = nullptr;
 zwp_idle_inhibitor_v1* inhibitor_ = nullptr;
 
-void global(void* data, wl_registry* registry, uint32_t name, const char* interface,
-            uint32_t) {
+void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
     if (std::strcmp(interface, zwp_idle_inhibit_manager_v1_interface.name) == 0)
-        *static_cast<zwp_idle_inhibit_manager_v1**>(data) = static_cast<zwp_idle_inhibit_manager_v1*>(
-            wl_registry_bind(registry, name, &zwp_idle_inhibit_manager_v1_interface, 1));
+        *static_cast<zwp_idle_inhibit_manager_v1**>(data) =
+            static_cast<zwp_idle_inhibit_manager_v1*>(
+                wl_registry_bind(registry, name, &zwp_idle_inhibit_manager_v1_interface, 1));
 }
 void globalRemove(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener registry_listener = {global, globalRemove};

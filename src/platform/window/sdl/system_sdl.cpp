@@ -534,7 +534,7 @@ private:
         keepPointer();
     }
     int canvas_x_ = 0, canvas_y_ = 0;  // where the canvas was at the last look
-    bool settling_ = false;              // a window change is being waited for
+    bool settling_ = false;            // a window change is being waited for
 
     void askSavedPlace(SDL_Window* win) {
         SDL_SetWindowSize(win, saved_w_, saved_h_);
@@ -635,9 +635,9 @@ private:
 
     bool held_ = false;
     int said_x_ = -1 << 20, said_y_ = 0;  // the game's pointer as last said
-    bool own_motion_ = false;  // the held pointer moves by our relative pointer
-    double held_x_ = 0, held_y_ = 0;  // the game's pointer while held, in window pixels
-    HeldFrame held_frame_;            // ... of the window as it was then
+    bool own_motion_ = false;             // the held pointer moves by our relative pointer
+    double held_x_ = 0, held_y_ = 0;      // the game's pointer while held, in window pixels
+    HeldFrame held_frame_;                // ... of the window as it was then
     const bool debug_ = [] {
         const char* d = std::getenv("KELVORIN_DEBUG");
         return d && *d;
