@@ -14,7 +14,11 @@ build=$1 src=$2
 . "$src/tests/support/e2e.sh"
 . "$src/tests/support/wayland.sh"
 game=$build/kelvorin
-command -v weston >/dev/null || { [ "${CI:-}" = true ] && fail "no weston (scripts/deps test installs it)"; }
+if ! command -v weston >/dev/null; then
+  [ "${CI:-}" = true ] && fail "no weston (scripts/deps test installs it)"
+  echo "SKIP: no weston here (scripts/deps test installs it)"
+  exit 77
+fi
 [ -n "${DISPLAY:-}" ] || fail "weston runs inside an X server: no DISPLAY"
 X_DISPLAY=$DISPLAY  # the X server weston shows in (sway's start unsets DISPLAY)
 wl_begin "$build/wayland-desktop"
