@@ -71,7 +71,7 @@ grep -q 'debhelper-compat (= 13)' "$d/control" || fail "not debhelper-compat 13"
 grep -q 'dh \$@ --buildsystem=cmake' "$d/rules" || fail "debian/rules does not use dh with cmake"
 # Every library the build looks for is a build dependency.
 for dep in cmake libsdl2-dev libgl-dev libopengl-dev libpng-dev zlib1g-dev libfreetype-dev libx11-dev fonts-dejavu-core \
-           libwayland-dev; do
+           libwayland-dev libwayland-bin wayland-protocols libxss-dev; do
   grep -q "^ *$dep\b\|Build-Depends:.*\b$dep\b" "$d/control" || fail "Build-Depends lacks $dep"
 done
 # What the tests in debian/rules run under, declared for them alone.

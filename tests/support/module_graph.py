@@ -23,6 +23,7 @@ SYSTEM_SONAMES = {
     "SDL2::SDL2": ["libSDL2-2.0.so.0"],
     "OpenGL::OpenGL": ["libOpenGL.so.0"],
     "X11::X11": ["libX11.so.6"],
+    "X11::Xss": ["libXss.so.1"],
     "PkgConfig::WaylandClient": ["libwayland-client.so.0"],
     "PNG::PNG": ["libpng16.so.16"],
     "ZLIB::ZLIB": ["libz.so.1"],

@@ -96,15 +96,17 @@ wl_pick_user() {
 
 # Starts sway: wl_start_sway [OPTIONS]; options: scale=N (the output keeps
 # E2E_DESKTOP_W x E2E_DESKTOP_H window pixels, N times as many of its own),
-# xwayland.
+# xwayland, debug (the compositor logs every request and event of its
+# clients in E2E_WORK/sway.out, as libwayland writes them: WAYLAND_DEBUG).
 # Exports WAYLAND_DISPLAY (a full path) and SWAYSOCK for everything after,
 # and unsets DISPLAY unless XWayland was asked for (then DISPLAY is its).
 wl_start_sway() {
-  local scale=1 xwayland=disable o
+  local scale=1 xwayland=disable o debug=()
   for o in "$@"; do
     case $o in
       scale=*) scale=${o#scale=} ;;
       xwayland) xwayland=enable ;;
+      debug) debug=(WAYLAND_DEBUG=server) ;;
     esac
   done
   WL_SCALE=$scale
@@ -122,7 +124,7 @@ exec sh -c 'echo "\$DISPLAY" >"\$XDG_RUNTIME_DIR/x-display"'
 CONF
   [ ${#WL_AS[@]} -gt 0 ] && chown "$WL_USER:" "$WL_RUN/config"
   # The compositor gets a clean environment: no X display to fall back on.
-  "${WL_AS[@]}" env -i PATH="$PATH" HOME="$WL_RUN" XDG_RUNTIME_DIR="$WL_RUN" \
+  "${WL_AS[@]}" env -i PATH="$PATH" HOME="$WL_RUN" XDG_RUNTIME_DIR="$WL_RUN" "${debug[@]}" \
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$WL_RUN/config" >"$E2E_WORK/sway.out" 2>&1 &
   WL_SWAY_PID=$!

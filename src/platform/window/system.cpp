@@ -542,6 +542,10 @@ void RestWhileUnfocused() {
     platform::SystemState& s = Sys();
     s.backend->Pump();
     s.paused = 3;  // the window is still repainted when uncovered
+    // The window may have changed since the last frame (a tiling compositor
+    // gives the next window half of this one's tile as the focus goes):
+    // the picture is shown again at the size it has now.
+    platform::PresentCanvasAgain();
     // Ticks merge into one while waiting; the first after the rest draws.
     while ((!s.focused || !s.shown) && !s.queue.Holds(EVENT_WINDOWCLOSE)) s.backend->WaitForEvent();
     s.paused = 0;

@@ -96,6 +96,13 @@ bool startVideo(GLSetup& s) {
     const std::string& app_id = PlatformConfiguration().desktop_id;
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", app_id.empty() ? ProgramName() : app_id.c_str(), 0);
     SDL_SetHint(SDL_HINT_APP_NAME, ProgramShownName());
+    // On Wayland SDL would fake a warp of the hidden pointer with a pointer
+    // lock of its own (a fullscreen change warps it), trapping the pointer on
+    // the title; the game holds the pointer itself, in play only.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
+    // The screen may blank but in play: the game inhibits idling itself
+    // then (SDL's inhibitor, once taken, outlives its release).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (user_choice) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return fail(s, std::string("cannot open a display: SDL_VIDEODRIVER=") + chosen + " (" +

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "platform/config.h"
+#include "window/sdl/screen_awake.h"
 #include "window/sdl/wayland_link.h"
+#include "window/sdl/wayland_motion.h"
 #include "window/sdl/window_native.h"
 #include "window/sdl/x11_link.h"
 #include "window/system_backend.h"
@@ -206,6 +208,9 @@ public:
     void SetFullscreen(Gadget* g, bool on) override {
         SDL_Window* win = static_cast<SDL_Window*>(g->native);
         if (!win) return;
+        // The window's view is the new one while it changes, so the pointer
+        // is mapped and kept by it.
+        g->fullscreen = on;
         int want_w = 0, want_h = 0;
         bool ask_again = false;  // a window manager may need asking twice
         if (on) {
@@ -309,6 +314,9 @@ public:
         if (OnWayland()) {
             // No client may move the pointer there (SDL would fake it with a
             // lock of its own): while held, the game's pointer is ours to put.
+            // No report of the put comes, so none is awaited (a held motion
+            // to the same place would be taken for it).
+            for (auto& w : Sys().warps) w.pending = false;
             if (held_) {
                 holdAt(x, y);
                 debugPointer("pointer put at");
@@ -367,6 +375,19 @@ private:
         if (WaylandConnectionLost()) compositorLost();
         noticeUnseen();
         updateHold();
+        takeOwnMotion();
+        followCanvas();
+        if (debug_) {
+            // The game's pointer, which the paddle follows, whenever it changes.
+            const int px = Sys().input.PointerX(), py = Sys().input.PointerY();
+            if (px != said_x_ || py != said_y_) {
+                said_x_ = px;
+                said_y_ = py;
+                debugPointer("pointer now");
+            }
+        }
+        const SystemState& s = Sys();
+        KeepScreenAwake(mainNative(), s.playing && s.shown && !s.paused);
         KeepX11Handlers();
         if (gone_reported_ || !X11WindowGone()) return;
         gone_reported_ = true;
@@ -417,6 +438,7 @@ private:
         int before_w = 0, before_h = 0;
         SDL_GetWindowSize(win, &before_w, &before_h);
         const bool wayland = OnWayland();
+        settling_ = true;
         for (;;) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
@@ -434,7 +456,9 @@ private:
                 if (now - reached >= 100) break;
             } else {
                 reached = 0;
-                if (asks < 3 && now - asked >= 150) {
+                // Asked again for what is awaited: the saved place on the
+                // way back (going fullscreen, the request stands).
+                if (ask_again && asks < 3 && now - asked >= 150) {
                     askSavedPlace(win);
                     ++asks;
                     asked = now;
@@ -453,10 +477,65 @@ private:
                           sh, w, h, want_w, want_h, int(SDL_GetTicks64() - start));
             debugLine(line);
         }
+        settling_ = false;
         ClientSizeChanged(g);
+        if (keepPointer()) return;
         int px = 0, py = 0;
         if (X11PointerIn(win, &px, &py)) DeliverPointerReal(px, py);
     }
+
+    // In play a window that changes (fullscreen, resized, tiled or
+    // floating) must not move the paddle: the pointer goes back where the
+    // game has it in the canvas, mapped anew. False when not in play (the
+    // pointer is the player's there and stays where it is).
+    bool keepPointer() {
+        SystemState& s = Sys();
+        if (!mainNative() || !s.playing || s.paused) return false;
+        if (held_) return true;  // the next held motion starts from the game's pointer
+        if (OnWayland() || !s.focused) return false;
+        int x = s.input.PointerX(), y = s.input.PointerY();
+        if (s.main_canvas) {
+            x += s.main_canvas->x;
+            y += s.main_canvas->y;
+        }
+        ::MoveMouse(x, y);
+        X11PointerOnScreen(mainNative(), &screen_x_, &screen_y_);
+        return true;
+    }
+
+    // On X11 a window that moves or changes size under a pointer that
+    // stays reports it as motion (crossing events, some from before the
+    // pointer was put back where the game has it): in play, a motion that
+    // leaves the pointer where it was on the screen is the window's, not
+    // the player's. While the window settles after F its view is not yet
+    // the new one: no motion counts, and the pointer is put back once it
+    // has settled.
+    bool windowMovedUnderPointer() {
+        SystemState& s = Sys();
+        if (OnWayland() || !s.playing || s.paused) return false;
+        if (settling_) return true;
+        int x = 0, y = 0;
+        if (!X11PointerOnScreen(mainNative(), &x, &y)) return false;
+        if (x == screen_x_ && y == screen_y_) return true;
+        screen_x_ = x;
+        screen_y_ = y;
+        return false;
+    }
+    int screen_x_ = -1, screen_y_ = -1;  // the X pointer on the screen, as last seen in play
+
+    // The frame places the canvas anew after a window change, and the X
+    // pointer put back before that was put by the canvas's old place: in
+    // play it is put again once the canvas has moved.
+    void followCanvas() {
+        const Gadget* c = Sys().main_canvas;
+        if (!c || OnWayland()) return;
+        if (c->x == canvas_x_ && c->y == canvas_y_) return;
+        canvas_x_ = c->x;
+        canvas_y_ = c->y;
+        keepPointer();
+    }
+    int canvas_x_ = 0, canvas_y_ = 0;  // where the canvas was at the last look
+    bool settling_ = false;            // a window change is being waited for
 
     void askSavedPlace(SDL_Window* win) {
         SDL_SetWindowSize(win, saved_w_, saved_h_);
@@ -479,15 +558,11 @@ private:
         if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) != 0 && want) return;
         held_ = want;
         if (held_) {
-            // From where the game has its pointer now: the lock itself never moves the paddle.
-            ClientView v = ViewOf(s.main_window);
-            int cx = s.input.PointerX(), cy = s.input.PointerY();
-            if (s.main_canvas) {
-                cx += s.main_canvas->x;
-                cy += s.main_canvas->y;
-            }
-            held_x_ = RealX(v, cx);
-            held_y_ = RealY(v, cy);
+            own_motion_ = WaylandMotionStart(win);
+            int dx = 0, dy = 0;
+            WaylandMotionTake(&dx, &dy);  // what came before the hold is not held motion
+            // The lock itself never moves the paddle.
+            holdWhereTheGameHasIt();
         }
         if (held_)
             debugPointer("pointer held at");
@@ -495,14 +570,52 @@ private:
             debugLine("pointer released");
     }
 
+    // What the held pointer's window pixels are relative to: the window's
+    // size and mode and where the canvas is in it. When one changes, the
+    // same window pixel is another canvas pixel.
+    struct HeldFrame {
+        int w = 0, h = 0, canvas_x = 0, canvas_y = 0;
+        bool fullscreen = false;
+        bool operator==(const HeldFrame&) const = default;
+    };
+    static HeldFrame heldFrame() {
+        SystemState& s = Sys();
+        HeldFrame f;
+        SDL_GetWindowSize(mainNative(), &f.w, &f.h);
+        f.fullscreen = s.main_window->fullscreen;
+        if (s.main_canvas) {
+            f.canvas_x = s.main_canvas->x;
+            f.canvas_y = s.main_canvas->y;
+        }
+        return f;
+    }
+
+    // The held pointer where the game has its pointer, in the window as it
+    // is now: a window that changed (fullscreen, resized, its canvas placed
+    // anew by the next frame) never moves the game's pointer.
+    void holdWhereTheGameHasIt() {
+        SystemState& s = Sys();
+        held_frame_ = heldFrame();
+        ClientView v = ViewOf(s.main_window);
+        held_x_ = RealX(v, s.input.PointerX() + held_frame_.canvas_x);
+        held_y_ = RealY(v, s.input.PointerY() + held_frame_.canvas_y);
+    }
+
     void holdAt(double x, double y) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(mainNative(), &w, &h);
-        held_x_ = std::clamp(x, 0.0, double(std::max(0, w - 1)));
-        held_y_ = std::clamp(y, 0.0, double(std::max(0, h - 1)));
+        held_frame_ = heldFrame();
+        held_x_ = std::clamp(x, 0.0, double(std::max(0, held_frame_.w - 1)));
+        held_y_ = std::clamp(y, 0.0, double(std::max(0, held_frame_.h - 1)));
+    }
+
+    void takeOwnMotion() {
+        if (!held_ || !own_motion_) return;
+        int dx = 0, dy = 0;
+        WaylandMotionTake(&dx, &dy);
+        if (dx || dy) heldMotion(dx, dy);
     }
 
     void heldMotion(int dx, int dy) {
+        if (!(heldFrame() == held_frame_)) holdWhereTheGameHasIt();
         holdAt(held_x_ + dx, held_y_ + dy);
         DeliverPointerReal(int(held_x_), int(held_y_));
         debugPointer("held pointer at");
@@ -522,7 +635,10 @@ private:
     }
 
     bool held_ = false;
-    double held_x_ = 0, held_y_ = 0;  // the game's pointer while held, in window pixels
+    int said_x_ = -1 << 20, said_y_ = 0;  // the game's pointer as last said
+    bool own_motion_ = false;             // the held pointer moves by our relative pointer
+    double held_x_ = 0, held_y_ = 0;      // the game's pointer while held, in window pixels
+    HeldFrame held_frame_;                // ... of the window as it was then
     const bool debug_ = PlatformConfiguration().debug;
 
     // The pads open now, by instance id.
@@ -598,6 +714,11 @@ private:
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 ClientSizeChanged(Sys().main_window);
+                if (!settling_) keepPointer();
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+                // The X pointer stays on the screen as the window moves.
+                if (!settling_) keepPointer();
                 break;
             default:
                 break;
@@ -610,10 +731,15 @@ private:
             break;
         case SDL_MOUSEMOTION:
             if (!fromMain(e.motion.windowID)) break;
-            if (held_)
+            if (held_ && own_motion_) {
+                // SDL's motion would also carry the window moving under
+                // the locked pointer: the player's own motion only.
+                takeOwnMotion();
+            } else if (held_) {
                 heldMotion(e.motion.xrel, e.motion.yrel);
-            else
+            } else if (!windowMovedUnderPointer()) {
                 DeliverPointerReal(e.motion.x, e.motion.y);
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

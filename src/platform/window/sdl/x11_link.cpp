@@ -192,4 +192,14 @@ bool X11PointerIn(SDL_Window* window, int* x, int* y) {
     return XQueryPointer(dpy, win, &root, &child, &rx, &ry, x, y, &mask) == True;
 }
 
+bool X11PointerOnScreen(SDL_Window* window, int* x, int* y) {
+    Display* dpy = nullptr;
+    Window win = 0;
+    if (!x11Of(window, &dpy, &win)) return false;
+    Window root = 0, child = 0;
+    int wx = 0, wy = 0;
+    unsigned mask = 0;
+    return XQueryPointer(dpy, win, &root, &child, x, y, &wx, &wy, &mask) == True;
+}
+
 }  // namespace platform

@@ -32,5 +32,6 @@ bool X11ServerListening(const char* display);
 // The window's size and the pointer inside it, as the server has them now.
 bool X11WindowSize(SDL_Window* window, int* w, int* h);
 bool X11PointerIn(SDL_Window* window, int* x, int* y);
+bool X11PointerOnScreen(SDL_Window* window, int* x, int* y);  // root window pixels
 
 }  // namespace platform
