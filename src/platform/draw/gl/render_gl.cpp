@@ -26,6 +26,7 @@ PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
 PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
 PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
 PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;  // optional
 
 template <class F>
 bool load(F& fn, const char* name, const char* ext_name) {
@@ -61,6 +62,7 @@ public:
               load(checkFramebufferStatus, "glCheckFramebufferStatus",
                    "glCheckFramebufferStatusEXT")))
             return false;
+        load(blitFramebuffer, "glBlitFramebuffer", "glBlitFramebufferEXT");
         std::atexit([] { context_alive = false; });
         keepHeap();
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_);
@@ -266,17 +268,27 @@ public:
         glClearColor(float(pr.backdrop_r) / 255.0f, float(pr.backdrop_g) / 255.0f,
                      float(pr.backdrop_b) / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        bindTexture(g.color_tex);
-        // Sharp at whole multiples of the canvas size, smooth in between (and
-        // when a finer canvas is shown smaller).
         const int pw = g.width * g.k, ph = g.height * g.k;
-        bool whole = pr.w % pw == 0 && pr.h % ph == 0 && pr.w / pw == pr.h / ph;
-        bool smooth = !whole;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-        // The framebuffer texture holds the canvas bottom-up.
-        drawNow(g.color_tex, SOLIDBLEND, float(pr.x), float(pr.y), float(pr.x + pr.w),
-                float(pr.y + pr.h), 0.0f, 1.0f, 1.0f, 0.0f);
+        if (blitFramebuffer && pr.w == pw && pr.h == ph) {
+            // Pixel for pixel: a copy, which a software renderer makes without
+            // running a fragment per pixel. Both hold the picture bottom-up.
+            bindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+            const int y0 = pr.drawable_h - pr.y - pr.h;
+            blitFramebuffer(0, 0, pw, ph, pr.x, y0, pr.x + pw, y0 + ph, GL_COLOR_BUFFER_BIT,
+                            GL_NEAREST);
+            bindFramebuffer(GL_FRAMEBUFFER, 0);
+        } else {
+            bindTexture(g.color_tex);
+            // Sharp at whole multiples of the canvas size, smooth in between (and
+            // when a finer canvas is shown smaller).
+            bool whole = pr.w % pw == 0 && pr.h % ph == 0 && pr.w / pw == pr.h / ph;
+            bool smooth = !whole;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+            // The framebuffer texture holds the canvas bottom-up.
+            drawNow(g.color_tex, SOLIDBLEND, float(pr.x), float(pr.y), float(pr.x + pr.w),
+                    float(pr.y + pr.h), 0.0f, 1.0f, 1.0f, 0.0f);
+        }
         overlay_.r = this;
         PaintPresentLayers(g.width, g.height, &pr, &overlay_);
         SwapWindow();
