@@ -1,10 +1,13 @@
 // The ropes beside the paddle: settling, ball catches, glow, and a long run.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "balls/ball.h"
 #include "balls/spring.h"
+#include "support/draw_fixtures.h"
 #include "support/game_fixture.h"
+#include "support/need_gl.h"
 #include "title/title.h"
 
 namespace {
@@ -295,4 +298,70 @@ TEST_F(Rope, BallCaughtAtAWallNodeWithAHugeVelocityLeavesAtTheSpeedLimit) {
         EXPECT_NEAR(std::hypot(b->dx, b->dy), 12.0f, 1e-3f);
         EXPECT_EQ(b->ballspeed, 12.0f);
     }
+}
+
+TEST_F(Rope, OnAFinerGLCanvasItsJointsLeaveNoNotchAndNoBrightDot) {
+    NEED_OPENGL();
+    Graphics* saved = CurrentGraphics();
+    constexpr int kW = 208, kH = 64;
+    constexpr float kLink = 7.3f;  // the nodes' spacing across; their rows carry fractions
+    struct Shape {
+        const char* name;
+        float (*y)(int node);
+    } shapes[] = {
+        {"straight", [](int i) { return 12.35f + 1.1f * float(i); }},
+        {"zig-zag", [](int i) { return i % 2 ? 32.65f : 30.6f; }},
+    };
+    for (int k : {2, 3})
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(testing::Message() << shape.name << ", k " << k);
+            SetCanvasResolution(k);
+            SetGraphics(platform::NewTargetFor(OpenGLDrawDriver(), kW, kH));
+            SetBlend(SOLIDBLEND);
+            SetColor(0, 0, 0);
+            SetAlpha(1.0f);
+            DrawRect(0, 0, kW, kH);
+            // The right rope, dark, through the shape's nodes.
+            std::vector<float> xs;
+            for (int i = 0; i <= game.rope_len + 1; ++i) {
+                spring* n = node(false, i);
+                n->x = 8.4f + kLink * float(i);
+                n->y = shape.y(i);
+                n->r = n->g = n->b = 0.0f;
+                xs.push_back(n->x + 0.5f);  // through pixel centres
+            }
+            SetBlend(ALPHABLEND);
+            drawRope(node(false, 0), xs[0] - 0.5f, shape.y(0), false);
+            const std::vector<uint32_t> px = GrabPixmap(0, 0, kW, kH)->fine;
+            ASSERT_EQ(px.size(), std::size_t(kW * k) * (kH * k));
+            // The rope's weight in each column of fine pixels (its shadow is black on black).
+            auto weight = [&](int col) {
+                int sum = 0;
+                for (int row = 0; row < kH * k; ++row) sum += drawtest::R(px[std::size_t(row) * kW * k + col]);
+                return sum;
+            };
+            auto median = [&](float from, float to) {
+                std::vector<int> w;
+                for (int col = int(from * k); col < int(to * k); ++col) w.push_back(weight(col));
+                std::nth_element(w.begin(), w.begin() + w.size() / 2, w.end());
+                return w[w.size() / 2];
+            };
+            // Across each joint the weight goes from one link's to the next's,
+            // never above the heavier nor below the lighter.
+            for (int j = 1; j <= game.rope_len; ++j) {
+                SCOPED_TRACE(testing::Message() << "joint " << j);
+                const int before = median(xs[j - 1] + 2.0f, xs[j] - 2.0f);
+                const int after = median(xs[j] + 2.0f, xs[j + 1] - 2.0f);
+                ASSERT_GT(std::min(before, after), 0);
+                int low = 1 << 30, high = 0;
+                for (int col = int((xs[j] - 1.5f) * k); col < int((xs[j] + 1.5f) * k); ++col) {
+                    low = std::min(low, weight(col));
+                    high = std::max(high, weight(col));
+                }
+                EXPECT_LE(high, std::max(before, after) * 1.12);
+                EXPECT_GE(low, std::min(before, after) * 0.88);
+            }
+        }
+    SetCanvasResolution(1);
+    SetGraphics(saved);
 }

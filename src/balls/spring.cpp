@@ -9,25 +9,44 @@ namespace {
 
 // One link from p to n, drawn in the colour of n's glow. On the left rope the
 // walk runs leftward, so the slope is taken the other way round to shade both
-// ropes alike.
-void drawLink(const spring* p, const spring* n, bool left) {
+// ropes alike. On a finer canvas the link runs between the nodes themselves,
+// joined to the links either side (before ends at p, after starts at n).
+void drawLink(const spring* before, const spring* p, const spring* n, const spring* after,
+              bool left) {
     const int ix = int(p->x), iy = int(p->y);
+    auto link = [&](float off) {
+        LineLink l;
+        l.x1 = p->x + off;
+        l.y1 = p->y + off;
+        l.x2 = n->x + off;
+        l.y2 = n->y + off;
+        if ((l.before = before != nullptr)) {
+            l.x0 = before->x + off;
+            l.y0 = before->y + off;
+        }
+        if ((l.after = after != nullptr)) {
+            l.x3 = after->x + off;
+            l.y3 = after->y + off;
+        }
+        return l;
+    };
     SetAlpha(0.3f);
     SetColor(0, 0, 0);
-    DrawLine(float(ix + 4), float(iy + 4), n->x + 4.0f, n->y + 4.0f);
+    DrawLinkedLine(float(ix + 4), float(iy + 4), n->x + 4.0f, n->y + 4.0f, link(4.0f));
 
     SetAlpha(0.5f);
     const float t = left ? (float(iy) - n->y) / 12.0f + 0.3f : (n->y - float(iy)) / 12.0f + 0.3f;
     const float f = 1.0f - std::fabs(t);
     SetColor(int(100.0f * f + n->r), int(90.0f * f + n->g), int(80.0f * f + n->b));
-    DrawLine(float(ix), float(iy), n->x, n->y);
+    const LineLink l = link(0.0f);
+    DrawLinkedLine(float(ix), float(iy), n->x, n->y, l);
 
     if (n->b != 0.0f) {
         SetAlpha(0.02f);
         SetBlend(LIGHTBLEND);
         for (int w = int(n->b / 16.0f); w >= 0; --w) {
             SetLineWidth(float(w + 1));
-            DrawLine(float(ix), float(iy), n->x, n->y);
+            DrawLinkedLine(float(ix), float(iy), n->x, n->y, l);
         }
         SetBlend(ALPHABLEND);
     }
@@ -40,10 +59,14 @@ spring* drawRope(spring* p, float x, float y, bool left) {
     if (!p) return nullptr;
     p->x = x;
     p->y = y;
+    const spring* before = nullptr;
     for (int i = 0; i < game.rope_len + 1; ++i) {
         spring* n = game.springs.After(p);
         if (!n) return nullptr;
-        drawLink(p, n, left);
+        // The wall node ends the rope: the next node in the list is the other rope's.
+        const spring* after = i < game.rope_len ? game.springs.After(n) : nullptr;
+        drawLink(before, p, n, after, left);
+        before = p;
         p = n;
     }
     p->Update();

@@ -490,6 +490,81 @@ void DrawLine(float x1, float y1, float x2, float y2) {
     r.Quads(g, nullptr, 0, g.state.blend, true, v, 1);
 }
 
+namespace {
+struct Heading {
+    double ux = 1.0, uy = 0.0, len = 0.0;
+};
+Heading headingOf(double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay, len = std::sqrt(dx * dx + dy * dy);
+    if (len > 0.0) return {dx / len, dy / len, len};
+    return {};
+}
+
+// Where a point a unit across both bands lies at the joint of two links:
+// on the bisector, and the same whichever link asks, so the links share
+// their corners there. False for a joint too sharp to cut (or a link of no
+// length): those ends are left as DrawLine leaves them.
+bool bisector(const Heading& before, const Heading& after, double& wx, double& wy) {
+    if (!(before.len > 0.0) || !(after.len > 0.0)) return false;
+    const double ax = -before.uy, ay = before.ux, bx = -after.uy, by = after.ux;
+    const double d = 1.0 + (ax * bx + ay * by);
+    if (!(d > 0.5)) return false;  // turning by more than 120 degrees
+    wx = (ax + bx) / d;
+    wy = (ay + by) / d;
+    return true;
+}
+
+// smoothLine's band for one link, its ends cut on the joints' bisectors.
+void linkedLine(Graphics& g, Renderer& r, const LineLink& l) {
+    const double px = 0.5 / g.k;
+    const double half = g.state.line_width * 0.5;
+    const double inner = std::max(half - px, 0.0), outer = half + px;
+    const double across[4] = {outer, inner, -inner, -outer};
+    const float fade[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    const Heading self = headingOf(l.x1, l.y1, l.x2, l.y2);
+    // Through pixel centres; a free end reaches half a unit past its point.
+    double sx = double(l.x1) + 0.5, sy = double(l.y1) + 0.5, swx = -self.uy, swy = self.ux;
+    double ex = double(l.x2) + 0.5, ey = double(l.y2) + 0.5, ewx = swx, ewy = swy;
+    if (!(l.before && bisector(headingOf(l.x0, l.y0, l.x1, l.y1), self, swx, swy))) {
+        sx -= self.ux * 0.5;
+        sy -= self.uy * 0.5;
+    }
+    if (!(l.after && bisector(self, headingOf(l.x2, l.y2, l.x3, l.y3), ewx, ewy))) {
+        ex += self.ux * 0.5;
+        ey += self.uy * 0.5;
+    }
+    Vertex v[12];
+    for (int q = 0; q < 3; ++q) {
+        const double a = across[q], b = across[q + 1];
+        Vertex* o = &v[q * 4];
+        // Unturned and unscaled: placed about the origin, corners exactly where computed.
+        place(o[0], g, 0.0f, 0.0f, sx + swx * a, sy + swy * a, 0, 0);
+        place(o[1], g, 0.0f, 0.0f, ex + ewx * a, ey + ewy * a, 0, 0);
+        place(o[2], g, 0.0f, 0.0f, ex + ewx * b, ey + ewy * b, 0, 0);
+        place(o[3], g, 0.0f, 0.0f, sx + swx * b, sy + swy * b, 0, 0);
+        o[0].a *= fade[q];
+        o[1].a *= fade[q];
+        o[2].a *= fade[q + 1];
+        o[3].a *= fade[q + 1];
+    }
+    r.Quads(g, nullptr, 0, g.state.blend, true, v, 3);
+}
+}  // namespace
+
+void DrawLinkedLine(float x1, float y1, float x2, float y2, const LineLink& link) {
+    Graphics& g = cur();
+    Renderer& r = rendererOf(g);
+    const bool joined = g.k > 1 && (g.state.blend == ALPHABLEND || g.state.blend == LIGHTBLEND) &&
+                        g.state.sx == 1.0f && g.state.sy == 1.0f && g.cos_a == 1.0 &&
+                        g.sin_a == 0.0;
+    if (!joined || !r.Draws()) {
+        DrawLine(x1, y1, x2, y2);
+        return;
+    }
+    record(DrawCall::Line, nullptr, 0, x1, y1, x2, y2);
+    linkedLine(g, r, link);
+}
+
 void RenderText(const std::string& text, float x, float y) {
     record(DrawCall::Text, nullptr, 0, x, y, 0, 0, &text);
     Graphics& g = cur();

@@ -38,6 +38,7 @@ PFNGLGETPROGRAMIVPROC getProgramiv = nullptr;
 PFNGLUSEPROGRAMPROC useProgram = nullptr;
 PFNGLGETUNIFORMLOCATIONPROC getUniformLocation = nullptr;
 PFNGLUNIFORM2FPROC uniform2f = nullptr;
+PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;  // optional
 
 template <class F>
 bool load(F& fn, const char* name, const char* ext_name) {
@@ -74,6 +75,7 @@ public:
               load(checkFramebufferStatus, "glCheckFramebufferStatus",
                    "glCheckFramebufferStatusEXT")))
             return false;
+        load(blitFramebuffer, "glBlitFramebuffer", "glBlitFramebufferEXT");
         std::atexit([] { context_alive = false; });
         keepHeap();
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_);
@@ -279,28 +281,38 @@ public:
         glClearColor(float(pr.backdrop_r) / 255.0f, float(pr.backdrop_g) / 255.0f,
                      float(pr.backdrop_b) / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        // Sharp at whole multiples of the canvas size. Enlarged by a fraction,
-        // each shown pixel takes the canvas pixels it covers by their share of
-        // it: edges stay within one shown pixel and every canvas pixel keeps
-        // its width (bilinear alone blurs each edge, pixel blocks alone come
-        // out unevenly wide and shimmer as things move). A finer canvas shown
-        // smaller is smoothed.
         const int pw = g.width * g.k, ph = g.height * g.k;
-        const bool whole = pr.w % pw == 0 && pr.h % ph == 0 && pr.w / pw == pr.h / ph;
-        const bool area = !whole && sharp_present && (pr.w > pw || pr.h > ph) && areaFilter();
-        bindTexture(g.color_tex);
-        const GLint f = whole ? GL_NEAREST : GL_LINEAR;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
-        if (area) {
-            useProgram(area_.program);
-            uniform2f(area_.texels, float(pw), float(ph));
-            uniform2f(area_.scale, float(pr.w) / float(pw), float(pr.h) / float(ph));
+        if (blitFramebuffer && pr.w == pw && pr.h == ph) {
+            // Pixel for pixel: a copy, which a software renderer makes without
+            // running a fragment per pixel. Both hold the picture bottom-up.
+            bindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+            const int y0 = pr.drawable_h - pr.y - pr.h;
+            blitFramebuffer(0, 0, pw, ph, pr.x, y0, pr.x + pw, y0 + ph, GL_COLOR_BUFFER_BIT,
+                            GL_NEAREST);
+            bindFramebuffer(GL_FRAMEBUFFER, 0);
+        } else {
+            // Sharp at whole multiples of the canvas size. Enlarged by a fraction,
+            // each shown pixel takes the canvas pixels it covers by their share of
+            // it: edges stay within one shown pixel and every canvas pixel keeps
+            // its width (bilinear alone blurs each edge, pixel blocks alone come
+            // out unevenly wide and shimmer as things move). A finer canvas shown
+            // smaller is smoothed.
+            const bool whole = pr.w % pw == 0 && pr.h % ph == 0 && pr.w / pw == pr.h / ph;
+            const bool area = !whole && sharp_present && (pr.w > pw || pr.h > ph) && areaFilter();
+            bindTexture(g.color_tex);
+            const GLint f = whole ? GL_NEAREST : GL_LINEAR;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+            if (area) {
+                useProgram(area_.program);
+                uniform2f(area_.texels, float(pw), float(ph));
+                uniform2f(area_.scale, float(pr.w) / float(pw), float(pr.h) / float(ph));
+            }
+            // The framebuffer texture holds the canvas bottom-up.
+            drawNow(g.color_tex, SOLIDBLEND, float(pr.x), float(pr.y), float(pr.x + pr.w),
+                    float(pr.y + pr.h), 0.0f, 1.0f, 1.0f, 0.0f);
+            if (area) useProgram(0);
         }
-        // The framebuffer texture holds the canvas bottom-up.
-        drawNow(g.color_tex, SOLIDBLEND, float(pr.x), float(pr.y), float(pr.x + pr.w),
-                float(pr.y + pr.h), 0.0f, 1.0f, 1.0f, 0.0f);
-        if (area) useProgram(0);
         overlay_.r = this;
         PaintPresentLayers(g.width, g.height, &pr, &overlay_);
         SwapWindow();

@@ -131,6 +131,18 @@ void DrawFadeLayers(const ImagePtr& under, float under_y, const std::vector<Laye
                     float over_alpha);
 void DrawRect(float x, float y, float w, float h);
 void DrawLine(float x1, float y1, float x2, float y2);
+// One link of a line drawn link by link (a rope). At the design's resolution
+// it is exactly DrawLine(x1, y1, x2, y2). On a finer canvas, drawn
+// unscaled and unturned with alpha or light blending, the link runs from
+// link.x1, y1 to link.x2, y2 instead, and an end where it meets the link before
+// (ending at x1, y1, from x0, y0) or after (from x2, y2 to x3, y3) is cut
+// along the joint's bisector: links drawn one by one then neither overlap
+// nor leave a notch at their joints.
+struct LineLink {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+    bool before = false, after = false;  // whether x0, y0 and x3, y3 are there
+};
+void DrawLinkedLine(float x1, float y1, float x2, float y2, const LineLink& link);
 void RenderText(const std::string& text, float x, float y);
 int TextWidth(const std::string& text);  // unscaled pixels in the current font
 
