@@ -9,8 +9,13 @@
 #include <algorithm>
 
 #include "draw/draw_internal.h"
+#include "platform/graphics.h"
+#include "platform/present_overlay.h"
+#include "platform/scripted.h"
+#include "platform/system.h"
 #include "support/draw_fixtures.h"
 #include "support/need_gl.h"
+#include "window/system_backend.h"
 #include "window/window_link.h"
 
 using namespace drawtest;
@@ -511,4 +516,71 @@ TEST_F(DrawGL, LargeMostlyClearPicturesLookTheSameDrawnOnlyWhereTheyShow) {
         for (std::size_t i = 0; i < whole->pixels.size(); ++i) changed += whole->pixels[i] != parts->pixels[i];
         EXPECT_EQ(changed, 0);
     }
+}
+
+TEST(WindowPresent, TheRealOpenGLWindowShowsTheCanvasPixelForPixel) {
+    NEED_OPENGL();
+    scripted::Install(true);
+    StartPlatform();
+    Gadget* window = OpenWindow("Kelvorin", 0, 0, 680, 520, nullptr,
+                                WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
+    Gadget* canvas = AddCanvas(20, 20, 640, 480, window, 0);
+    SetBackdropColor(window, 0, 0, 0);
+    Graphics* saved = CurrentGraphics();
+    struct Case {
+        int client_w, client_h, k;  // room for the canvas at k, pixel for pixel
+    } cases[] = {
+        {680, 520, 1},
+        {1000, 700, 1},
+        {1360, 1040, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.client_w << "x" << c.client_h << ", k " << c.k);
+        SetCanvasResolution(c.k);
+        canvas->graphics = platform::NewTargetFor(OpenGLDrawDriver(), 640, 480);
+        SetGraphics(CanvasGraphics(canvas));
+        scripted::ResizeClient(c.client_w, c.client_h);
+        SetShape(canvas, ClientWidth(window) / 2 - 320, ClientHeight(window) / 2 - 240, 640, 480);
+        Pixmap picture;
+        picture.width = 640;
+        picture.height = 480;
+        picture.pixels.resize(640 * 480);
+        uint32_t state = 7 + c.k;
+        for (uint32_t& px : picture.pixels) px = 0xFF000000u | ((state = state * 1664525u + 1013904223u) >> 8);
+        DrawPixmap(picture, 0, 0);
+        std::unique_ptr<Pixmap> drawn = GrabPixmap(0, 0, 640, 480);
+        const std::vector<uint32_t>& canvas_px = c.k > 1 ? drawn->fine : drawn->pixels;
+        const platform::PresentRect r = platform::CanvasPresentRect();
+        const int cw = 640 * c.k, ch = 480 * c.k;
+        ASSERT_EQ(r.w, cw);
+        ASSERT_EQ(r.h, ch);
+        // What the window is about to show, read as the first present layer
+        // paints: bottom-up, with a pixel of backdrop around.
+        std::vector<uint32_t> shown(std::size_t(r.w + 2) * (r.h + 2));
+        static std::function<void()> read;
+        read = [&] {
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            glReadPixels(r.x - 1, r.drawable_h - r.y - r.h - 1, r.w + 2, r.h + 2, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                         shown.data());
+        };
+        const int layer = AddPresentLayer([] { read(); });
+        Flip(0);
+        RemovePresentLayer(layer);
+        int wrong = 0, backdrop = 0;
+        for (int y = 0; y < r.h + 2; ++y)
+            for (int x = 0; x < r.w + 2; ++x) {
+                const uint32_t got = shown[std::size_t(r.h + 1 - y) * (r.w + 2) + x] & 0xFFFFFFu;
+                if (x == 0 || y == 0 || x == r.w + 1 || y == r.h + 1) {
+                    backdrop += got != 0;
+                    continue;
+                }
+                const uint32_t want = canvas_px[std::size_t(y - 1) * cw + (x - 1)] & 0xFFFFFFu;
+                wrong += got != want;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(backdrop, 0);
+    }
+    SetCanvasResolution(1);
+    SetGraphics(saved);
+    scripted::Install(false);
 }

@@ -35,8 +35,16 @@ void leave(void*, wl_pointer*, uint32_t, wl_surface*) {}
 void pointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t, wl_fixed_t) {}
 void button(void*, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t) {}
 void axis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
-const wl_pointer_listener pointer_listener = {enter,   leave,   pointerMotion, button, axis,
-                                              nullptr, nullptr, nullptr,       nullptr};
+// Bound at version 1 (below), so only these events ever come.
+const wl_pointer_listener pointer_listener = [] {
+    wl_pointer_listener l{};
+    l.enter = enter;
+    l.leave = leave;
+    l.motion = pointerMotion;
+    l.button = button;
+    l.axis = axis;
+    return l;
+}();
 
 void capabilities(void*, wl_seat* seat, uint32_t caps) {
     if ((caps & WL_SEAT_CAPABILITY_POINTER) && !pointer_) {
