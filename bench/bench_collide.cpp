@@ -19,7 +19,8 @@ const Shapes& shapes() {
         std::size_t size = 0;
         if (!FindEmbedded("media\\ball.png", &bytes, &size)) registerMedia();
         SetAutoCentre(true);
-        return Shapes{ReadImage("media\\ball.png", 2), ReadFramedImage("media\\paddle.png", 64, 20, 0, 11, -1),
+        return Shapes{ReadImage("media\\ball.png", 2),
+                      ReadFramedImage("media\\paddle.png", 64, 20, 0, 11, -1),
                       ReadImage("media\\tiles_collide.png", 2)};
     }();
     return s;
@@ -58,7 +59,8 @@ void BM_CollideTilePass(benchmark::State& state) {
             PixelCollide(s.tile, tx, ty, 0, 0, 1, 0);
             for (int b = 0; b < 3; ++b) {
                 SetDrawScale(1.0f, 1.0f);
-                benchmark::DoNotOptimize(PixelCollide(s.ball, 200.0f + 100.0f * b, 150.0f + 37.0f * b, 0, 1, 0, 0));
+                benchmark::DoNotOptimize(
+                    PixelCollide(s.ball, 200.0f + 100.0f * b, 150.0f + 37.0f * b, 0, 1, 0, 0));
             }
         }
     }

@@ -21,12 +21,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 void finishCanvas() { benchmark::DoNotOptimize(GrabPixmap(320, 240, 1, 1)); }
 
 std::string labelOf(const DrawCall& c) {
-    static const char* const kinds[] = {"sprite", "tile fill", "rect", "line", "text", "pixmap", "present"};
+    static const char* const kinds[] = {"sprite", "tile fill", "rect",   "line",
+                                        "text",   "pixmap",    "present"};
     static const char* const blends[] = {"", "masked", "solid", "alpha", "light", "shade"};
     std::string l = kinds[c.kind];
     if (c.kind == DrawCall::Flip) return l;
@@ -40,10 +43,12 @@ std::string labelOf(const DrawCall& c) {
 // frame is drawn whole and once without each item in turn, interleaved, and
 // the medians compared (a wait for the renderer after every call would
 // weigh the many small calls far above what they cost in a frame).
-void profile(benchmark::State& state, const std::vector<DrawCall>& calls, const std::string& scene) {
+void profile(benchmark::State& state, const std::vector<DrawCall>& calls,
+             const std::string& scene) {
     std::vector<std::string> labels;
     for (const DrawCall& c : calls)
-        if (std::find(labels.begin(), labels.end(), labelOf(c)) == labels.end()) labels.push_back(labelOf(c));
+        if (std::find(labels.begin(), labels.end(), labelOf(c)) == labels.end())
+            labels.push_back(labelOf(c));
     auto frame = [&](const std::string* without) {
         auto t = Clock::now();
         for (const DrawCall& c : calls)
@@ -67,11 +72,12 @@ void profile(benchmark::State& state, const std::vector<DrawCall>& calls, const 
     for (auto& [l, v] : saved) items.push_back({median(v), l});
     std::sort(items.rbegin(), items.rend());
     const double total = median(whole);
-    std::fprintf(stderr, "\n%s, k %d: %zu calls, frame %.2f ms (median); saved without each item:\n", scene.c_str(),
-                 CanvasResolution(), calls.size(), total);
+    std::fprintf(stderr,
+                 "\n%s, k %d: %zu calls, frame %.2f ms (median); saved without each item:\n",
+                 scene.c_str(), CanvasResolution(), calls.size(), total);
     for (std::size_t i = 0; i < items.size() && i < 12; ++i)
-        std::fprintf(stderr, "  %6.2f ms %5.1f %%  %s\n", items[i].first, 100.0 * items[i].first / total,
-                     items[i].second.c_str());
+        std::fprintf(stderr, "  %6.2f ms %5.1f %%  %s\n", items[i].first,
+                     100.0 * items[i].first / total, items[i].second.c_str());
     state.counters["ms"] = total;
     state.SetLabel(scene + ", k " + std::to_string(CanvasResolution()));
 }
@@ -95,10 +101,15 @@ void BM_PlayPasses(benchmark::State& state) {
     SetDrawRecorder(&calls);
     runFrame();
     SetDrawRecorder(nullptr);
-    profile(state, calls, "level " + std::to_string(level) + ", " + std::to_string(balls) + " balls");
+    profile(state, calls,
+            "level " + std::to_string(level) + ", " + std::to_string(balls) + " balls");
     SetCanvasResolution(1);
 }
-BENCHMARK(BM_PlayPasses)->ArgsProduct({{7, 9}, {1, 2}})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_PlayPasses)
+    ->ArgsProduct({{7, 9}, {1, 2}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
 // The title as it opens (with the glass lens) and with the lens off.
 void BM_TitlePasses(benchmark::State& state) {

@@ -17,7 +17,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 // Waits for the canvas to be finished, as the reference does for its own.
 void finishCanvas() { benchmark::DoNotOptimize(GrabPixmap(320, 240, 1, 1)); }
@@ -35,8 +37,8 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void report(benchmark::State& state, const std::vector<double>& game_ms, const std::vector<double>& ref_ms,
-            const platform::ReferenceFrame* ref) {
+void report(benchmark::State& state, const std::vector<double>& game_ms,
+            const std::vector<double>& ref_ms, const platform::ReferenceFrame* ref) {
     const double g = median(game_ms), r = median(ref_ms);
     state.counters["game_ms"] = g;
     state.counters["ref_ms"] = r;
@@ -147,6 +149,9 @@ void BM_TitleBesideReference(benchmark::State& state) {
     ref.reset();
     SetCanvasResolution(1);
 }
-BENCHMARK(BM_TitleBesideReference)->DenseRange(1, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleBesideReference)
+    ->DenseRange(1, 4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -42,7 +42,8 @@ const std::vector<FrameEvents>& stormEvents() {
         std::vector<FrameEvents> out;
         for (int f = 0; f < 3750; ++f) {
             for (int i = int(game.balls.Count()); i < 20; ++i)
-                game.balls.AddLast(Ball::Create(int(game.paddle_x), 380, float(i % 7) - 3.0f, -6.0f));
+                game.balls.AddLast(
+                    Ball::Create(int(game.paddle_x), 380, float(i % 7) - 3.0f, -6.0f));
             // The paddle goes under the lowest ball; magnet, brake, both, none.
             const Ball* low = game.balls.First();
             for (const Ball* b = low; b; b = game.balls.After(b))
@@ -80,11 +81,12 @@ void BM_MixStormSecond(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["events_per_s"] = double(events) / (double(frames.size()) * sound::kFrameSamples / sound::kRate);
+    state.counters["events_per_s"] =
+        double(events) / (double(frames.size()) * sound::kFrameSamples / sound::kRate);
     state.counters["voices_at_end"] = mixer.ActiveVoices();
     // Seconds of CPU per second of sound, as a percentage of one core.
-    state.counters["core_%"] =
-        benchmark::Counter(0.01, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["core_%"] = benchmark::Counter(
+        0.01, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MixStormSecond)->Unit(benchmark::kMillisecond);
 
@@ -93,7 +95,8 @@ void BM_RenderSoundBank(benchmark::State& state) {
     for (auto _ : state) {
         size_t samples = 0;
         for (int k = 0; k < kSoundKinds; ++k)
-            for (int v = 0; v < sound::VariantCount(Sound(k)); ++v) samples += sound::RenderSound(Sound(k), v).size();
+            for (int v = 0; v < sound::VariantCount(Sound(k)); ++v)
+                samples += sound::RenderSound(Sound(k), v).size();
         benchmark::DoNotOptimize(samples);
     }
 }
@@ -105,7 +108,8 @@ void BM_RenderTitleSounds(benchmark::State& state) {
     for (auto _ : state) {
         size_t samples = 0;
         for (Sound k : {Sound::MenuHover, Sound::MenuChoice})
-            for (int v = 0; v < sound::VariantCount(k); ++v) samples += sound::RenderSound(k, v).size();
+            for (int v = 0; v < sound::VariantCount(k); ++v)
+                samples += sound::RenderSound(k, v).size();
         benchmark::DoNotOptimize(samples);
     }
 }

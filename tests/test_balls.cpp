@@ -17,7 +17,9 @@ protected:
         game.paddle_x = 320.0f;
         game.paddle_y = 420.0f;
     }
-    Ball* addBall(int x, int y, float dx, float dy) { return game.balls.AddLast(Ball::Create(x, y, dx, dy)); }
+    Ball* addBall(int x, int y, float dx, float dy) {
+        return game.balls.AddLast(Ball::Create(x, y, dx, dy));
+    }
 };
 
 using BallMotion = BallTest;

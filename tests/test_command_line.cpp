@@ -46,7 +46,9 @@ TEST(GameCommandLine, EachOptionSetsItsFieldAndBadOnesAreRefusedInOneLine) {
         {{"--json"}, "--json goes with --scores", ""},
         {{"--scores", "--windowed"}, "--scores does not go with --windowed", ""},
         {{"it's\\\x1b"}, "unknown argument 'it\\x27s\\x5c\\x1b'", ""},
-        {{std::string(50, 'x')}, "unknown argument 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'... (50 bytes)", ""},
+        {{std::string(50, 'x')},
+         "unknown argument 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'... (50 bytes)",
+         ""},
     };
     for (const CommandLineCase& c : cases) {
         std::vector<const char*> argv = {"kelvorin"};

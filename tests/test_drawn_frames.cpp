@@ -16,7 +16,8 @@
 
 namespace {
 
-std::vector<DrawCall> only(const std::vector<DrawCall>& calls, DrawCall::Kind kind, const Image* image = nullptr) {
+std::vector<DrawCall> only(const std::vector<DrawCall>& calls, DrawCall::Kind kind,
+                           const Image* image = nullptr) {
     std::vector<DrawCall> out;
     for (const DrawCall& d : calls)
         if (d.kind == kind && (image == nullptr || d.image == image)) out.push_back(d);
@@ -214,7 +215,8 @@ TEST_F(DrawnFrame, LabelsHaveAFourfoldShadowDownRightAndTheTextUpLeft) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
         SetColor(1, 2, 3);
-        const std::vector<DrawCall> calls = record([&] { drawLabel(r.text, r.x, r.y, r.alpha, r.r, r.g, r.b); });
+        const std::vector<DrawCall> calls =
+            record([&] { drawLabel(r.text, r.x, r.y, r.alpha, r.r, r.g, r.b); });
         const std::vector<DrawCall> t = only(calls, DrawCall::Text);
         ASSERT_EQ(t.size(), 5u);
         const float shadow[4][2] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}};
@@ -325,7 +327,8 @@ TEST_F(DrawnFrame, BallsAreDrawnWhereTheyCollideWithShadowsDownRight) {
         b->y = r.y;
         b->size = r.size;
     }
-    const std::vector<DrawCall> balls = only(record(drawPlayfield), DrawCall::Sprite, game.img_ball.get());
+    const std::vector<DrawCall> balls =
+        only(record(drawPlayfield), DrawCall::Sprite, game.img_ball.get());
     ASSERT_EQ(balls.size(), 6u);  // shadow pass, then main pass
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -359,7 +362,8 @@ TEST_F(DrawnFrame, RopeShadeFollowsTheSlopeOnScreenTheSameWayOnBothSides) {
     };
     for (bool title : {false, true}) {
         for (const Row& r : rows) {
-            SCOPED_TRACE(testing::Message() << (title ? "title " : "play ") << r.left_fall << " " << r.right_fall);
+            SCOPED_TRACE(testing::Message()
+                         << (title ? "title " : "play ") << r.left_fall << " " << r.right_fall);
             std::vector<DrawCall> calls;
             startGame(1);
             if (title) {

@@ -39,7 +39,8 @@ TEST(TitleGlassLight, ShineAndShadingFollowTheLightAndTheEye) {
         normals.width = 51;
         normals.height = 50;
         normals.pixels.assign(51u * 50u, 0u);
-        normals.WritePixel(r.x, r.y, 0xFF000000u | uint32_t(r.nr) << 16 | uint32_t(r.ng) << 8 | uint32_t(r.nb));
+        normals.WritePixel(
+            r.x, r.y, 0xFF000000u | uint32_t(r.nr) << 16 | uint32_t(r.ng) << 8 | uint32_t(r.nb));
         Pixmap lens = normals;
         lens.pixels.assign(51u * 50u, 0u);
         traceLens(frame, 0, 0, normals, distort, 300.0f, 200.0f, r.ticks, lens);

@@ -22,7 +22,8 @@ TEST_F(Powers, GrownBallShrinksBackToItsSizeAndIsDrawnAtIt) {
         float size;  // after the updates: 0.0001 less per update while above 1
     };
     const Row rows[] = {
-        {1.25f, 1000, 1.15f}, {1.25f, 2000, 1.05f}, {1.5f, 4000, 1.1f}, {1.0f, 500, 1.0f}, {0.8f, 500, 0.8f},
+        {1.25f, 1000, 1.15f}, {1.25f, 2000, 1.05f}, {1.5f, 4000, 1.1f},
+        {1.0f, 500, 1.0f},    {0.8f, 500, 0.8f},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.start << " x" << r.updates);
@@ -57,7 +58,9 @@ TEST_F(Powers, CaughtMagnetAndBrakePiecesShrinkAwayAsTheyBounce) {
     // Every update takes 0.005; a caught piece also loses 0.01 at each of
     // its two draws per frame.
     const Row rows[] = {
-        {2, 330.0f, 0.75f}, {13, 300.0f, 0.75f}, {2, 400.0f, 0.95f},  // missed: no shrink beyond the update's
+        {2, 330.0f, 0.75f},
+        {13, 300.0f, 0.75f},
+        {2, 400.0f, 0.95f},  // missed: no shrink beyond the update's
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.kind << " at " << r.caught_at_x);
@@ -101,7 +104,8 @@ TEST_F(Powers, RopesInDragModeWeakenTheMagnetAndTheBrake) {
     };
     for (const Row& r : rows) {
         for (bool magnet : {true, false}) {
-            SCOPED_TRACE(testing::Message() << r.left_drag << r.right_drag << (magnet ? " magnet" : " brake"));
+            SCOPED_TRACE(testing::Message()
+                         << r.left_drag << r.right_drag << (magnet ? " magnet" : " brake"));
             startGame(1);
             game.tiles = List<Tile>();
             game.tiles.AddLast(Tile::Create(40, 60, 0, kTilePlain));  // keeps the level from ending
@@ -137,9 +141,11 @@ TEST_F(Powers, DraggingRopeNodePushedOnlyBelowTenEitherWay) {
         float out_dx, out_dy;  // node velocity after the catch, taken by the ball
     };
     const Row rows[] = {
-        {0.0f, 9.5f, 1.0f, 1.0f, 11.5f},  {0.0f, 10.0f, 1.0f, 1.0f, 10.0f},    {0.0f, 10.5f, 1.0f, 1.0f, 10.5f},
-        {0.0f, -9.5f, 1.0f, 1.0f, -7.5f}, {0.0f, -10.0f, 1.0f, 1.0f, -10.0f},  {9.5f, 0.0f, 1.0f, 10.5f, 2.0f},
-        {10.0f, 0.0f, 1.0f, 10.0f, 2.0f}, {-10.0f, 0.0f, -1.0f, -10.0f, 2.0f}, {-9.5f, 0.0f, -1.0f, -10.5f, 2.0f},
+        {0.0f, 9.5f, 1.0f, 1.0f, 11.5f},    {0.0f, 10.0f, 1.0f, 1.0f, 10.0f},
+        {0.0f, 10.5f, 1.0f, 1.0f, 10.5f},   {0.0f, -9.5f, 1.0f, 1.0f, -7.5f},
+        {0.0f, -10.0f, 1.0f, 1.0f, -10.0f}, {9.5f, 0.0f, 1.0f, 10.5f, 2.0f},
+        {10.0f, 0.0f, 1.0f, 10.0f, 2.0f},   {-10.0f, 0.0f, -1.0f, -10.0f, 2.0f},
+        {-9.5f, 0.0f, -1.0f, -10.5f, 2.0f},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.node_dx << "," << r.node_dy);

@@ -50,8 +50,9 @@ TEST_F(HudOverlay, CapsTheGaugesShowsTruncatedEnergiesAndLeavesTheNextFramesStat
         std::vector<std::string> texts;
         for (const DrawCall& d : calls)
             if (d.kind == DrawCall::Text) texts.push_back(d.text);
-        const std::vector<std::string> expected = {"Score:4321",  "Lifes:0",        "Score:4321", "Lifes:0",
-                                                   c.magnet_text, "active balls:2", c.brake_text};
+        const std::vector<std::string> expected = {"Score:4321", "Lifes:0",     "Score:4321",
+                                                   "Lifes:0",    c.magnet_text, "active balls:2",
+                                                   c.brake_text};
         EXPECT_EQ(texts, expected);
 
         const DrawState& s = CurrentDrawState();
@@ -76,7 +77,8 @@ TEST_F(HudOverlay, GaugesStandInTheirTubesAsTallAsTheCharge) {
     std::vector<DrawCall> calls = record([&] { drawHud(); });
     std::vector<DrawCall> gauges;
     for (const DrawCall& d : calls)
-        if (d.kind == DrawCall::Sprite && d.image == game.img_energy.get() && d.state.angle == 90.0f)
+        if (d.kind == DrawCall::Sprite && d.image == game.img_energy.get() &&
+            d.state.angle == 90.0f)
             gauges.push_back(d);
     ASSERT_EQ(gauges.size(), 2u);
     // A column stretched by the charge and turned upright, its foot at y 477.

@@ -78,7 +78,8 @@ TEST_F(Devices, KeysAndStickMoveThePaddleByTapsRampsAndTiltsWithoutDrift) {
              if (n == 0) scripted::TapKey(KEY_PLACE_A);
          },
          4, -3},
-        {"D's place held three frames ramps 3, 5, 7", [](int n) { scripted::HoldKey(KEY_PLACE_D, n < 3); }, 5, 15},
+        {"D's place held three frames ramps 3, 5, 7",
+         [](int n) { scripted::HoldKey(KEY_PLACE_D, n < 3); }, 5, 15},
         {"Left and Right held together",
          [](int) {
              scripted::HoldKey(KEY_LEFT, true);
@@ -90,11 +91,12 @@ TEST_F(Devices, KeysAndStickMoveThePaddleByTapsRampsAndTiltsWithoutDrift) {
              if (n == 0) scripted::TapKey('A');
          },
          4, 0},
-        {"the stick fully right: twenty pixels a frame", [](int) { scripted::PadAxis(PAD_LEFTX, 32767); }, 3, 60},
+        {"the stick fully right: twenty pixels a frame",
+         [](int) { scripted::PadAxis(PAD_LEFTX, 32767); }, 3, 60},
         {"the stick resting just inside the dead zone: no drift over two seconds",
          [](int) { scripted::PadAxis(PAD_LEFTX, platform::Steer::kDeadZone); }, 120, 0},
-        {"the stick tilted a little: slower than the top speed", [](int) { scripted::PadAxis(PAD_LEFTX, -14000); }, 10,
-         -1},
+        {"the stick tilted a little: slower than the top speed",
+         [](int) { scripted::PadAxis(PAD_LEFTX, -14000); }, 10, -1},
         {"the d-pad tapped left",
          [](int n) {
              if (n == 0) {
@@ -149,15 +151,19 @@ TEST_F(Devices, PowerKeysTriggersAndShouldersHoldTheMagnetAndTheBrakeInPlay) {
     };
     const Case cases[] = {
         {"Up", [](bool on) { scripted::HoldKey(KEY_UP, on); }, true, false},
-        {"W's place (Z on AZERTY)", [](bool on) { scripted::HoldKey(KEY_PLACE_W, on); }, true, false},
+        {"W's place (Z on AZERTY)", [](bool on) { scripted::HoldKey(KEY_PLACE_W, on); }, true,
+         false},
         {"Down", [](bool on) { scripted::HoldKey(KEY_DOWN, on); }, false, true},
         {"S's place", [](bool on) { scripted::HoldKey(KEY_PLACE_S, on); }, false, true},
-        {"left trigger", [](bool on) { scripted::PadAxis(PAD_TRIGGERLEFT, on ? 32767 : 0); }, true, false},
-        {"right trigger", [](bool on) { scripted::PadAxis(PAD_TRIGGERRIGHT, on ? 32767 : 0); }, false, true},
-        {"left trigger touched lightly", [](bool on) { scripted::PadAxis(PAD_TRIGGERLEFT, on ? 6000 : 0); }, false,
+        {"left trigger", [](bool on) { scripted::PadAxis(PAD_TRIGGERLEFT, on ? 32767 : 0); }, true,
          false},
+        {"right trigger", [](bool on) { scripted::PadAxis(PAD_TRIGGERRIGHT, on ? 32767 : 0); },
+         false, true},
+        {"left trigger touched lightly",
+         [](bool on) { scripted::PadAxis(PAD_TRIGGERLEFT, on ? 6000 : 0); }, false, false},
         {"left shoulder", [](bool on) { scripted::PadButton(PAD_LEFTSHOULDER, on); }, true, false},
-        {"right shoulder", [](bool on) { scripted::PadButton(PAD_RIGHTSHOULDER, on); }, false, true},
+        {"right shoulder", [](bool on) { scripted::PadButton(PAD_RIGHTSHOULDER, on); }, false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,7 +188,9 @@ TEST_F(Devices, TitleChoiceMovesByCountedPressesAndEnterSpaceOrAStartsIt) {
     const Case cases[] = {
         {"Right shows Medium, Right again Hard, Enter", {KEY_RIGHT, KEY_RIGHT, KEY_ENTER}, 3},
         {"Left twice, Space", {KEY_LEFT, KEY_LEFT, KEY_SPACE}, 0},
-        {"Right at the end of the row stays", {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_ENTER}, 4},
+        {"Right at the end of the row stays",
+         {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_ENTER},
+         4},
         {"Up to quab mode", {KEY_UP, KEY_UP, KEY_ENTER}, 2},
         {"Up to quab mode and Down back", {KEY_RIGHT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_ENTER}, 3},
         {"Enter alone starts the last choice", {KEY_ENTER}, 1},

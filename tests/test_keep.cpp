@@ -47,14 +47,17 @@ std::string readAll(const std::string& path) {
     return ss.str();
 }
 
-void writeAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void writeAll(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
     DIR* d = opendir(folder.c_str());
     while (dirent* e = d ? readdir(d) : nullptr)
         if (e->d_name[0] != '.' || std::string(e->d_name).find(".tmp-") != std::string::npos)
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
     if (d) closedir(d);
     std::sort(names.begin(), names.end());
     return names;
@@ -134,7 +137,8 @@ TEST_F(KeepsakeRanking, MergeKeepsEveryEntryOfBothOnceAndTheTenBest) {
     ba.Merge(a);
     for (const ScoreTable* m : {&ab, &ba}) {
         EXPECT_EQ(scoresOf(m->rows[1]), (std::vector<long long>{800, 300, 300}));
-        EXPECT_EQ(scoresOf(m->rows[4]), (std::vector<long long>{502, 501, 402, 401, 302, 301, 202, 201, 102, 101}));
+        EXPECT_EQ(scoresOf(m->rows[4]),
+                  (std::vector<long long>{502, 501, 402, 401, 302, 301, 202, 201, 102, 101}));
         EXPECT_EQ(m->rows[2].size(), 1u);
     }
     // Either way round, the same table.
@@ -157,8 +161,10 @@ TEST_F(KeepsakeRanking, FileRoundTripsAndReadsAsPlainToml) {
 
     const std::string json = keep::ScoresJson(t);
     EXPECT_EQ(json.rfind("{\"Easy\":[{\"place\":1,\"score\":123456,\"level\":7,", 0), 0u) << json;
-    EXPECT_NE(json.find("\"quab mode\":[{\"place\":1,\"score\":99,\"level\":10"), std::string::npos);
-    EXPECT_NE(keep::ScoresText(t).find("1.       123456  level  7  2026-12-14 19:40"), std::string::npos)
+    EXPECT_NE(json.find("\"quab mode\":[{\"place\":1,\"score\":99,\"level\":10"),
+              std::string::npos);
+    EXPECT_NE(keep::ScoresText(t).find("1.       123456  level  7  2026-12-14 19:40"),
+              std::string::npos)
         << keep::ScoresText(t);
 }
 
@@ -188,30 +194,38 @@ std::vector<BadScoreCase> badScoreCases() {
     const std::string big = good + "# " + std::string(keep::kMostFileBytes, 'x') + "\n";
     return {
         // Each of these ran the TOML library out of stack.
-        {"header nested 40000 deep", good + "[" + deepKey(40000) + "]\n", 0, 0, "keys nested more than 32 deep"},
-        {"dotted key nested 40000 deep", good + deepKey(40000) + " = 1\n", 0, 0, "keys nested more than 32 deep"},
-        {"dotted key under a deep header", good + "[" + deepKey(20) + "]\n" + deepKey(20) + " = 1\n", 0, 0,
+        {"header nested 40000 deep", good + "[" + deepKey(40000) + "]\n", 0, 0,
          "keys nested more than 32 deep"},
-        {"long line", good + "x = \"" + std::string(5000, 'y') + "\"\n", 0, 0, "longer than 4096 bytes"},
+        {"dotted key nested 40000 deep", good + deepKey(40000) + " = 1\n", 0, 0,
+         "keys nested more than 32 deep"},
+        {"dotted key under a deep header",
+         good + "[" + deepKey(20) + "]\n" + deepKey(20) + " = 1\n", 0, 0,
+         "keys nested more than 32 deep"},
+        {"long line", good + "x = \"" + std::string(5000, 'y') + "\"\n", 0, 0,
+         "longer than 4096 bytes"},
         {"long key", good + std::string(300, 'k') + " = 1\n", 0, 0, "a key longer than 256 bytes"},
         {"corrupt", "version = 1\n[[hard]\nscore == 3\n", 0, 0, "not readable TOML"},
         {"truncated", good.substr(0, good.size() - 6), 0, 0, "not readable TOML"},
         {"binary", std::string("\0\xff\xfe garbage", 12), 0, 0, "not readable TOML"},
         {"oversized", big, 0, 0, "larger than 1 MB"},
-        {"score is text", good + "[[easy]]\nscore = \"lots\"\nlevel = 2\ndate = 2026-01-01T00:00:00Z\n", 0, 1,
+        {"score is text",
+         good + "[[easy]]\nscore = \"lots\"\nlevel = 2\ndate = 2026-01-01T00:00:00Z\n", 0, 1,
          "whole-number score"},
         {"difficulty is not a list", "medium = 5\n" + good, 0, 1, "must be a list"},
-        {"negative score", good + "[[easy]]\nscore = -5\nlevel = 2\ndate = 2026-01-01T00:00:00Z\n", 0, 1,
-         "score -5 is out of range"},
+        {"negative score", good + "[[easy]]\nscore = -5\nlevel = 2\ndate = 2026-01-01T00:00:00Z\n",
+         0, 1, "score -5 is out of range"},
         {"level 0", good + "[[easy]]\nscore = 5\nlevel = 0\ndate = 2026-01-01T00:00:00Z\n", 0, 1,
          "level 0 is not 1 to 14"},
         {"level 15", good + "[[easy]]\nscore = 5\nlevel = 15\ndate = 2026-01-01T00:00:00Z\n", 0, 1,
          "level 15 is not 1 to 14"},
-        {"unknown difficulty", good + "[[nightmare]]\nscore = 5\nlevel = 2\ndate = 2026-01-01T00:00:00Z\n", 0, 1,
+        {"unknown difficulty",
+         good + "[[nightmare]]\nscore = 5\nlevel = 2\ndate = 2026-01-01T00:00:00Z\n", 0, 1,
          "unknown difficulty 'nightmare'"},
-        {"local date", good + "[[easy]]\nscore = 5\nlevel = 2\ndate = 2026-01-01T00:00:00\n", 0, 1, "UTC"},
-        {"odd id", good + "[[easy]]\nscore = 5\nlevel = 2\ndate = 2026-01-01T00:00:00Z\nid = \"\\\"}\"\n", 0, 1,
-         "an id must be"},
+        {"local date", good + "[[easy]]\nscore = 5\nlevel = 2\ndate = 2026-01-01T00:00:00\n", 0, 1,
+         "UTC"},
+        {"odd id",
+         good + "[[easy]]\nscore = 5\nlevel = 2\ndate = 2026-01-01T00:00:00Z\nid = \"\\\"}\"\n", 0,
+         1, "an id must be"},
         {"version 0", "version = 0\n", 0, 0, "version must be 1"},
         {"symlink elsewhere", good, 1, 0, "symbolic link"},
         {"a folder", "", 2, 0, "not a regular file"},
@@ -300,7 +314,8 @@ TEST_F(Keepsakes, OnlyTheNewestAsideCopiesAreKept) {
         testing::internal::GetCapturedStderr();
     }
     std::vector<std::string> texts;
-    for (const std::string& n : badCopies(dir.path, "scores.toml")) texts.push_back(readAll(dir / n));
+    for (const std::string& n : badCopies(dir.path, "scores.toml"))
+        texts.push_back(readAll(dir / n));
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"bad = [3", "bad = [4", "bad = [5"}));
 }
@@ -327,7 +342,9 @@ TEST_F(Keepsakes, AFileThatCannotBeReadOrIsNewerIsLeftAndNothingIsSaved) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.unreadable && geteuid() == 0) {
-            std::printf("[ SKIPPED  ] %s: root reads every file (keep_sim.sh fails a read instead)\n", c.name);
+            std::printf(
+                "[ SKIPPED  ] %s: root reads every file (keep_sim.sh fails a read instead)\n",
+                c.name);
             continue;
         }
         TempFolder dir;
@@ -408,7 +425,8 @@ TEST_F(Keepsakes, AHeldLockHangsNothingAndClaimsNoPlace) {
 TEST_F(Keepsakes, ALockFileThatIsAFolderOrALinkIsClearedAway) {
     const struct {
         const char* name;
-        int make;  // 0 empty folder, 1 folder with a file in it, 2 link to a file elsewhere, 3 dangling link
+        int make;  // 0 empty folder, 1 folder with a file in it, 2 link to a file elsewhere, 3
+                   // dangling link
     } cases[] = {{"empty folder", 0}, {"folder with a file", 1}, {"link", 2}, {"dangling link", 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -448,13 +466,16 @@ TEST_F(Keepsakes, SettingsRoundTripAndBadOnesAreKeptAside) {
     // Every row, each away from where a fresh file would leave it.
     keep::Settings all;
     int flag = 0;
-    for (const keep::SettingKey& k : settingKeys()) all.values[k.key] = k.most ? k.most : flag++ % 2;
+    for (const keep::SettingKey& k : settingKeys())
+        all.values[k.key] = k.most ? k.most : flag++ % 2;
     keep::Settings back;
     std::string problem;
-    ASSERT_TRUE(keep::ParseSettings(keep::FormatSettings(all, settingKeys()), settingKeys(), back, problem)) << problem;
-    EXPECT_EQ(back, all);
     ASSERT_TRUE(
-        keep::ParseSettings(keep::FormatSettings(keep::Settings{}, settingKeys()), settingKeys(), back, problem));
+        keep::ParseSettings(keep::FormatSettings(all, settingKeys()), settingKeys(), back, problem))
+        << problem;
+    EXPECT_EQ(back, all);
+    ASSERT_TRUE(keep::ParseSettings(keep::FormatSettings(keep::Settings{}, settingKeys()),
+                                    settingKeys(), back, problem));
     EXPECT_EQ(back, keep::Settings{});
 
     keep::Settings muted;
@@ -462,7 +483,8 @@ TEST_F(Keepsakes, SettingsRoundTripAndBadOnesAreKeptAside) {
     const BadSettingsCase cases[] = {
         {"not toml", "sound = ", {}, "not readable TOML"},
         {"wrong type", "sound = false\nfullscreen = \"yes\"\n", muted, "fullscreen must be true"},
-        {"scale 0", "sound = false\nscale = 0\n", muted, "scale must be a whole number from 1 to 8"},
+        {"scale 0", "sound = false\nscale = 0\n", muted,
+         "scale must be a whole number from 1 to 8"},
         {"canvas 5", "sound = false\ncanvas_scale = 5\n", muted, "from 1 to 4"},
         {"whole 1", "sound = false\nwhole_scale = 1\n", muted, "whole_scale must be true or false"},
     };

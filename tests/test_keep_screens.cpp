@@ -68,7 +68,8 @@ TEST_F(KeepsakeScreens, AGameOverThatPlacesShowsItsPlaceAndTheTableOverThePictur
     const std::vector<DrawCall> canvas = record([&] { runFrame(); });
     ASSERT_NE(findText(overlay, "2nd place"), nullptr);
     EXPECT_NE(findText(overlay, "Medium - best scores"), nullptr);
-    const char* const rows[][3] = {{"1.", "5000", "level 4"}, {"2.", "4000", "level 1"}, {"3.", "3000", "level 2"}};
+    const char* const rows[][3] = {
+        {"1.", "5000", "level 4"}, {"2.", "4000", "level 1"}, {"3.", "3000", "level 2"}};
     float last_y = 0.0f;
     for (const auto& row : rows) {
         SCOPED_TRACE(row[1]);
@@ -96,7 +97,9 @@ TEST_F(KeepsakeScreens, AGameOverThatPlacesShowsItsPlaceAndTheTableOverThePictur
     const std::string text = fileText();
     EXPECT_NE(text.find("score = 4000"), std::string::npos) << text;
     std::size_t n = 0;
-    for (std::size_t at = text.find("[[medium]]"); at != std::string::npos; at = text.find("[[medium]]", at + 1)) ++n;
+    for (std::size_t at = text.find("[[medium]]"); at != std::string::npos;
+         at = text.find("[[medium]]", at + 1))
+        ++n;
     EXPECT_EQ(n, 3u) << text;
 }
 
@@ -148,7 +151,9 @@ TEST_F(KeepsakeScreens, PausedOverTheGameOverTableLeavesEveryLineReadable) {
         ASSERT_NE(findText(seen, c.table_line), nullptr);
         const OverlayCall* paused = findText(seen, "Paused");
         ASSERT_NE(paused, nullptr);
-        auto overlaps = [](float y0, float h0, float y1, float h1) { return y0 < y1 + h1 && y1 < y0 + h0; };
+        auto overlaps = [](float y0, float h0, float y1, float h1) {
+            return y0 < y1 + h1 && y1 < y0 + h0;
+        };
         bool after_paused = false;
         for (const OverlayCall& note : seen) {
             after_paused = after_paused || &note == paused;
@@ -156,10 +161,13 @@ TEST_F(KeepsakeScreens, PausedOverTheGameOverTableLeavesEveryLineReadable) {
             EXPECT_GE(note.y, 44.0f) << note.text;  // below the ceiling's pipe
             for (const OverlayCall& other : seen)
                 if (&other < paused && other.kind == OverlayCall::Text)
-                    EXPECT_FALSE(overlaps(note.y, note.h, other.y, other.h)) << note.text << " / " << other.text;
+                    EXPECT_FALSE(overlaps(note.y, note.h, other.y, other.h))
+                        << note.text << " / " << other.text;
             for (const DrawCall& d : canvas)
-                if (d.kind == DrawCall::Text && (d.text == "Game Over" || d.text.rfind("mouse:", 0) == 0))
-                    EXPECT_FALSE(overlaps(note.y, note.h, d.y, 20.0f)) << note.text << " / " << d.text;
+                if (d.kind == DrawCall::Text &&
+                    (d.text == "Game Over" || d.text.rfind("mouse:", 0) == 0))
+                    EXPECT_FALSE(overlaps(note.y, note.h, d.y, 20.0f))
+                        << note.text << " / " << d.text;
         }
     }
     RemovePresentLayer(layer);
@@ -173,9 +181,12 @@ TEST_F(KeepsakeScreens, AScoreNotSavedSaysSoAndAZeroShowsNothing) {
         long long score;
         const char* shown;  // null: no text at all
     } cases[] = {
-        {"newer file", "version = 2\n[[medium]]\nscore = 10\nlevel = 1\ndate = 2026-01-01T00:00:00Z\n", 4000,
+        {"newer file",
+         "version = 2\n[[medium]]\nscore = 10\nlevel = 1\ndate = 2026-01-01T00:00:00Z\n", 4000,
          "The score could not be kept"},
-        {"scored nothing", "[[medium]]\nscore = 10\nlevel = 1\ndate = 2026-01-01T00:00:00Z\nid = \"a\"\n", 0, nullptr},
+        {"scored nothing",
+         "[[medium]]\nscore = 10\nlevel = 1\ndate = 2026-01-01T00:00:00Z\nid = \"a\"\n", 0,
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -37,8 +37,9 @@ struct LevelShape {
 
 TEST_F(LevelTest, TableHoldsFourteenLayoutsAndEmptyPlaceholders) {
     const LevelShape shapes[] = {
-        {1, 5, 20, 0},  {2, 6, 16, 0},  {3, 7, 26, 0},  {4, 8, 38, 0},  {5, 5, 70, 0},  {6, 5, 18, 14}, {7, 5, 89, 1},
-        {8, 8, 38, 38}, {9, 8, 48, 48}, {10, 8, 22, 0}, {11, 5, 24, 0}, {12, 8, 34, 0}, {13, 8, 36, 0}, {14, 8, 24, 2},
+        {1, 5, 20, 0},  {2, 6, 16, 0},  {3, 7, 26, 0},  {4, 8, 38, 0},  {5, 5, 70, 0},
+        {6, 5, 18, 14}, {7, 5, 89, 1},  {8, 8, 38, 38}, {9, 8, 48, 48}, {10, 8, 22, 0},
+        {11, 5, 24, 0}, {12, 8, 34, 0}, {13, 8, 36, 0}, {14, 8, 24, 2},
     };
     ASSERT_EQ(game.levels.size(), 49u);
     for (const LevelShape& s : shapes) {
@@ -53,7 +54,8 @@ TEST_F(LevelTest, TableHoldsFourteenLayoutsAndEmptyPlaceholders) {
             // Only the codes the game knows how to build.
             const int placed[] = {kTilePlain,     kTileMagnet, kTileDouble, kTileArmoured,
                                   kTileMultiBall, kTileBrake,  kTileGrowth, kTileSkull};
-            EXPECT_TRUE(std::find(std::begin(placed), std::end(placed), code) != std::end(placed) || isPipePiece(code))
+            EXPECT_TRUE(std::find(std::begin(placed), std::end(placed), code) != std::end(placed) ||
+                        isPipePiece(code))
                 << code;
             (countsTowardClear(code) ? clear : pipes) += 1;
         }
@@ -83,8 +85,9 @@ TEST_F(LevelTest, PlacingLaysTilesRowByRowOnTheGrid) {
     EXPECT_EQ(order.back()->y, 234.0f);
     EXPECT_EQ(order.back()->typ, kTilePipeTopLeft);
     // Creation order is reading order: drawn and updated top row first, left to right.
-    EXPECT_TRUE(std::is_sorted(order.begin(), order.end(),
-                               [](Tile* a, Tile* b) { return a->y != b->y ? a->y < b->y : a->x < b->x; }));
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end(), [](Tile* a, Tile* b) {
+        return a->y != b->y ? a->y < b->y : a->x < b->x;
+    }));
 
     // Level 7 fills all 18 columns, flush against the side pipes at 32 and 608.
     game.tiles = List<Tile>();
@@ -266,8 +269,9 @@ TEST_F(LevelTest, OpeningCapsuleGrowsRightAndStopsGlowingWhenFull) {
     std::vector<DrawCall> calls;
     const ImagePtr& pipes = game.img_pipes;
     auto glowDrawn = [&] {
-        return std::any_of(calls.begin(), calls.end(),
-                           [&](const DrawCall& c) { return c.image == pipes.get() && c.frame == 7; });
+        return std::any_of(calls.begin(), calls.end(), [&](const DrawCall& c) {
+            return c.image == pipes.get() && c.frame == 7;
+        });
     };
 
     // No opening: no capsule, and the growth does not move.

@@ -82,8 +82,8 @@ TEST(Media, EveryPictureHasItsSizeFramesAndColourType) {
         EXPECT_EQ(p.w % p.cell_w, 0);
         EXPECT_EQ(p.h % p.cell_h, 0);
         EXPECT_EQ((p.w / p.cell_w) * (p.h / p.cell_h), p.frames);
-        const int expected_type[] = {PNG_COLOR_TYPE_PALETTE, PNG_COLOR_TYPE_PALETTE, PNG_COLOR_TYPE_RGB,
-                                     PNG_COLOR_TYPE_RGBA};
+        const int expected_type[] = {PNG_COLOR_TYPE_PALETTE, PNG_COLOR_TYPE_PALETTE,
+                                     PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGBA};
         EXPECT_EQ(p.colour_type, expected_type[p.kind]);
         EXPECT_EQ(p.trns, p.kind == PaletteTrns);
     }
@@ -92,7 +92,8 @@ TEST(Media, EveryPictureHasItsSizeFramesAndColourType) {
 
 TEST(Media, EnergyColumnHasTheHudGreys) {
     Picture e = get("energy.png", 1, 16, Palette);
-    const int grey[16] = {21, 52, 88, 127, 167, 203, 234, 255, 255, 255, 230, 193, 150, 105, 62, 25};
+    const int grey[16] = {21,  52,  88,  127, 167, 203, 234, 255,
+                          255, 255, 230, 193, 150, 105, 62,  25};
     for (int y = 0; y < 16; ++y)
         for (int k = 0; k < 3; ++k) EXPECT_EQ(e.px(0, y)[k], grey[y]) << "row " << y;
 }
@@ -173,7 +174,8 @@ TEST(Media, PaddleCollidesWhereItsBodyIsDrawnAndGlowsBrighterWithTheFrame) {
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 64; ++x) {
                 const uint8_t* q = light.px(x, y + 20 * f);
-                ASSERT_EQ(q[3] >= 128, body.alpha(x, y) >= 128) << "frame " << f << " at " << x << "," << y;
+                ASSERT_EQ(q[3] >= 128, body.alpha(x, y) >= 128)
+                    << "frame " << f << " at " << x << "," << y;
                 energy += (q[0] + q[1] + q[2]) * q[3];
             }
         EXPECT_GT(energy, previous) << "frame " << f;
@@ -192,7 +194,8 @@ TEST(Media, TileFacesReadAsWholeTilesAndTheEmptyFrameIsEmpty) {
             }
         return n;
     };
-    for (int frame : {0, 1, 2, 3, 4, 5, 8, 9, 12, 14}) EXPECT_GE(shown(frame), 600) << "frame " << frame;
+    for (int frame : {0, 1, 2, 3, 4, 5, 8, 9, 12, 14})
+        EXPECT_GE(shown(frame), 600) << "frame " << frame;
     for (int frame : {6, 7, 11, 13, 15, 16, 17}) EXPECT_GE(shown(frame), 150) << "frame " << frame;
     EXPECT_EQ(shown(10), 0);
 }
@@ -207,7 +210,8 @@ TEST(Media, FrameOverlayLeavesThePlayfieldClearAndTubeFrontsOnlyOverTheGauges) {
         for (int x = 0; x < 640; ++x) {
             if (fronts.alpha(x, y) == 0) continue;
             bool in_left = x >= 3 && x <= 27, in_right = x >= 615 && x <= 639;
-            ASSERT_TRUE(y >= 330 && (in_left || in_right)) << "tube front outside a tube at " << x << "," << y;
+            ASSERT_TRUE(y >= 330 && (in_left || in_right))
+                << "tube front outside a tube at " << x << "," << y;
             ASSERT_LT(fronts.alpha(x, y), 230) << "the fronts are see-through";
             left += in_left, right += in_right;
         }

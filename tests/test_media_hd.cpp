@@ -29,7 +29,9 @@ struct Png : PngFile {
     bool alpha() const { return colour_type == PNG_COLOR_TYPE_RGBA || trns; }
     // What the pixel adds to the screen: colour times alpha, or the colour of
     // a picture without alpha (drawn as light or masked on black).
-    float shown(int x, int y, int c) const { return alpha() ? px(x, y)[c] * px(x, y)[3] / 255.0f : px(x, y)[c]; }
+    float shown(int x, int y, int c) const {
+        return alpha() ? px(x, y)[c] * px(x, y)[3] / 255.0f : px(x, y)[c];
+    }
     float cover(int x, int y) const {
         return alpha() ? px(x, y)[3] : std::max({px(x, y)[0], px(x, y)[1], px(x, y)[2]});
     }
@@ -50,7 +52,8 @@ std::set<std::string> pictures(const fs::path& dir) {
     if (!fs::exists(dir)) return names;
     for (const auto& e : fs::recursive_directory_iterator(dir)) {
         std::string rel = fs::relative(e.path(), dir).generic_string();
-        if (e.is_regular_file() && e.path().extension() == ".png" && rel.rfind("hd", 0) != 0) names.insert(rel);
+        if (e.is_regular_file() && e.path().extension() == ".png" && rel.rfind("hd", 0) != 0)
+            names.insert(rel);
     }
     return names;
 }
@@ -92,7 +95,8 @@ std::vector<float> boxDown(const Png& hd, const Png& one, int k) {
                 float box = 0;
                 for (int j = 0; j < k; ++j)
                     for (int i = 0; i < k; ++i)
-                        box += c == 3 ? hd.px(x * k + i, y * k + j)[3] : hd.shown(x * k + i, y * k + j, c);
+                        box += c == 3 ? hd.px(x * k + i, y * k + j)[3]
+                                      : hd.shown(x * k + i, y * k + j, c);
                 out[(size_t(y) * one.w + x) * 4 + c] = box / float(k * k);
             }
     return out;
@@ -106,7 +110,9 @@ double meanError(const Png& one, const std::vector<float>& down, int dx, int dy)
         for (int x = std::max(0, dx); x < std::min(one.w, one.w + dx); ++x)
             for (int c = 0; c < 4; ++c) {
                 float ref = c == 3 ? (one.alpha() ? one.px(x, y)[3] : 255.0f) : one.shown(x, y, c);
-                float got = c == 3 && !one.alpha() ? 255.0f : down[(size_t(y - dy) * one.w + (x - dx)) * 4 + c];
+                float got = c == 3 && !one.alpha()
+                                ? 255.0f
+                                : down[(size_t(y - dy) * one.w + (x - dx)) * 4 + c];
                 sum += std::abs(got - ref), ++n;
             }
     return n ? sum / double(n) : 0;
@@ -133,18 +139,22 @@ TEST(MediaHd, DownscaledToScaleOneMatchesTheCommittedPicture) {
                 double sum = 0;
                 for (int y = 0; y < one.h; ++y)
                     for (int x = 0; x < one.w; ++x) {
-                        float ref = c == 3 ? (one.alpha() ? one.px(x, y)[3] : 255.0f) : one.shown(x, y, c);
-                        float got = c == 3 && !one.alpha() ? 255.0f : down[(size_t(y) * one.w + x) * 4 + c];
+                        float ref =
+                            c == 3 ? (one.alpha() ? one.px(x, y)[3] : 255.0f) : one.shown(x, y, c);
+                        float got =
+                            c == 3 && !one.alpha() ? 255.0f : down[(size_t(y) * one.w + x) * 4 + c];
                         sum += std::abs(got - ref);
                     }
-                EXPECT_LE(sum / (double(one.w) * one.h), 6.0) << "hd" << k << "/" << name << " channel " << c;
+                EXPECT_LE(sum / (double(one.w) * one.h), 6.0)
+                    << "hd" << k << "/" << name << " channel " << c;
             }
             double here = meanError(one, down, 0, 0);
             const int moves[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
             for (auto& m : moves) {
                 if ((m[0] && one.w < 2) || (m[1] && one.h < 2)) continue;
                 EXPECT_LT(here, meanError(one, down, m[0], m[1]))
-                    << "hd" << k << "/" << name << " lines up better moved by " << m[0] << "," << m[1];
+                    << "hd" << k << "/" << name << " lines up better moved by " << m[0] << ","
+                    << m[1];
             }
         }
 }
@@ -186,9 +196,10 @@ TEST(MediaHd, GlowsFadeToNothingAtTheEdgesOfEveryCellAtEveryScale) {
                             bool rim = x == cx || y == cy || x == cx + cw - 1 || y == cy + ch - 1;
                             (rim ? edge : lit) = std::max(rim ? edge : lit, p.cover(x, y));
                         }
-                    EXPECT_EQ(edge, 0) << "scale " << k << " " << f.name << " cell at " << cx << "," << cy;
-                    EXPECT_GT(lit, 100) << "scale " << k << " " << f.name << " cell at " << cx << "," << cy
-                                        << " is empty";
+                    EXPECT_EQ(edge, 0)
+                        << "scale " << k << " " << f.name << " cell at " << cx << "," << cy;
+                    EXPECT_GT(lit, 100) << "scale " << k << " " << f.name << " cell at " << cx
+                                        << "," << cy << " is empty";
                 }
         }
 }

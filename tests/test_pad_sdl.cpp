@@ -3,9 +3,8 @@
 // game-over screen and back: the d-pad and A pick Hard, the stick steers to
 // the limit, the triggers hold the powers, the pad pulled out in play pauses
 // as a lost focus does, plugged in again it steers at once, a life spent
-// rumbles it, and A after game over returns to the title. The pad is driven frame by frame from a present
-// layer, which runs at every presentation, also inside the title's own loop
-// and the pause.
+// rumbles it, and A after game over returns to the title. The pad is driven frame by frame from a
+// present layer, which runs at every presentation, also inside the title's own loop and the pause.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -55,8 +54,12 @@ public:
             if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
     }
     bool in() const { return joystick_ != nullptr; }
-    void axis(SDL_GameControllerAxis a, int v) { SDL_JoystickSetVirtualAxis(joystick_, a, Sint16(v)); }
-    void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick_, b, down); }
+    void axis(SDL_GameControllerAxis a, int v) {
+        SDL_JoystickSetVirtualAxis(joystick_, a, Sint16(v));
+    }
+    void button(SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, b, down);
+    }
 
 private:
     int index_ = -1;
@@ -138,8 +141,8 @@ TEST_F(PadThroughSdl, AVirtualPadPlaysFromTheTitleToGameOverAndBackGL) {
         SDL_GameControllerAxis trigger;
         float* energy;
     };
-    for (const Power& p :
-         {Power{SDL_CONTROLLER_AXIS_TRIGGERLEFT, &game.magnet}, Power{SDL_CONTROLLER_AXIS_TRIGGERRIGHT, &game.brake}}) {
+    for (const Power& p : {Power{SDL_CONTROLLER_AXIS_TRIGGERLEFT, &game.magnet},
+                           Power{SDL_CONTROLLER_AXIS_TRIGGERRIGHT, &game.brake}}) {
         game.magnet = game.brake = 50.0f;
         pad.axis(p.trigger, 32767);
         runFrames(3);
@@ -191,7 +194,8 @@ TEST_F(PadThroughSdl, AVirtualPadPlaysFromTheTitleToGameOverAndBackGL) {
             if (n == over + 600) throw NeverStarted{};
         }
     });
-    ASSERT_NO_THROW(for (int i = 0; i < 100000 && !title; ++i) runFrame()) << "the pad left no title";
+    ASSERT_NO_THROW(for (int i = 0; i < 100000 && !title; ++i) runFrame())
+        << "the pad left no title";
     EXPECT_GE(over, 0);
     EXPECT_TRUE(title);
     // SDL only extends a rumble still running (these lives go by in well

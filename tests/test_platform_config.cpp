@@ -37,10 +37,12 @@ TEST(GamePlatformConfig, TheCanvasScaleAskedIsOneToFourOrNone) {
     const struct {
         std::optional<std::string> value;
         int scale;
-    } cases[] = {{std::nullopt, 0}, {"", 0}, {"1", 1}, {"2", 2}, {"4", 4}, {"0", 0}, {"5", 0}, {"-2", 0}, {"2x", 0}};
+    } cases[] = {{std::nullopt, 0}, {"", 0},  {"1", 1},  {"2", 2}, {"4", 4},
+                 {"0", 0},          {"5", 0}, {"-2", 0}, {"2x", 0}};
     for (const auto& c : cases) {
         EnvVar env("KELVORIN_CANVAS_SCALE", c.value);
-        EXPECT_EQ(gamePlatformConfig().canvas_scale, c.scale) << "\"" << c.value.value_or("(unset)") << "\"";
+        EXPECT_EQ(gamePlatformConfig().canvas_scale, c.scale)
+            << "\"" << c.value.value_or("(unset)") << "\"";
     }
 }
 
@@ -51,7 +53,8 @@ TEST(GamePlatformConfig, DebugLinesAreOnlyForASetNonEmptyVariable) {
     } cases[] = {{std::nullopt, false}, {"", false}, {"1", true}, {"0", true}};
     for (const auto& c : cases) {
         EnvVar env("KELVORIN_DEBUG", c.value);
-        EXPECT_EQ(gamePlatformConfig().debug, c.debug) << "\"" << c.value.value_or("(unset)") << "\"";
+        EXPECT_EQ(gamePlatformConfig().debug, c.debug)
+            << "\"" << c.value.value_or("(unset)") << "\"";
     }
 }
 

@@ -43,7 +43,9 @@ using DrawRecorder = DrawFixture;
 using DrawHeadless = DrawFixture;
 using CollideLayers = DrawFixture;
 
-std::vector<uint32_t> pixelsOf(const ImagePtr& im, int frame = 0) { return Lock(im, frame, true, false)->pixels; }
+std::vector<uint32_t> pixelsOf(const ImagePtr& im, int frame = 0) {
+    return Lock(im, frame, true, false)->pixels;
+}
 
 }  // namespace
 
@@ -118,8 +120,8 @@ TEST_F(DrawTarget, StateBelongsToItsTargetAndSurvivesFlips) {
 
 TEST_F(DrawImage, DecodesEveryColourType) {
     // Red, half-covered green, black, white.
-    const std::vector<uint32_t> src = {argb(255, 255, 0, 0), argb(128, 0, 255, 0), argb(255, 0, 0, 0),
-                                       argb(255, 255, 255, 255)};
+    const std::vector<uint32_t> src = {argb(255, 255, 0, 0), argb(128, 0, 255, 0),
+                                       argb(255, 0, 0, 0), argb(255, 255, 255, 255)};
     struct Case {
         const char* name;
         Png type;
@@ -134,7 +136,8 @@ TEST_F(DrawImage, DecodesEveryColourType) {
         {"grey", Png::Gray, false, {0xffffffff, 0xff000000, 0xff000000, 0xffffffff}},
     };
     for (const Case& c : cases) {
-        std::string name = registerPng(std::string("test\\draw\\types_") + c.name + ".png", 2, 2, src, c.type);
+        std::string name =
+            registerPng(std::string("test\\draw\\types_") + c.name + ".png", 2, 2, src, c.type);
         ImagePtr im = ReadImage(name, FILTEREDIMAGE);
         ASSERT_NE(im, nullptr) << c.name;
         EXPECT_EQ(ImageWidth(im), 2) << c.name;
@@ -146,7 +149,8 @@ TEST_F(DrawImage, DecodesEveryColourType) {
 }
 
 TEST_F(DrawImage, MaskedPicturesWithoutAlphaLoseExactlyTheirBlack) {
-    const uint32_t black = argb(255, 0, 0, 0), near_black = argb(255, 1, 0, 0), red = argb(255, 255, 0, 0);
+    const uint32_t black = argb(255, 0, 0, 0), near_black = argb(255, 1, 0, 0),
+                   red = argb(255, 255, 0, 0);
     const std::vector<uint32_t> src = {black, near_black, red, black};
     struct Case {
         Png type;
@@ -163,7 +167,8 @@ TEST_F(DrawImage, MaskedPicturesWithoutAlphaLoseExactlyTheirBlack) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        std::string name = registerPng("test\\draw\\mask" + std::to_string(n++) + ".png", 2, 2, src, c.type);
+        std::string name =
+            registerPng("test\\draw\\mask" + std::to_string(n++) + ".png", 2, 2, src, c.type);
         ImagePtr im = ReadFramedImage(name, 2, 1, 0, 2, c.flags);
         ASSERT_NE(im, nullptr);
         EXPECT_EQ(pixelsOf(im, 0)[0], c.want_black) << n;
@@ -177,7 +182,8 @@ TEST_F(DrawImage, FramesAreCutLeftToRightThenTopToBottom) {
     // A 3 x 2 sheet of 4 x 3 cells, cell k filled with colour k.
     std::vector<uint32_t> sheet(12 * 6);
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 12; ++x) sheet[y * 12 + x] = argb(255, 10 * ((y / 3) * 3 + x / 4 + 1), 7, 9);
+        for (int x = 0; x < 12; ++x)
+            sheet[y * 12 + x] = argb(255, 10 * ((y / 3) * 3 + x / 4 + 1), 7, 9);
     std::string name = registerPng("test\\draw\\sheet.png", 12, 6, sheet, Png::Rgba);
 
     SetAutoCentre(true);
@@ -205,13 +211,14 @@ TEST_F(DrawImage, FramesAreCutLeftToRightThenTopToBottom) {
 }
 
 TEST_F(DrawImage, UndecodableMediaGiveNullAndNullImagesAreHarmless) {
-    std::vector<unsigned char> good = encodePng(4, 4, std::vector<uint32_t>(16, 0xff123456), Png::Rgb);
+    std::vector<unsigned char> good =
+        encodePng(4, 4, std::vector<uint32_t>(16, 0xff123456), Png::Rgb);
     registerBytes("test\\draw\\truncated.png",
                   std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2));
     registerBytes("test\\draw\\garbage.png", std::vector<unsigned char>(64, 0x5a));
     registerBytes("test\\draw\\empty.png", {});
-    for (const char* name : {"test\\draw\\truncated.png", "test\\draw\\garbage.png", "test\\draw\\empty.png",
-                             "test\\draw\\never_registered.png"}) {
+    for (const char* name : {"test\\draw\\truncated.png", "test\\draw\\garbage.png",
+                             "test\\draw\\empty.png", "test\\draw\\never_registered.png"}) {
         EXPECT_EQ(ReadImage(name, 2), nullptr) << name;
         EXPECT_EQ(ReadFramedImage(name, 2, 2, 0, 1, -1), nullptr) << name;
         EXPECT_EQ(ReadFont(name, 14, 4), nullptr) << name;
@@ -229,7 +236,8 @@ TEST_F(DrawImage, UndecodableMediaGiveNullAndNullImagesAreHarmless) {
 // Decoding ahead on a second thread must hand out exactly what decoding on
 // demand gives, never bytes registered since, and leave the finer sets lazy.
 TEST_F(DrawImage, PicturesDecodedAheadAreThoseDecodedOnDemand) {
-    const std::vector<uint32_t> a = {0xff102030, 0x80405060, 0x00000000, 0xff7f8f9f, 0x40ffffff, 0xff000001};
+    const std::vector<uint32_t> a = {0xff102030, 0x80405060, 0x00000000,
+                                     0xff7f8f9f, 0x40ffffff, 0xff000001};
     const std::vector<uint32_t> b = {0xffff0000, 0xff00ff00, 0xff0000ff, 0xffff0000};
     const std::vector<uint32_t> b2(4, 0xff336699);
     std::vector<unsigned char> good = encodePng(2, 2, b, Png::Rgb);
@@ -237,7 +245,8 @@ TEST_F(DrawImage, PicturesDecodedAheadAreThoseDecodedOnDemand) {
     registerPng("test\\ahead\\b.png", 2, 2, b, Png::Palette);
     registerPng("test\\ahead\\c.png", 2, 2, b, Png::Gray);
     registerPng("test\\ahead\\hd2\\a.png", 6, 4, std::vector<uint32_t>(24, 0xffffffff), Png::Rgba);
-    registerBytes("test\\ahead\\half.png", std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2));
+    registerBytes("test\\ahead\\half.png",
+                  std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2));
     registerBytes("test\\ahead\\garbage.png", std::vector<unsigned char>(64, 0x5a));
     SetPictureSetResolver([](const std::string& name, int k) -> std::string {
         return name == "test\\ahead\\a.png" && k == 2 ? "test\\ahead\\hd2\\a.png" : "";
@@ -249,8 +258,11 @@ TEST_F(DrawImage, PicturesDecodedAheadAreThoseDecodedOnDemand) {
     for (int round = 0; round < 2; ++round) {
         platform::DecodeAhead();
         std::vector<std::string> names = platform::DecodeAheadNames();
-        auto has = [&](const char* n) { return std::find(names.begin(), names.end(), n) != names.end(); };
-        EXPECT_TRUE(has("test\\ahead\\a.png") && has("test\\ahead\\b.png") && has("test\\ahead\\half.png"));
+        auto has = [&](const char* n) {
+            return std::find(names.begin(), names.end(), n) != names.end();
+        };
+        EXPECT_TRUE(has("test\\ahead\\a.png") && has("test\\ahead\\b.png") &&
+                    has("test\\ahead\\half.png"));
         EXPECT_FALSE(has("test\\ahead\\hd2\\a.png")) << "a finer set stays lazy";
         EXPECT_FALSE(has("test\\ahead\\garbage.png")) << "not a PNG";
         if (round == 0) platform::FinishDecodingAhead();  // then the second round races it
@@ -326,8 +338,9 @@ TEST_F(DrawRecorder, RecordsEveryDrawWithItsState) {
     DrawSprite(ball, 0, 0, 0);
 
     ASSERT_EQ(calls.size(), 8u);
-    const DrawCall::Kind kinds[] = {DrawCall::Sprite, DrawCall::Sprite, DrawCall::Tile,   DrawCall::Line,
-                                    DrawCall::Rect,   DrawCall::Text,   DrawCall::Pixmap, DrawCall::Flip};
+    const DrawCall::Kind kinds[] = {DrawCall::Sprite, DrawCall::Sprite, DrawCall::Tile,
+                                    DrawCall::Line,   DrawCall::Rect,   DrawCall::Text,
+                                    DrawCall::Pixmap, DrawCall::Flip};
     for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(calls[i].kind, kinds[i]) << i;
     EXPECT_EQ(calls[0].image, ball.get());
     EXPECT_EQ(calls[0].x, 100.0f);
@@ -376,8 +389,9 @@ TEST_F(CollideLayers, ShapesCollidePixelByPixel) {
         for (int x = 0; x < 5; ++x) Lock(img[Half], 0, false, true)->WritePixel(x, y, 0xffffffff);
     img[Alpha127] = solidImage(10, 10, 0x7fffffff);
     img[Alpha128] = solidImage(10, 10, 0x80ffffff);
-    img[BlackNoAlpha] =
-        ReadImage(registerPng("test\\draw\\black.png", 10, 10, std::vector<uint32_t>(100, 0xff000000), Png::Rgb), -1);
+    img[BlackNoAlpha] = ReadImage(registerPng("test\\draw\\black.png", 10, 10,
+                                              std::vector<uint32_t>(100, 0xff000000), Png::Rgb),
+                                  -1);
 
     struct Place {
         Kind kind;

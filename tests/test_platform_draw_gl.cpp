@@ -53,7 +53,8 @@ protected:
         SetColor(255, 255, 255);
     }
 
-    static void expectColour(uint32_t got, int r, int g, int b, const std::string& what, int tol = 2) {
+    static void expectColour(uint32_t got, int r, int g, int b, const std::string& what,
+                             int tol = 2) {
         EXPECT_NEAR(R(got), r, tol) << what;
         EXPECT_NEAR(G(got), g, tol) << what;
         EXPECT_NEAR(B(got), b, tol) << what;
@@ -79,13 +80,38 @@ TEST_F(DrawGL, BlendModesMixAsDocumented) {
         Rgb want;
     };
     const Case cases[] = {
-        {"mask, alpha above half: drawn unblended", MASKBLEND, {10, 20, 30}, {200, 100, 50}, 0.55f, {200, 100, 50}},
-        {"mask, alpha below half: not drawn", MASKBLEND, {10, 20, 30}, {200, 100, 50}, 0.45f, {10, 20, 30}},
+        {"mask, alpha above half: drawn unblended",
+         MASKBLEND,
+         {10, 20, 30},
+         {200, 100, 50},
+         0.55f,
+         {200, 100, 50}},
+        {"mask, alpha below half: not drawn",
+         MASKBLEND,
+         {10, 20, 30},
+         {200, 100, 50},
+         0.45f,
+         {10, 20, 30}},
         {"solid ignores alpha", SOLIDBLEND, {10, 20, 30}, {200, 100, 50}, 0.3f, {200, 100, 50}},
         {"alpha", ALPHABLEND, {200, 40, 0}, {0, 240, 100}, 0.25f, {150, 90, 25}},
-        {"alpha, the frame's 35% background", ALPHABLEND, {255, 255, 255}, {0, 0, 0}, 0.35f, {166, 166, 166}},
-        {"light adds and saturates", LIGHTBLEND, {100, 200, 50}, {200, 200, 200}, 0.5f, {200, 255, 150}},
-        {"light in black adds nothing", LIGHTBLEND, {100, 200, 50}, {0, 0, 0}, 1.0f, {100, 200, 50}},
+        {"alpha, the frame's 35% background",
+         ALPHABLEND,
+         {255, 255, 255},
+         {0, 0, 0},
+         0.35f,
+         {166, 166, 166}},
+        {"light adds and saturates",
+         LIGHTBLEND,
+         {100, 200, 50},
+         {200, 200, 200},
+         0.5f,
+         {200, 255, 150}},
+        {"light in black adds nothing",
+         LIGHTBLEND,
+         {100, 200, 50},
+         {0, 0, 0},
+         1.0f,
+         {100, 200, 50}},
         {"shade multiplies", SHADEBLEND, {200, 100, 50}, {128, 255, 0}, 0.3f, {100, 100, 0}},
     };
     for (const Case& c : cases) {
@@ -111,10 +137,25 @@ TEST_F(DrawGL, TexelsAreTintedAndCarryTheirAlpha) {
     const Case cases[] = {
         {"tint", 0xffffffff, {100, 150, 200}, 1.0f, SOLIDBLEND, {100, 150, 200}},
         {"texel alpha blends", 0x80ff0000, {255, 255, 255}, 1.0f, ALPHABLEND, {128, 0, 127}},
-        {"texel and draw alpha multiply", 0x80ff0000, {255, 255, 255}, 0.5f, ALPHABLEND, {64, 0, 191}},
+        {"texel and draw alpha multiply",
+         0x80ff0000,
+         {255, 255, 255},
+         0.5f,
+         ALPHABLEND,
+         {64, 0, 191}},
         {"light uses texel alpha", 0x80ff0000, {255, 255, 255}, 1.0f, LIGHTBLEND, {128, 0, 255}},
-        {"mask cuts texel alpha below half", 0x60ff0000, {255, 255, 255}, 1.0f, MASKBLEND, {0, 0, 255}},
-        {"mask keeps texel alpha above half", 0xa0ff0000, {255, 255, 255}, 1.0f, MASKBLEND, {255, 0, 0}},
+        {"mask cuts texel alpha below half",
+         0x60ff0000,
+         {255, 255, 255},
+         1.0f,
+         MASKBLEND,
+         {0, 0, 255}},
+        {"mask keeps texel alpha above half",
+         0xa0ff0000,
+         {255, 255, 255},
+         1.0f,
+         MASKBLEND,
+         {255, 0, 0}},
     };
     for (const Case& c : cases) {
         fill(0, 0, 255);
@@ -204,9 +245,12 @@ TEST_F(DrawGL, SpritesLandWhereTheTransformPutsThem) {
         SetDrawAngle(c.angle);
         DrawSprite(im, 20, 20, 0);
         for (const Probe& pr : c.probes) {
-            Rgb want = pr.seen == Red ? Rgb{255, 0, 0} : pr.seen == Blue ? Rgb{0, 0, 255} : Rgb{0, 0, 0};
-            expectColour(pixel(pr.x, pr.y), want.r, want.g, want.b,
-                         std::string(c.what) + " at " + std::to_string(pr.x) + "," + std::to_string(pr.y));
+            Rgb want = pr.seen == Red    ? Rgb{255, 0, 0}
+                       : pr.seen == Blue ? Rgb{0, 0, 255}
+                                         : Rgb{0, 0, 0};
+            expectColour(
+                pixel(pr.x, pr.y), want.r, want.g, want.b,
+                std::string(c.what) + " at " + std::to_string(pr.x) + "," + std::to_string(pr.y));
         }
     }
 }
@@ -220,7 +264,8 @@ TEST_F(DrawGL, TileFillRepeatsFromItsOffsetIgnoringScaleAndAngle) {
         for (int x = 0; x < 4; ++x) p->WritePixel(x, y, argb(255, 40 + 60 * x, 40 + 60 * y, 0));
     struct Case {
         float x, y;
-        int shift_x, shift_y;  // pixel (px, py) shows texel ((px + shift_x) mod 4, (py + shift_y) mod 4)
+        int shift_x,
+            shift_y;  // pixel (px, py) shows texel ((px + shift_x) mod 4, (py + shift_y) mod 4)
     };
     const Case cases[] = {{1, 0, 1, 2}, {-37, -50, 3, 0}, {130, 7, 0, 3}};
     for (const Case& c : cases) {
@@ -312,7 +357,8 @@ TEST_F(DrawGL, PixmapsComeBackTopDownAndGoBackOpaque) {
     Pixmap pattern;
     pattern.width = 5;
     pattern.height = 3;
-    for (int i = 0; i < 15; ++i) pattern.pixels.push_back(argb(i * 17, 10 * i, 255 - 10 * i, 7 * i));
+    for (int i = 0; i < 15; ++i)
+        pattern.pixels.push_back(argb(i * 17, 10 * i, 255 - 10 * i, 7 * i));
     SetBlend(ALPHABLEND);
     SetAlpha(0.1f);
     DrawPixmap(pattern, 10, 12);
@@ -377,9 +423,9 @@ TEST_F(DrawGL, AStillPictureDrawnFromItsKeptPixelsLooksAsDrawnAfresh) {
     Pixmap* p = Lock(im, 0, false, true);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
-            p->WritePixel(
-                x, y,
-                uint32_t((x * 7 + y * 3) % 256) << 24 | uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t((x ^ y) & 255));
+            p->WritePixel(x, y,
+                          uint32_t((x * 7 + y * 3) % 256) << 24 | uint32_t(x) << 16 |
+                              uint32_t(y) << 8 | uint32_t((x ^ y) & 255));
     auto picture = [&](int blend, bool kept) {
         platform::SetStillPicturesKept(kept);
         fill(0, 0, 0);
@@ -430,7 +476,8 @@ TEST_F(DrawGL, TheBackgroundLayersInOnePassDifferOnlyByRounding) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 p->WritePixel(x, y,
-                              0xff000000u | uint32_t((x * seed) % 256) << 16 | uint32_t((y * 7 + seed) % 256) << 8 |
+                              0xff000000u | uint32_t((x * seed) % 256) << 16 |
+                                  uint32_t((y * 7 + seed) % 256) << 8 |
                                   uint32_t((x + y) * 3 % 256));
         return im;
     };
@@ -513,7 +560,8 @@ TEST_F(DrawGL, LargeMostlyClearPicturesLookTheSameDrawnOnlyWhereTheyShow) {
         auto whole = picture(blend, false);
         auto parts = picture(blend, true);
         int changed = 0;
-        for (std::size_t i = 0; i < whole->pixels.size(); ++i) changed += whole->pixels[i] != parts->pixels[i];
+        for (std::size_t i = 0; i < whole->pixels.size(); ++i)
+            changed += whole->pixels[i] != parts->pixels[i];
         EXPECT_EQ(changed, 0);
     }
 }
@@ -522,8 +570,9 @@ TEST(WindowPresent, TheRealOpenGLWindowShowsTheCanvasPixelForPixel) {
     NEED_OPENGL();
     scripted::Install(true);
     StartPlatform();
-    Gadget* window = OpenWindow("Kelvorin", 0, 0, 680, 520, nullptr,
-                                WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
+    Gadget* window =
+        OpenWindow("Kelvorin", 0, 0, 680, 520, nullptr,
+                   WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
     Gadget* canvas = AddCanvas(20, 20, 640, 480, window, 0);
     SetBackdropColor(window, 0, 0, 0);
     Graphics* saved = CurrentGraphics();
@@ -546,7 +595,8 @@ TEST(WindowPresent, TheRealOpenGLWindowShowsTheCanvasPixelForPixel) {
         picture.height = 480;
         picture.pixels.resize(640 * 480);
         uint32_t state = 7 + c.k;
-        for (uint32_t& px : picture.pixels) px = 0xFF000000u | ((state = state * 1664525u + 1013904223u) >> 8);
+        for (uint32_t& px : picture.pixels)
+            px = 0xFF000000u | ((state = state * 1664525u + 1013904223u) >> 8);
         DrawPixmap(picture, 0, 0);
         std::unique_ptr<Pixmap> drawn = GrabPixmap(0, 0, 640, 480);
         const std::vector<uint32_t>& canvas_px = c.k > 1 ? drawn->fine : drawn->pixels;
@@ -560,8 +610,8 @@ TEST(WindowPresent, TheRealOpenGLWindowShowsTheCanvasPixelForPixel) {
         static std::function<void()> read;
         read = [&] {
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            glReadPixels(r.x - 1, r.drawable_h - r.y - r.h - 1, r.w + 2, r.h + 2, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                         shown.data());
+            glReadPixels(r.x - 1, r.drawable_h - r.y - r.h - 1, r.w + 2, r.h + 2, GL_BGRA,
+                         GL_UNSIGNED_INT_8_8_8_8_REV, shown.data());
         };
         const int layer = AddPresentLayer([] { read(); });
         Flip(0);

@@ -48,7 +48,9 @@ protected:
         EXPECT_TRUE(p->HasDetail());
         return p->fine;
     }
-    static uint32_t at(const std::vector<uint32_t>& f, int x, int y) { return f[std::size_t(y) * kFine + x]; }
+    static uint32_t at(const std::vector<uint32_t>& f, int x, int y) {
+        return f[std::size_t(y) * kFine + x];
+    }
 
     static void fill(int r, int g, int b) {
         SetDrawScale(1, 1);
@@ -125,7 +127,9 @@ TEST_F(DrawAtKGL, SpritesLandWhereTheTransformPutsThemScaledByK) {
                 if (inside && std::abs(lx) < ex) continue;  // the red/blue split
                 ++checked;
                 uint32_t got = at(f, x, y);
-                bool ok = outside ? nearly(got, 0, 0, 0) : lx < 0 ? nearly(got, 255, 0, 0) : nearly(got, 0, 0, 255);
+                bool ok = outside  ? nearly(got, 0, 0, 0)
+                          : lx < 0 ? nearly(got, 255, 0, 0)
+                                   : nearly(got, 0, 0, 255);
                 if (!ok) ++wrong;
             }
         EXPECT_GT(checked, kFine * kFine / 2) << c.what;
@@ -222,7 +226,8 @@ TEST_F(DrawAtKGL, TextIsTheFaceRasterisedKTimesAsLargeOnTheOneTimesPen) {
     RenderText("Hg", 5, 10);
     std::unique_ptr<Pixmap> one = GrabPixmap(0, 0, kSize, kSize);
     const auto one_box = inkBox(one->pixels, kSize, kSize);
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(fine_box[i], kK * one_box[i] + (i >= 2 ? kK - 1 : 0), kK + 1) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(fine_box[i], kK * one_box[i] + (i >= 2 ? kK - 1 : 0), kK + 1) << i;
 }
 
 TEST_F(DrawAtKGL, PixmapsRoundTripInCanvasUnitsAndKeepTheirFinePixels) {
@@ -237,7 +242,9 @@ TEST_F(DrawAtKGL, PixmapsRoundTripInCanvasUnitsAndKeepTheirFinePixels) {
     for (int i = 0; i < 15; ++i) EXPECT_EQ(back->pixels[i], pattern.pixels[i]) << i;
     for (int y = 0; y < 3 * kK; ++y)
         for (int x = 0; x < 5 * kK; ++x)
-            EXPECT_EQ(back->fine[std::size_t(y) * 5 * kK + x], pattern.pixels[(y / kK) * 5 + x / kK]) << x << "," << y;
+            EXPECT_EQ(back->fine[std::size_t(y) * 5 * kK + x],
+                      pattern.pixels[(y / kK) * 5 + x / kK])
+                << x << "," << y;
 
     // Detail finer than a unit (a half-unit stripe) survives a grab, a wipe
     // and a copy back; the plain pixels hold each unit's mean.
@@ -295,11 +302,12 @@ TEST_F(DrawAtKGL, ChangingTheResolutionKeepsThePicture) {
 TEST_F(DrawAtKGL, PictureSetsForTheResolutionAreDrawnInsteadOfTheOneTimesPicture) {
     // 1x: 2 x 1, both pixels green. The 2x set: 4 x 2 with a red and a blue
     // column in the left pixel, so the set's detail shows only at k = 2.
-    const std::string one = registerPng("test\\res\\pic.png", 2, 1, {0xff00ff00u, 0xff00ff00u}, Png::Rgba);
-    registerPng(
-        "test\\res\\hd2\\pic.png", 4, 2,
-        {0xffff0000u, 0xff0000ffu, 0xff00ff00u, 0xff00ff00u, 0xffff0000u, 0xff0000ffu, 0xff00ff00u, 0xff00ff00u},
-        Png::Rgba);
+    const std::string one =
+        registerPng("test\\res\\pic.png", 2, 1, {0xff00ff00u, 0xff00ff00u}, Png::Rgba);
+    registerPng("test\\res\\hd2\\pic.png", 4, 2,
+                {0xffff0000u, 0xff0000ffu, 0xff00ff00u, 0xff00ff00u, 0xffff0000u, 0xff0000ffu,
+                 0xff00ff00u, 0xff00ff00u},
+                Png::Rgba);
     SetPictureSetResolver([](const std::string& name, int k) -> std::string {
         if (k != 2 || name != "test\\res\\pic.png") return "";
         return "test\\res\\hd2\\pic.png";
@@ -313,7 +321,8 @@ TEST_F(DrawAtKGL, PictureSetsForTheResolutionAreDrawnInsteadOfTheOneTimesPicture
     EXPECT_TRUE(nearly(at(f, 8, 8), 255, 0, 0));
     EXPECT_TRUE(nearly(at(f, 9, 9), 0, 0, 255));
     EXPECT_TRUE(nearly(at(f, 10, 8), 0, 255, 0));
-    EXPECT_EQ(Lock(im, 0, true, false)->ReadPixel(0, 0), 0xff00ff00u) << "the game reads the 1x picture";
+    EXPECT_EQ(Lock(im, 0, true, false)->ReadPixel(0, 0), 0xff00ff00u)
+        << "the game reads the 1x picture";
     SetPictureSetResolver(nullptr);
     fill(0, 0, 0);
     DrawSprite(im, 4, 4, 0);
@@ -395,10 +404,12 @@ TEST(GameArtAtKGL, ACanvasAtKDrawsThePictureSetMadeForK) {
                     ++telling;
                     if (!far(drawn, block, 3)) ++like_blocks;
                 }
-            EXPECT_GT(telling, w * k * h * k / 50) << "the sets must differ for this test to tell them apart";
+            EXPECT_GT(telling, w * k * h * k / 50)
+                << "the sets must differ for this test to tell them apart";
             EXPECT_EQ(off_set, 0) << "pixels not from the set for k";
             EXPECT_EQ(like_blocks, 0);
-            EXPECT_EQ(Lock(im, 0, true, false)->ReadPixel(w / 2, h / 2), one.pixels[(h / 2) * one.width + w / 2])
+            EXPECT_EQ(Lock(im, 0, true, false)->ReadPixel(w / 2, h / 2),
+                      one.pixels[(h / 2) * one.width + w / 2])
                 << "the game still reads the 1x picture";
             SetCanvasResolution(1);
             SetGraphics(saved);
@@ -433,7 +444,9 @@ TEST(CanvasResolution, ASoftwareRendererTakesTheFinestResolutionItsMeasureFits) 
         {"a finer one not measured", 3.0, {0, 1, 2, 0, 0}, 4, 2},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::ResolutionByMeasure(c.frame_ms_at_1, c.fill_ms, c.wanted, 12.0), c.chosen) << c.what;
+        EXPECT_EQ(platform::ResolutionByMeasure(c.frame_ms_at_1, c.fill_ms, c.wanted, 12.0),
+                  c.chosen)
+            << c.what;
 }
 
 TEST(CanvasResolution, StepsDownUntilTheMedianFrameFitsTheBudget) {

@@ -51,15 +51,18 @@ protected:
         scripted::Install(false);
         StartPlatform();
         Gadget* desktop = DesktopGadget();
-        window = OpenWindow("Kelvorin", GadgetWidth(desktop) / 2 - 320, GadgetHeight(desktop) / 2 - 240, 680, 520,
-                            nullptr, WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
+        window = OpenWindow(
+            "Kelvorin", GadgetWidth(desktop) / 2 - 320, GadgetHeight(desktop) / 2 - 240, 680, 520,
+            nullptr, WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
         canvas = AddCanvas(20, 20, 640, 480, window, 0);
         SetLayout(canvas, 1, 1, 1, 1);
     }
     void TearDown() override { scripted::Install(false); }
 
     // The frame prologue's re-centring.
-    void recentre() { SetShape(canvas, ClientWidth(window) / 2 - 320, ClientHeight(window) / 2 - 240, 640, 480); }
+    void recentre() {
+        SetShape(canvas, ClientWidth(window) / 2 - 320, ClientHeight(window) / 2 - 240, 640, 480);
+    }
 
     Gadget* window = nullptr;
     Gadget* canvas = nullptr;
@@ -325,8 +328,8 @@ TEST_F(Input, ButtonsAreHeldAndCountedUntilFocusIsLost) {
             EXPECT_EQ(CurrentEvent().source, canvas);
         }
     }
-    EXPECT_EQ(ids, (std::vector<int>{EVENT_MOUSEMOVE, EVENT_MOUSEDOWN, EVENT_MOUSEDOWN, EVENT_MOUSEUP, EVENT_MOUSEDOWN,
-                                     EVENT_KEYDOWN, EVENT_KEYUP}));
+    EXPECT_EQ(ids, (std::vector<int>{EVENT_MOUSEMOVE, EVENT_MOUSEDOWN, EVENT_MOUSEDOWN,
+                                     EVENT_MOUSEUP, EVENT_MOUSEDOWN, EVENT_KEYDOWN, EVENT_KEYUP}));
 }
 
 TEST_F(Input, PointerCorrectionLandsOnTheCanvasPixelAimedAt) {
@@ -356,8 +359,9 @@ TEST_F(Input, PointerCorrectionLandsOnTheCanvasPixelAimedAt) {
         {1360, 1040, false, 20, 20, false},  // the opening frame: x2 as it opened
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : "")
-                                        << (c.whole ? " whole" : " fitted"));
+        SCOPED_TRACE(testing::Message()
+                     << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : "")
+                     << (c.whole ? " whole" : " fitted"));
         SetWholeScaleWindow(c.whole);
         scripted::ResizeClient(c.client_w, c.client_h);
         SetFullscreen(window, c.fullscreen);
@@ -395,9 +399,10 @@ TEST(InputMapping, FullscreenShowsTheGameAVirtualClientArea) {
         int client_w, client_h;
     };
     const Case cases[] = {
-        {640, 480, 640, 480},  {1280, 960, 640, 480},  {1920, 1080, 852, 480}, {1280, 1024, 640, 512},
-        {1366, 768, 852, 480}, {3840, 2160, 852, 480}, {1024, 768, 640, 480},  {480, 640, 640, 852},
-        {1, 1, 640, 640},      {2560, 1440, 852, 480}, {2560, 1600, 768, 480}, {1680, 1050, 768, 480},
+        {640, 480, 640, 480},   {1280, 960, 640, 480},  {1920, 1080, 852, 480},
+        {1280, 1024, 640, 512}, {1366, 768, 852, 480},  {3840, 2160, 852, 480},
+        {1024, 768, 640, 480},  {480, 640, 640, 852},   {1, 1, 640, 640},
+        {2560, 1440, 852, 480}, {2560, 1600, 768, 480}, {1680, 1050, 768, 480},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.real_w << "x" << c.real_h);
@@ -504,11 +509,14 @@ TEST(InputMapping, AWindowFillsAsFullscreenDoesAndThePointerLandsWhereDrawn) {
             const double b = start + double(unit + 1) * extent / units;
             return a < pixel + 1 && b > pixel;
         };
-        for (int x = r.x; x < r.x + r.w; ++x) ASSERT_TRUE(shows(x, platform::ClientX(v, x) - cx, r.x, r.w, 640)) << x;
-        for (int y = r.y; y < r.y + r.h; ++y) ASSERT_TRUE(shows(y, platform::ClientY(v, y) - cy, r.y, r.h, 480)) << y;
+        for (int x = r.x; x < r.x + r.w; ++x)
+            ASSERT_TRUE(shows(x, platform::ClientX(v, x) - cx, r.x, r.w, 640)) << x;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            ASSERT_TRUE(shows(y, platform::ClientY(v, y) - cy, r.y, r.h, 480)) << y;
         // A warp to a unit lands on a real pixel that reads back as it.
         if (real_w >= 640 && real_h >= 480)
-            for (int p = 0; p < 640; ++p) ASSERT_EQ(platform::ClientX(v, platform::RealX(v, cx + p)), cx + p);
+            for (int p = 0; p < 640; ++p)
+                ASSERT_EQ(platform::ClientX(v, platform::RealX(v, cx + p)), cx + p);
     }
 }
 
@@ -577,7 +585,8 @@ TEST(InputMapping, EverySizeCentresTheCanvasToTheRealPixel) {
                 ASSERT_LE(std::abs(w - r.w - 2 * r.x), 1) << w << "x" << h << " full " << full;
                 ASSERT_LE(std::abs(h - r.h - 2 * r.y), 1) << w << "x" << h << " full " << full;
                 for (int p : {0, 1, 319, 639})
-                    ASSERT_EQ(platform::ClientX(v, platform::RealX(v, cx + p)), cx + p) << w << "x" << h;
+                    ASSERT_EQ(platform::ClientX(v, platform::RealX(v, cx + p)), cx + p)
+                        << w << "x" << h;
                 // The canvas's first real column maps to its first unit.
                 ASSERT_EQ(platform::ClientX(v, r.x), cx) << w << "x" << h << " full " << full;
                 ASSERT_EQ(platform::ClientY(v, r.y), cy) << w << "x" << h << " full " << full;
@@ -626,8 +635,9 @@ TEST(WindowPresent, CanvasLandsCentredInTheRealOpenGLWindow) {
     NEED_OPENGL();
     scripted::Install(true);
     StartPlatform();
-    Gadget* window = OpenWindow("Kelvorin", 0, 0, 680, 520, nullptr,
-                                WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
+    Gadget* window =
+        OpenWindow("Kelvorin", 0, 0, 680, 520, nullptr,
+                   WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
     Gadget* canvas = AddCanvas(20, 20, 640, 480, window, 0);
     SetBackdropColor(window, 0, 0, 0);
     struct Case {
@@ -638,7 +648,8 @@ TEST(WindowPresent, CanvasLandsCentredInTheRealOpenGLWindow) {
     const Case cases[] = {
         {680, 520, false, true, 20, 20, 640, 480},
         {1000, 700, false, true, 180, 110, 640, 480},
-        {600, 400, false, true, 34, 0, 533, 400},  // smaller than the canvas: scaled down to fit, centred
+        {600, 400, false, true, 34, 0, 533,
+         400},  // smaller than the canvas: scaled down to fit, centred
         // Room for a whole multiple of the canvas: it grows by it, centred.
         {1360, 1040, false, true, 40, 40, 1280, 960},
         {1300, 1000, false, true, 10, 20, 1280, 960},
@@ -662,13 +673,16 @@ TEST(WindowPresent, CanvasLandsCentredInTheRealOpenGLWindow) {
         for (bool frame : {false, true}) {
             SCOPED_TRACE(testing::Message()
                          << c.client_w << "x" << c.client_h << (c.fullscreen ? " fullscreen" : "")
-                         << (c.whole ? " whole" : " fitted") << (frame ? " after a frame" : " in a pause"));
+                         << (c.whole ? " whole" : " fitted")
+                         << (frame ? " after a frame" : " in a pause"));
             SetWholeScaleWindow(c.whole);
             scripted::ResizeClient(680, 520);
             SetShape(canvas, 20, 20, 640, 480);
             scripted::ResizeClient(c.client_w, c.client_h);
             SetFullscreen(window, c.fullscreen);
-            if (frame) SetShape(canvas, ClientWidth(window) / 2 - 320, ClientHeight(window) / 2 - 240, 640, 480);
+            if (frame)
+                SetShape(canvas, ClientWidth(window) / 2 - 320, ClientHeight(window) / 2 - 240, 640,
+                         480);
             platform::PresentRect r = platform::CanvasPresentRect();
             ASSERT_TRUE(r.has_window);
             // A real window without high-density scaling: the drawable is the client area.
@@ -687,8 +701,9 @@ TEST(WindowPresent, LayersPaintOverTheGLCanvasInPausesAndNeverIntoIt) {
     NEED_OPENGL();
     scripted::Install(true);
     StartPlatform();
-    Gadget* window = OpenWindow("Kelvorin", 0, 0, 680, 520, nullptr,
-                                WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
+    Gadget* window =
+        OpenWindow("Kelvorin", 0, 0, 680, 520, nullptr,
+                   WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
     Gadget* canvas = AddCanvas(20, 20, 640, 480, window, 0);
     canvas->graphics = platform::NewTargetFor(OpenGLDrawDriver(), 640, 480);
     Graphics* saved = CurrentGraphics();
@@ -698,7 +713,8 @@ TEST(WindowPresent, LayersPaintOverTheGLCanvasInPausesAndNeverIntoIt) {
     picture.height = 480;
     picture.pixels.resize(640 * 480);
     uint32_t state = 99;
-    for (uint32_t& c : picture.pixels) c = 0xFF000000u | ((state = state * 1664525u + 1013904223u) >> 8);
+    for (uint32_t& c : picture.pixels)
+        c = 0xFF000000u | ((state = state * 1664525u + 1013904223u) >> 8);
     DrawPixmap(picture, 0, 0);
     // A layer that covers the picture while paused, as a pause note would.
     const int layer = AddPresentLayer([] {
@@ -752,10 +768,13 @@ TEST(Embedded, NamesFindTheirBytesInRegistrationOrder) {
     EXPECT_EQ(size, 1u);
     ASSERT_TRUE(FindEmbedded("test\\second.png", &bytes, &size));
     EXPECT_EQ(bytes, second);
-    EXPECT_FALSE(FindEmbedded("test/first.png", &bytes, &size));  // the backslash is part of the name
+    EXPECT_FALSE(
+        FindEmbedded("test/first.png", &bytes, &size));  // the backslash is part of the name
 
     std::vector<std::string> names = EmbeddedNames();
-    auto at = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    auto at = [&](const char* n) {
+        return std::find(names.begin(), names.end(), n) - names.begin();
+    };
     EXPECT_LT(at("test\\first.png"), at("test\\second.png"));
     EXPECT_LT(at("test\\second.png"), std::ptrdiff_t(names.size()));
     EXPECT_EQ(std::count(names.begin(), names.end(), "test\\first.png"), 1);

@@ -58,7 +58,8 @@ TEST(Random, RealsStayBelowTheirTop) {
         float min, max;
     };
     SeedRandom(11);
-    for (Case c : {Case{0.0f, 1.0f}, Case{-5.0f, 5.0f}, Case{0.1f, 0.2f}, Case{100.0f, 100.00001f}}) {
+    for (Case c :
+         {Case{0.0f, 1.0f}, Case{-5.0f, 5.0f}, Case{0.1f, 0.2f}, Case{100.0f, 100.00001f}}) {
         SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
         float lowest = c.max, highest = c.min;
         for (int i = 0; i < 20000; ++i) {

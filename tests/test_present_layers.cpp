@@ -23,7 +23,8 @@ std::vector<std::string> texts(const std::vector<OverlayCall>& calls) {
 }
 
 int count(const std::vector<OverlayCall>& calls, OverlayCall::Kind kind) {
-    return int(std::count_if(calls.begin(), calls.end(), [&](const OverlayCall& c) { return c.kind == kind; }));
+    return int(std::count_if(calls.begin(), calls.end(),
+                             [&](const OverlayCall& c) { return c.kind == kind; }));
 }
 
 class PresentLayers : public PlayFixture {
@@ -374,7 +375,8 @@ TEST_F(PresentLayers, TheHelpSheetShowsEveryPieceAsThePlayfieldDrawsItAndCountsT
         EXPECT_EQ(picture->color.b, face->state.b);
         if (k.typ == kTileSkull) {
             const char* words[] = {"no", "one", "two", "three", "four", "five", "six"};
-            const std::string line = "drops one of " + std::string(words[curse_lines]) + " curses: dodge them";
+            const std::string line =
+                "drops one of " + std::string(words[curse_lines]) + " curses: dodge them";
             const std::vector<std::string> all = texts(sheet);
             EXPECT_NE(std::find(all.begin(), all.end(), line), all.end()) << line;
         }
@@ -388,7 +390,8 @@ TEST_F(PresentLayers, MorePiecesOnTheHelpSheetStayAboveItsRules) {
         SCOPED_TRACE(n);
         std::vector<HelpPiece> pieces;
         for (int i = 0; i < n; ++i)
-            pieces.push_back({&game.img_tiles, 15, {}, nullptr, "piece " + std::to_string(i), "does"});
+            pieces.push_back(
+                {&game.img_tiles, 15, {}, nullptr, "piece " + std::to_string(i), "does"});
         setHelpPieces(pieces);
         std::vector<OverlayCall> sheet;
         SetOverlayRecorder(&sheet);

@@ -72,13 +72,15 @@ std::string started(const GameOptions& o) {
 }
 
 TEST_F(SettingRows, TheFileStartsTheGameWhereTheCommandLineLeavesItOpen) {
-    const char* file = "sound = false\nfullscreen = true\nlens = false\nscale = 3\ncanvas_scale = 2\n";
+    const char* file =
+        "sound = false\nfullscreen = true\nlens = false\nscale = 3\ncanvas_scale = 2\n";
     const struct {
         std::vector<const char*> args;
         const char* want;
     } cases[] = {
         {{}, "muted fullscreen no-lens scale3 canvas2"},
-        {{"--windowed", "--scale", "2", "--canvas-scale", "1"}, "muted windowed no-lens scale2 canvas1"},
+        {{"--windowed", "--scale", "2", "--canvas-scale", "1"},
+         "muted windowed no-lens scale2 canvas1"},
         {{"--reset-settings"}, "sound windowed lens scale0 canvas0"},
         {{"--no-save"}, "sound windowed lens scale0 canvas0"},
     };
@@ -114,7 +116,8 @@ TEST_F(SettingRows, GivenScalesAreRememberedAsShownAndPlayChangesAtOnce) {
         SCOPED_TRACE(c.line);
         c.change();
         keepsakesFrame();
-        EXPECT_NE(settingsText().find(std::string("\n") + c.line + "\n"), std::string::npos) << settingsText();
+        EXPECT_NE(settingsText().find(std::string("\n") + c.line + "\n"), std::string::npos)
+            << settingsText();
     }
 }
 

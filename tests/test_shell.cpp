@@ -107,7 +107,8 @@ TEST_F(ShellMedia, FinerCanvasesGetTheSetForTheirResolutionOrTheNextLarger) {
         {"media\\font.ttf", 2, ""},
         {"test\\back2.png", 2, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(pictureSetFor(c.name, c.k), c.set) << c.name << " at " << c.k;
+    for (const auto& c : cases)
+        EXPECT_EQ(pictureSetFor(c.name, c.k), c.set) << c.name << " at " << c.k;
     // Every drawn picture has all three sets embedded, each k times the 1x size.
     std::size_t drawn = 0;
 #define MEDIA_IMAGE(file, slot, cell_w, cell_h, frames, colour, field, maker) \
@@ -136,7 +137,8 @@ TEST_F(ShellMedia, FinerCanvasesGetTheSetForTheirResolutionOrTheNextLarger) {
         const unsigned char* one_bytes = nullptr;
         ASSERT_TRUE(FindEmbedded(one, &one_bytes, &size)) << one;
         auto one32 = [&](int at) {
-            return (one_bytes[at] << 24) | (one_bytes[at + 1] << 16) | (one_bytes[at + 2] << 8) | one_bytes[at + 3];
+            return (one_bytes[at] << 24) | (one_bytes[at + 1] << 16) | (one_bytes[at + 2] << 8) |
+                   one_bytes[at + 3];
         };
         EXPECT_EQ(be32(16), one32(16) * k) << name;
         EXPECT_EQ(be32(20), one32(20) * k) << name;
@@ -156,7 +158,8 @@ TEST_F(ShellFrame, PaddleStaysWithinItsLimitsWhateverThePointerDoes) {
     for (float scale : {1.0f, 0.6f, 2.0f, 0.0f}) {
         startGame(1);
         for (const Pointer& p : pointers) {
-            SCOPED_TRACE(testing::Message() << "scale " << scale << " pointer " << p.x << "," << p.y);
+            SCOPED_TRACE(testing::Message()
+                         << "scale " << scale << " pointer " << p.x << "," << p.y);
             game.paddle_scale = scale;
             scripted::SetPointer(p.x, p.y);
             runFrame();
@@ -280,7 +283,8 @@ TEST_F(ShellFrame, LosingTheWindowPausesPlayUntilThePlayerIsBack) {
         int waits;                          // waits before play goes on
     };
     const Case cases[] = {
-        {"focus lost, a click while still elsewhere, focus back, a click", [] { scripted::LoseFocus(); },
+        {"focus lost, a click while still elsewhere, focus back, a click",
+         [] { scripted::LoseFocus(); },
          [](int w) {
              if (w == 2) scripted::Tap(MOUSE_LEFT);  // the window has no focus: ignored
              if (w == 4) scripted::GainFocus();

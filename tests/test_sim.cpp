@@ -32,8 +32,9 @@ class SimCheck : public GameFixture {};
 }  // namespace
 
 TEST_F(SimDump, FloatsReadBackToTheSameBits) {
-    const float values[] = {0.1f,        0.994f,  -0.0f,          1e-7f,      3.4028235e38f, 1.17549435e-38f,
-                            16777216.0f, -436.0f, 0.00100000005f, 2.5f / 3.0f};
+    const float values[] = {0.1f,           0.994f,          -0.0f,       1e-7f,
+                            3.4028235e38f,  1.17549435e-38f, 16777216.0f, -436.0f,
+                            0.00100000005f, 2.5f / 3.0f};
     for (float v : values) {
         game.paddle_glow = v;
         std::string text = dumpedValue(dumpState(0), "paddle_glow");
@@ -64,9 +65,12 @@ TEST_F(SimDump, RopeLinksAreListIndices) {
     spring* c = spring::Create(20.0f, 350.0f, 0.0f, 0.0f, 2, b, nullptr);
     b->child = c;
     std::string dump = dumpState(4);
-    EXPECT_NE(dump.find("\"typ\":0,\"r\":0,\"g\":0,\"b\":0,\"anchor\":null,\"child\":1}"), std::string::npos);
-    EXPECT_NE(dump.find("\"typ\":1,\"r\":0,\"g\":0,\"b\":0,\"anchor\":0,\"child\":2}"), std::string::npos);
-    EXPECT_NE(dump.find("\"typ\":2,\"r\":0,\"g\":0,\"b\":0,\"anchor\":1,\"child\":null}"), std::string::npos);
+    EXPECT_NE(dump.find("\"typ\":0,\"r\":0,\"g\":0,\"b\":0,\"anchor\":null,\"child\":1}"),
+              std::string::npos);
+    EXPECT_NE(dump.find("\"typ\":1,\"r\":0,\"g\":0,\"b\":0,\"anchor\":0,\"child\":2}"),
+              std::string::npos);
+    EXPECT_NE(dump.find("\"typ\":2,\"r\":0,\"g\":0,\"b\":0,\"anchor\":1,\"child\":null}"),
+              std::string::npos);
     EXPECT_EQ(dumpedValue(dump, "exit_requests"), "4");
 }
 
@@ -80,13 +84,15 @@ TEST_F(SimCheck, NamesTheFirstBrokenField) {
     } cases[] = {
         {"clean", [] {}, ""},
         {"gravity", [&] { game.gravity = nan; }, "gravity is nan"},
-        {"second ball", [&] { game.balls.After(game.balls.First())->dy = -inf; }, "balls[1].dy is -inf"},
+        {"second ball", [&] { game.balls.After(game.balls.First())->dy = -inf; },
+         "balls[1].dy is -inf"},
         {"tile", [&] { game.tiles.First()->size = inf; }, "tiles[0].size is inf"},
         {"rope", [&] { game.springs.First()->dx = nan; }, "springs[0].dx is nan"},
         {"spark", [&] { game.particles.First()->alp = nan; }, "particles[0].alp is nan"},
         {"spark flood",
          [] {
-             for (int i = 0; i < 20; ++i) game.particles.AddLast(pixies::Create(0.0f, 0.0f, 1.0f, 1.0f));
+             for (int i = 0; i < 20; ++i)
+                 game.particles.AddLast(pixies::Create(0.0f, 0.0f, 1.0f, 1.0f));
          },
          "particles holds 21 records, more than 20"},
         {"lost count", [] { game.active_balls = 3; }, "active_balls is 3 but balls holds 2"},

@@ -58,7 +58,8 @@ protected:
     }
     // Runs frames until happened() holds (at most max), returning the
     // events of every frame; at names that frame (-1: never).
-    std::vector<std::vector<SoundEvent>> play(int frames, const std::function<bool()>& happened, int& at) {
+    std::vector<std::vector<SoundEvent>> play(int frames, const std::function<bool()>& happened,
+                                              int& at) {
         std::vector<std::vector<SoundEvent>> out;
         at = -1;
         for (int f = 0; f < frames; ++f) {
@@ -68,7 +69,8 @@ protected:
         }
         return out;
     }
-    static std::vector<int> framesOf(const std::vector<std::vector<SoundEvent>>& per_frame, Sound kind) {
+    static std::vector<int> framesOf(const std::vector<std::vector<SoundEvent>>& per_frame,
+                                     Sound kind) {
         std::vector<int> out;
         for (size_t f = 0; f < per_frame.size(); ++f)
             for (const SoundEvent& e : per_frame[f])
@@ -93,7 +95,9 @@ TEST_F(SoundEvents, BallHitsSoundByWhatTheyMeet) {
         {"armour cracked twice holds", 41, {Sound::TileArmour}},
         {"glowing armour breaks", 42, {Sound::TileArmour, Sound::TileBreak}},
         {"magnet tile", 2, {Sound::TileMetal, Sound::TileBreak}},
-        {"multi-ball tile lets two balls out", 6, {Sound::TileMetal, Sound::TileBreak, Sound::ExtraBall}},
+        {"multi-ball tile lets two balls out",
+         6,
+         {Sound::TileMetal, Sound::TileBreak, Sound::ExtraBall}},
         {"skull releases a curse", 15, {Sound::TileMetal, Sound::TileBreak}},
         {"straight pipe", 21, {Sound::PipeHit}},
         {"pipe bend", 20, {Sound::PipeHit}},
@@ -134,10 +138,12 @@ TEST_F(SoundEvents, TileHitsClimbAPentatonicScaleFromTheBottomRow) {
         const int degree = ((whole % 12) + 12) % 12;
         EXPECT_TRUE(degree == 0 || degree == 2 || degree == 4 || degree == 7 || degree == 9)
             << "row " << i << ": " << whole << " semitones is off the scale";
-        if (i > 0) EXPECT_LT(tones[i], tones[i - 1]) << "row " << i << " is not lower than the row above";
+        if (i > 0)
+            EXPECT_LT(tones[i], tones[i - 1]) << "row " << i << " is not lower than the row above";
     }
     EXPECT_EQ(tones[4], 0.0f);  // a middle row keeps the recipe's pitch
-    // Off the rows (sliding in from above, or a loose piece below) the tone stays on the scale's ends.
+    // Off the rows (sliding in from above, or a loose piece below) the tone stays on the scale's
+    // ends.
     EXPECT_EQ(TileTone(levelRowAt(-400.0f)), tones.front());
     EXPECT_EQ(TileTone(levelRowAt(470.0f)), tones.back());
 }
@@ -185,7 +191,8 @@ TEST_F(SoundEvents, WallsCeilingAndPaddleAnswerTheBall) {
         const float hard = c.want == Sound::WallHit      ? std::fabs(c.dx) / 8.0f
                            : c.want == Sound::CeilingHit ? std::fabs(c.dy) / 8.0f
                                                          : speed / 10.0f;
-        EXPECT_NEAR(got[0].strength, hard, 0.1f * hard);  // the ball's speed settles within the frame
+        EXPECT_NEAR(got[0].strength, hard,
+                    0.1f * hard);  // the ball's speed settles within the frame
         EXPECT_GT(got[0].strength, 0.5f);
         // A ball moving on in open space is silent.
         b->Update(0.0f, 0.0f);
@@ -199,11 +206,16 @@ TEST_F(SoundEvents, CatchesSoundByWhatIsCaught) {
         Sound want;
         float tone;
     } cases[] = {
-        {kTileToken, 100, Sound::TokenCatch, 0},          {kTileToken, 400, Sound::TokenCatch, 1},
-        {kTileMagnet, 100, Sound::CapsuleCatch, 0},       {kTileBrake, 100, Sound::CapsuleCatch, 1},
-        {kTileGrowth, 100, Sound::CapsuleCatch, 2},       {kTileMultiBall, 100, Sound::ExtraBall, 0},
-        {kTileShrinkCapsule, 100, Sound::CurseShrink, 0}, {kTileGravityCapsule, 100, Sound::CurseGravity, 0},
-        {kTileSparkCapsule, 100, Sound::CurseDrag, 0},    {kTileDrainCapsule, 100, Sound::CurseDrain, 0},
+        {kTileToken, 100, Sound::TokenCatch, 0},
+        {kTileToken, 400, Sound::TokenCatch, 1},
+        {kTileMagnet, 100, Sound::CapsuleCatch, 0},
+        {kTileBrake, 100, Sound::CapsuleCatch, 1},
+        {kTileGrowth, 100, Sound::CapsuleCatch, 2},
+        {kTileMultiBall, 100, Sound::ExtraBall, 0},
+        {kTileShrinkCapsule, 100, Sound::CurseShrink, 0},
+        {kTileGravityCapsule, 100, Sound::CurseGravity, 0},
+        {kTileSparkCapsule, 100, Sound::CurseDrag, 0},
+        {kTileDrainCapsule, 100, Sound::CurseDrain, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typ);
@@ -407,7 +419,8 @@ TEST_F(SoundEvents, TitleMenuSoundsOnceOnTheWayInAndOnTheChoice) {
     // per_frame[k] holds what title frame k - 1 emitted.
     std::vector<std::string> heard;
     for (size_t k = 1; k < per_frame.size(); ++k)
-        for (const SoundEvent& e : per_frame[k]) heard.push_back(std::to_string(k - 1) + " " + SoundName(e.kind));
+        for (const SoundEvent& e : per_frame[k])
+            heard.push_back(std::to_string(k - 1) + " " + SoundName(e.kind));
     EXPECT_EQ(heard, (std::vector<std::string>{"2 menu_hover", "5 menu_hover", "6 menu_choice"}));
 }
 
@@ -457,10 +470,10 @@ TEST(SoundSynth, EverySoundIsFiniteStartsAndEndsInSilenceAndStaysUnderFullScale)
                 if (i < ms) head = std::max(head, a);
                 if (i >= s.size() - ms) tail = std::max(tail, a);
             }
-            EXPECT_LT(peak, 0.5f);                      // room for several at once before the limiter
-            EXPECT_GT(peak, 0.07f);                     // and loud enough to hear (a long ring peaks low)
-            EXPECT_LT(head, 0.02f);                     // no click in
-            EXPECT_LT(tail, 0.002f);                    // no click out
+            EXPECT_LT(peak, 0.5f);    // room for several at once before the limiter
+            EXPECT_GT(peak, 0.07f);   // and loud enough to hear (a long ring peaks low)
+            EXPECT_LT(head, 0.02f);   // no click in
+            EXPECT_LT(tail, 0.002f);  // no click out
             EXPECT_EQ(sound::RenderSound(kind, v), s);  // deterministic
         }
     }
@@ -468,7 +481,8 @@ TEST(SoundSynth, EverySoundIsFiniteStartsAndEndsInSilenceAndStaysUnderFullScale)
 
 TEST(SoundSynth, VariantsDifferAndKindsDiffer) {
     EXPECT_NE(sound::RenderSound(Sound::TileBreak, 0), sound::RenderSound(Sound::TileBreak, 1));
-    EXPECT_NE(sound::RenderSound(Sound::CapsuleCatch, 0), sound::RenderSound(Sound::CapsuleCatch, 2));
+    EXPECT_NE(sound::RenderSound(Sound::CapsuleCatch, 0),
+              sound::RenderSound(Sound::CapsuleCatch, 2));
     EXPECT_NE(sound::RenderSound(Sound::CurseShrink, 0), sound::RenderSound(Sound::CurseDrain, 0));
 }
 

@@ -97,7 +97,8 @@ const audio::Bank& testBank() {
         std::vector<float> bright(sound::kRate / 5);  // 15 kHz
         for (size_t i = 0; i < bright.size(); ++i)
             bright[i] = 0.25f * float(std::sin(audio::kTwoPi * 15000.0 * double(i) / sound::kRate));
-        b.clips = {{steady, silent}, {silent, silent}, {}, {silent, silent}, {tone, tone}, {bright}};
+        b.clips = {{steady, silent}, {silent, silent}, {},
+                   {silent, silent}, {tone, tone},     {bright}};
         audio::BandLimit(b, testSet());
         return b;
     }();
@@ -175,11 +176,14 @@ TEST(SoundMix, EveryClipIsWhatItWasOrTheTableWasUpdatedKnowingly) {
         if (soundcheck::ParseFingerprint(line, f)) was.push_back(f);
     }
     const std::vector<soundcheck::Fingerprint> now = soundcheck::Fingerprints();
-    ASSERT_EQ(now.size(), was.size()) << "clips added or gone: kelvorin-sound-report fingerprints > " << path;
+    ASSERT_EQ(now.size(), was.size())
+        << "clips added or gone: kelvorin-sound-report fingerprints > " << path;
     for (size_t i = 0; i < now.size(); ++i) {
         const auto &a = now[i], &b = was[i];
-        SCOPED_TRACE("now " + soundcheck::FormatFingerprint(a) + ", was " + soundcheck::FormatFingerprint(b) +
-                     " (if meant: kelvorin-sound-report fingerprints > tests/support/sound_fingerprints.txt)");
+        SCOPED_TRACE("now " + soundcheck::FormatFingerprint(a) + ", was " +
+                     soundcheck::FormatFingerprint(b) +
+                     " (if meant: kelvorin-sound-report fingerprints > "
+                     "tests/support/sound_fingerprints.txt)");
         EXPECT_EQ(a.name, b.name);
         EXPECT_EQ(a.variant, b.variant);
         EXPECT_EQ(a.samples, b.samples);
@@ -380,13 +384,15 @@ TEST(SoundMix, CuesLandingTogetherAreOneStrongerStartBetweenThemAndNoneIsDropped
         sound::Noise rnd(3);
         int cues = 0;
         for (int f = 0; f < 190; ++f) {
-            for (int i = 0; i < 1 + f % 3; ++i, ++cues) m.Play({kind, 640.0f * rnd.unit(), 1.0f, 0.0f});
+            for (int i = 0; i < 1 + f % 3; ++i, ++cues)
+                m.Play({kind, 640.0f * rnd.unit(), 1.0f, 0.0f});
             render(m, sound::kFrameSamples);
         }
         EXPECT_EQ(m.Cues(kind), cues);
         EXPECT_EQ(m.Dropped(kind), 0);
         EXPECT_EQ(m.Starts(kind) + m.Merged(kind), m.Cues(kind));
-        EXPECT_GE(m.Starts(kind), 40);  // merged within a frame, or the same hit again at once, no more
+        EXPECT_GE(m.Starts(kind),
+                  40);  // merged within a frame, or the same hit again at once, no more
     }
 }
 
@@ -405,9 +411,10 @@ TEST(SoundMix, TunedHitsSoundTheirNoteOfTheKeyWhateverTheVersion) {
             for (float tone : tones) {
                 const double hz = soundcheck::PitchHz(soundcheck::SoundThroughMixer(kind, v, tone));
                 const double cents = 1200.0 * std::log2(hz / base) - 1200.0 * double(spread * tone);
-                EXPECT_LT(std::fabs(cents), 5.0)
-                    << SoundName(kind) << " version " << v << " tone " << tone << ": " << hz << " Hz";
-                EXPECT_LT(soundcheck::CentsOffKey(hz), 5.0) << SoundName(kind) << " " << hz << " Hz";
+                EXPECT_LT(std::fabs(cents), 5.0) << SoundName(kind) << " version " << v << " tone "
+                                                 << tone << ": " << hz << " Hz";
+                EXPECT_LT(soundcheck::CentsOffKey(hz), 5.0)
+                    << SoundName(kind) << " " << hz << " Hz";
             }
     }
 }
@@ -452,7 +459,8 @@ TEST(SoundMix, ABusyStretchIsNoLouderThanACalmOne) {
         std::vector<float> st;
         const Sound ks[] = {Sound::WallHit, Sound::PaddleHit, Sound::TilePlain, Sound::CeilingHit};
         for (int f = 0; f < 60 * 12; ++f) {
-            if (rnd.unit() < per_second / 62.5f) m.Play({ks[rnd.next() % 4], 640.0f * rnd.unit(), 1.0f, 0.0f});
+            if (rnd.unit() < per_second / 62.5f)
+                m.Play({ks[rnd.next() % 4], 640.0f * rnd.unit(), 1.0f, 0.0f});
             const std::vector<float> part = render(m, sound::kFrameSamples);
             st.insert(st.end(), part.begin(), part.end());
         }
@@ -482,7 +490,8 @@ TEST(SoundMix, ABallRollingAlongAPipeIsOneLoopThatFollowsItsSpeed) {
         }
         std::vector<float> l(st.size() / 2);
         for (size_t i = 0; i < l.size(); ++i) l[i] = st[2 * i];
-        const Roll r{m.Starts(Sound::PipeHit), rmsDb(st, 0, st.size() / 2), soundcheck::CentroidHz(l), hissDb(st)};
+        const Roll r{m.Starts(Sound::PipeHit), rmsDb(st, 0, st.size() / 2),
+                     soundcheck::CentroidHz(l), hissDb(st)};
         m.Play({Sound::PipeHit, 560.0f, speed, 0.0f});
         EXPECT_EQ(m.ActiveVoices(Sound::PipeHit), 2);  // another ball, another loop
         for (int f = 0; f < 15; ++f) render(m, sound::kFrameSamples);
@@ -569,7 +578,8 @@ TEST(SoundMix, AQuickRunOfStartsClimbsAScaleAndAPauseEndsIt) {
         const std::vector<float> st = render(m, 9600);  // 200 ms: the next is quick
         int crossings = 0;
         // Over 100 ms, past the onset's place in the frame, inside the clip at any of its pitches.
-        for (size_t i = 2 * 1000; i < 2 * 5800; i += 2) crossings += (st[i - 2] < 0.0f) != (st[i] < 0.0f);
+        for (size_t i = 2 * 1000; i < 2 * 5800; i += 2)
+            crossings += (st[i - 2] < 0.0f) != (st[i] < 0.0f);
         return double(crossings);
     };
     const double first = pitch(), second = pitch(), third = pitch();

@@ -233,7 +233,8 @@ TEST_F(Rope, BlueGlowDrawsOneWideLinePerSixteenUnits) {
             ++lines;
             if (d.state.blend == LIGHTBLEND) widths.push_back(d.state.line_width);
         }
-        EXPECT_EQ(lines, 2 * 2 * (game.rope_len + 1) + int(c.widths.size()));  // shadow + line per link
+        EXPECT_EQ(lines,
+                  2 * 2 * (game.rope_len + 1) + int(c.widths.size()));  // shadow + line per link
         EXPECT_EQ(widths, c.widths) << "blue " << c.blue;
         EXPECT_EQ(CurrentDrawState().line_width, 1.0f);
         EXPECT_EQ(CurrentDrawState().blend, ALPHABLEND);
@@ -337,7 +338,8 @@ TEST_F(Rope, OnAFinerGLCanvasItsJointsLeaveNoNotchAndNoBrightDot) {
             // The rope's weight in each column of fine pixels (its shadow is black on black).
             auto weight = [&](int col) {
                 int sum = 0;
-                for (int row = 0; row < kH * k; ++row) sum += drawtest::R(px[std::size_t(row) * kW * k + col]);
+                for (int row = 0; row < kH * k; ++row)
+                    sum += drawtest::R(px[std::size_t(row) * kW * k + col]);
                 return sum;
             };
             auto median = [&](float from, float to) {

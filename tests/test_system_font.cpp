@@ -55,7 +55,8 @@ std::vector<Table> tables(const Bytes& b) {
     std::vector<Table> t;
     for (uint32_t i = 0, n = be(b, 4, 2); i < n; ++i) {
         const std::size_t e = 12 + 16 * i;
-        t.push_back({std::string(b.begin() + e, b.begin() + e + 4), be(b, e + 8, 4), be(b, e + 12, 4)});
+        t.push_back(
+            {std::string(b.begin() + e, b.begin() + e + 4), be(b, e + 8, 4), be(b, e + 12, 4)});
     }
     return t;
 }
@@ -85,7 +86,8 @@ std::size_t glyphOfA(const Bytes& b) {
     const Table head = table(b, "head"), loca = table(b, "loca"), glyf = table(b, "glyf");
     const bool longOffsets = be(b, head.offset + 50, 2) == 1;
     const uint32_t index = 36;  // 'A' in DejaVu Sans
-    const uint32_t at = longOffsets ? be(b, loca.offset + 4 * index, 4) : 2 * be(b, loca.offset + 2 * index, 2);
+    const uint32_t at =
+        longOffsets ? be(b, loca.offset + 4 * index, 4) : 2 * be(b, loca.offset + 2 * index, 2);
     return glyf.offset + at;
 }
 
@@ -94,7 +96,8 @@ void renameStyle(Bytes& b) {
     for (const std::string from : {std::string("Book"), std::string("B\0o\0o\0k", 8)}) {
         const std::string to = from.size() == 4 ? "Bold" : std::string("B\0o\0l\0d", 8);
         for (std::size_t i = name.offset; i + from.size() <= name.offset + name.length; ++i)
-            if (std::memcmp(&b[i], from.data(), from.size()) == 0) std::memcpy(&b[i], to.data(), to.size());
+            if (std::memcmp(&b[i], from.data(), from.size()) == 0)
+                std::memcpy(&b[i], to.data(), to.size());
     }
 }
 
@@ -112,7 +115,8 @@ std::vector<int> drawn(const std::string& name) {
             d.insert(d.end(), {c.present, c.left, c.top, c.w, c.h, c.advance});
             const Pixmap& p = g.atlas->pixmaps[0];
             for (int y = 0; y < c.h; ++y)
-                for (int x = 0; x < c.w; ++x) d.push_back(int(p.pixels[(c.ay + y) * p.width + c.ax + x] >> 24));
+                for (int x = 0; x < c.w; ++x)
+                    d.push_back(int(p.pixels[(c.ay + y) * p.width + c.ax + x] >> 24));
         }
     }
     return d;
@@ -121,7 +125,8 @@ std::vector<int> drawn(const std::string& name) {
 TEST(SystemFont, TakesTheFaceInAnyLayoutAndDrawsTheSameRefusesAnyOther) {
     const Bytes font = readAll(kFont);
     ASSERT_GT(font.size(), 10000u);
-    const fs::path dir = fs::temp_directory_path() / ("kelvorin-font-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("kelvorin-font-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     struct Case {
         const char* what;

@@ -22,7 +22,9 @@ protected:
     }
 
     // A ball on the tile's face, rising into it from below.
-    Ball* strike(const Tile* t, float dx = 0.5f, float dy = -3.0f) { return ball(t->tmpx, t->tmpy, dx, dy); }
+    Ball* strike(const Tile* t, float dx = 0.5f, float dy = -3.0f) {
+        return ball(t->tmpx, t->tmpy, dx, dy);
+    }
 };
 
 // Swaps an image of the game for the test's own and puts the original back.
@@ -71,7 +73,9 @@ TEST_F(TileTest, HitsStepThroughKindsToAToken) {
     } cases[] = {
         {kTilePlain, {kTileToken}, 100},
         {kTileDouble, {kTileCracked, kTileToken}, 100},
-        {kTileArmoured, {kTileArmouredCracked, kTileArmouredCrackedTwice, kTileArmouredGlowing, kTileToken}, 400},
+        {kTileArmoured,
+         {kTileArmouredCracked, kTileArmouredCrackedTwice, kTileArmouredGlowing, kTileToken},
+         400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -227,18 +231,22 @@ TEST_F(TileTest, BendSendsTheBallAlongItsRadius) {
         float ex, ey;  // where the ball ends, relative to the bend centre
         float vx, vy;  // expected new velocity at ballspeed 5
     } cases[] = {
-        {kTilePipeBottomRight, 16.0f, 10.0f, 0.0f, 16.0f, 0.0f, 5.0f},  // exactly on the pipe: outward
+        {kTilePipeBottomRight, 16.0f, 10.0f, 0.0f, 16.0f, 0.0f,
+         5.0f},  // exactly on the pipe: outward
         {kTilePipeBottomRight, 16.0f, 10.0f, 16.0f, 0.0f, 5.0f, 0.0f},
         {kTilePipeTopLeft, -16.0f, -10.0f, 0.0f, -16.0f, 0.0f, -5.0f},
         {kTilePipeTopLeft, -16.0f, -10.0f, -16.0f, 0.0f, -5.0f, 0.0f},
-        {kTilePipeTopRight, 16.0f, -10.0f, 0.0f, -20.0f, 0.0f, -5.0f},   // outer side
-        {kTilePipeBottomLeft, -16.0f, 10.0f, 0.0f, 12.0f, 0.0f, -5.0f},  // inner side: towards the centre
+        {kTilePipeTopRight, 16.0f, -10.0f, 0.0f, -20.0f, 0.0f, -5.0f},  // outer side
+        {kTilePipeBottomLeft, -16.0f, 10.0f, 0.0f, 12.0f, 0.0f,
+         -5.0f},  // inner side: towards the centre
         {kTilePipeBottomLeft, -16.0f, 10.0f, -15.0f, 0.0f, 5.0f, 0.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.ex << "," << c.ey);
         ImageSwap pipe(game.img_collide_tiles[c.kind - kTileFirstPipe],
-                       maskImage(32, 20, [](int x, int y) { return x >= 15 && x <= 16 && y >= 9 && y <= 10; }));
+                       maskImage(32, 20, [](int x, int y) {
+                           return x >= 15 && x <= 16 && y >= 9 && y <= 10;
+                       }));
         game.tiles = List<Tile>();
         game.balls = List<Ball>();
         Tile* t = place(c.kind);
@@ -259,7 +267,10 @@ TEST_F(TileTest, StraightPipesMirrorAndNeverBreak) {
     const struct {
         int kind;
         bool dx_turns;
-    } cases[] = {{kTilePipeVertical, true}, {kTilePipeVertical2, true}, {kTilePipeLow, false}, {kTilePipeHigh, false}};
+    } cases[] = {{kTilePipeVertical, true},
+                 {kTilePipeVertical2, true},
+                 {kTilePipeLow, false},
+                 {kTilePipeHigh, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         game.tiles = List<Tile>();
@@ -401,9 +412,12 @@ TEST_F(TileTest, LoosePiecesFallFadeAndLeave) {
         int kind;
         float ty, size, alp, rot;  // after one update from ty 0, size 1, alp 1, rot 0
     } cases[] = {
-        {kTileMagnet, 0.05f, 0.995f, 0.99f, 5.0f},           {kTileGrowth, -0.1f, 1.015f, 0.99f, 5.0f},
-        {kTileShrinkCapsule, 0.04f, 0.994f, 0.999f, 5.0f},   {kTileSparkCapsule, 0.02f, 0.995f, 0.999f, 1.0f},
-        {kTileDrainCapsule, 0.016f, 0.9951f, 0.999f, -4.0f}, {kTileBrake, 0.1f, 0.995f, 0.99f, 5.0f},
+        {kTileMagnet, 0.05f, 0.995f, 0.99f, 5.0f},
+        {kTileGrowth, -0.1f, 1.015f, 0.99f, 5.0f},
+        {kTileShrinkCapsule, 0.04f, 0.994f, 0.999f, 5.0f},
+        {kTileSparkCapsule, 0.02f, 0.995f, 0.999f, 1.0f},
+        {kTileDrainCapsule, 0.016f, 0.9951f, 0.999f, -4.0f},
+        {kTileBrake, 0.1f, 0.995f, 0.99f, 5.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -438,7 +452,8 @@ TEST_F(TileTest, ExtraLifeForEveryHundredThousand) {
         int score, tiles, lives_gained, next;
     } cases[] = {
         {100000, 1, 0, 100000}, {100001, 1, 1, 200000}, {100001, 3, 1, 200000},
-        {350000, 1, 1, 200000}, {350000, 5, 3, 400000},  // several thresholds: one life per tile update
+        {350000, 1, 1, 200000}, {350000, 5, 3, 400000},  // several thresholds: one life per tile
+                                                         // update
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.score << " with " << c.tiles << " tiles");
@@ -475,7 +490,8 @@ TEST_F(TileTest, EveryKindLeavesTheDrawStateAsFound) {
         for (int loose_state : {0, 1}) {
             if (loose_state == 1 && isPipePiece(kind)) continue;
             for (int shadow : {0, 1}) {
-                SCOPED_TRACE(testing::Message() << kind << " state " << loose_state << " shadow " << shadow);
+                SCOPED_TRACE(testing::Message()
+                             << kind << " state " << loose_state << " shadow " << shadow);
                 game.tiles = List<Tile>();
                 Tile* t = game.tiles.AddLast(Tile::Create(200, 150, 0, kind));
                 t->state = loose_state;
@@ -483,7 +499,8 @@ TEST_F(TileTest, EveryKindLeavesTheDrawStateAsFound) {
                 t->discharge = 0.5f;
                 const int grey = shadow ? 0 : 255;
                 SetColor(grey, grey, grey);
-                std::vector<DrawCall> calls = record([&] { t->Draw(shadow ? 21 : 10, shadow ? 15 : 10, shadow); });
+                std::vector<DrawCall> calls =
+                    record([&] { t->Draw(shadow ? 21 : 10, shadow ? 15 : 10, shadow); });
                 ASSERT_FALSE(calls.empty());
                 // Loose pieces shine additively and turn; pipes are 32 x 24 and upright.
                 const DrawState& first = calls.front().state;

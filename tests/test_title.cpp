@@ -321,7 +321,8 @@ TEST_F(TitleMenu, RSwitchesTheLensOncePerFrameAndOnlyTheLensShowsTheCaption) {
             1);
         EXPECT_EQ(game.raytrace, c.raytrace_after);
         int captions = 0;
-        for (const DrawCall& d : calls) captions += d.kind == DrawCall::Text && d.text == "Kelvorin Alpha";
+        for (const DrawCall& d : calls)
+            captions += d.kind == DrawCall::Text && d.text == "Kelvorin Alpha";
         EXPECT_EQ(captions, c.raytrace_after);
         // The lens shows the frame, then puts back what lay under it.
         std::size_t flip = calls.size();
@@ -442,8 +443,8 @@ TEST(TitleGlass, SamplesOffTheCanvasRepeatItsEdge) {
     // Only the four corner pixels of the frame are lit; the distortion map
     // points every lens pixel beyond the corner the pointer sits in.
     Pixmap frame = filled(640, 480, argb(255, 0, 0, 0));
-    const uint32_t tl = argb(255, 200, 200, 200), tr = argb(255, 255, 40, 80), bl = argb(255, 30, 250, 90),
-                   br = argb(255, 120, 60, 240);
+    const uint32_t tl = argb(255, 200, 200, 200), tr = argb(255, 255, 40, 80),
+                   bl = argb(255, 30, 250, 90), br = argb(255, 120, 60, 240);
     frame.WritePixel(0, 0, tl);
     frame.WritePixel(639, 0, tr);
     frame.WritePixel(0, 479, bl);
@@ -467,7 +468,8 @@ TEST(TitleGlass, SamplesOffTheCanvasRepeatItsEdge) {
         Pixmap lens = filled(51, 51, 0);
         traceLens(frame, 0, 0, normals, distort, c.px, c.py, 90, lens);
         for (int y = 0; y < 50; ++y)
-            for (int x = 0; x < 50; ++x) ASSERT_EQ(lens.ReadPixel(x, y), tinted(255, c.colour)) << x << "," << y;
+            for (int x = 0; x < 50; ++x)
+                ASSERT_EQ(lens.ReadPixel(x, y), tinted(255, c.colour)) << x << "," << y;
     }
 }
 
@@ -536,7 +538,8 @@ TEST(TitleGlass, FineLensIsTheOneTimesLensWithKTimesTheDetail) {
             for (int x = 0; x < 100 * k; ++x)
                 frame.fine[std::size_t(y) * 100 * k + x] = colour((x + 0.5) / k, (y + 0.5) / k);
         for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 100; ++x) frame.pixels[std::size_t(y) * 100 + x] = colour(x + 0.5, y + 0.5);
+            for (int x = 0; x < 100; ++x)
+                frame.pixels[std::size_t(y) * 100 + x] = colour(x + 0.5, y + 0.5);
         const float px = 330.0f, py = 210.0f;
         const int fx = 280, fy = 160;  // the frame's place on the canvas
         Pixmap one = filled(51, 51, 0), fine = filled(51, 51, 0);
@@ -550,13 +553,15 @@ TEST(TitleGlass, FineLensIsTheOneTimesLensWithKTimesTheDetail) {
                 // Inside the coverage with every neighbour inside too.
                 bool inner = true;
                 for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) inner = inner && alphaOf(normals.ReadPixel(x + dx, y + dy)) == 255;
+                    for (int dx = -1; dx <= 1; ++dx)
+                        inner = inner && alphaOf(normals.ReadPixel(x + dx, y + dy)) == 255;
                 if (!inner) continue;
                 int sum[3] = {0, 0, 0};
                 for (int j = 0; j < k; ++j)
                     for (int i = 0; i < k; ++i) {
                         uint32_t c = fine.fine[std::size_t(y * k + j) * 51 * k + x * k + i];
-                        sum[0] += int(c >> 16 & 255), sum[1] += int(c >> 8 & 255), sum[2] += int(c & 255);
+                        sum[0] += int(c >> 16 & 255), sum[1] += int(c >> 8 & 255),
+                            sum[2] += int(c & 255);
                     }
                 const uint32_t want = one.ReadPixel(x, y);
                 ++compared;

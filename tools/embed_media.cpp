@@ -55,15 +55,19 @@ int main(int argc, char** argv) {
         const std::string blob = symbol + "_blob" + std::to_string(i - 2);
         decls += "extern \"C\" const unsigned char " + blob + "[];\n";
         // A zero byte after each file, as text readers may expect one.
-        blobs += "    \".globl " + blob + "\\n\"\n" + "    \".hidden " + blob + "\\n\"\n" + "    \".type " + blob +
-                 ", @object\\n\"\n" + "    \".balign 16\\n\"\n" + "    \"" + blob + ":\\n\"\n" + "    \".incbin \\\"" +
-                 quoted(path, true) + "\\\"\\n\"\n" + "    \".byte 0\\n\"\n" + "    \".size " + blob + ", " +
-                 std::to_string(size + 1) + "\\n\"\n";
-        table += "    {\"" + quoted(name, false) + "\", " + blob + ", " + std::to_string(size) + "},\n";
+        blobs += "    \".globl " + blob + "\\n\"\n" + "    \".hidden " + blob + "\\n\"\n" +
+                 "    \".type " + blob + ", @object\\n\"\n" + "    \".balign 16\\n\"\n" + "    \"" +
+                 blob + ":\\n\"\n" + "    \".incbin \\\"" + quoted(path, true) + "\\\"\\n\"\n" +
+                 "    \".byte 0\\n\"\n" + "    \".size " + blob + ", " + std::to_string(size + 1) +
+                 "\\n\"\n";
+        table +=
+            "    {\"" + quoted(name, false) + "\", " + blob + ", " + std::to_string(size) + "},\n";
     }
     table += "};\nconst std::size_t " + symbol + "_count = " + std::to_string(argc - 2) + ";\n";
     std::string out = "#include \"core/media.h\"\n\n";
-    if (argc > 2) out += "__asm__(\n    \".pushsection .rodata\\n\"\n" + blobs + "    \".popsection\\n\");\n\n";
+    if (argc > 2)
+        out +=
+            "__asm__(\n    \".pushsection .rodata\\n\"\n" + blobs + "    \".popsection\\n\");\n\n";
     out += decls + "\n" + table;
     std::ofstream o(argv[1], std::ios::binary);
     o << out;

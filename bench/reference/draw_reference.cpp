@@ -29,7 +29,8 @@ public:
     std::vector<Op> ops;
     bool Draws() const override { return true; }
     void InitTarget(Graphics&) override {}
-    void Quads(Graphics&, Image* image, int frame, int blend, bool aligned, const Vertex* v, int quads) override {
+    void Quads(Graphics&, Image* image, int frame, int blend, bool aligned, const Vertex* v,
+               int quads) override {
         Op op{Op::Quads, image, frame, blend, aligned, std::vector<Vertex>(v, v + 4 * quads)};
         ops.push_back(std::move(op));
     }
@@ -84,8 +85,10 @@ public:
     }
 
     bool Make(const std::vector<DrawCall>& calls, int k) {
-        if (!(load(genFramebuffers, "glGenFramebuffers") && load(deleteFramebuffers, "glDeleteFramebuffers") &&
-              load(bindFramebuffer, "glBindFramebuffer") && load(framebufferTexture2D, "glFramebufferTexture2D")))
+        if (!(load(genFramebuffers, "glGenFramebuffers") &&
+              load(deleteFramebuffers, "glDeleteFramebuffers") &&
+              load(bindFramebuffer, "glBindFramebuffer") &&
+              load(framebufferTexture2D, "glFramebufferTexture2D")))
             return false;
         keep_ = calls;  // the images stay alive with the recording
         Capture cap;
@@ -95,7 +98,8 @@ public:
         glGenTextures(1, &color_);
         glBindTexture(GL_TEXTURE_2D, color_);
         params(GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 640 * k, 480 * k, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 640 * k, 480 * k, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
         genFramebuffers(1, &fbo_);
         bindFramebuffer(GL_FRAMEBUFFER, fbo_);
         framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
@@ -105,7 +109,8 @@ public:
         glGenTextures(1, &white_);
         glBindTexture(GL_TEXTURE_2D, white_);
         params(GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     &white);
         glGenTextures(1, &scratch_);
 
         // Which images live only in the recording: made anew every frame.
@@ -154,7 +159,8 @@ public:
             const bool joins = !steps_.empty() && steps_.back().kind == Step::Draw &&
                                batches_[steps_.back().index].tex == tex &&
                                batches_[steps_.back().index].blend == op.blend &&
-                               batches_[steps_.back().index].filter == filter && texSource(tex) == nullptr;
+                               batches_[steps_.back().index].filter == filter &&
+                               texSource(tex) == nullptr;
             if (!joins) {
                 batches_.push_back({tex, op.blend, filter, int(verts_.size()), 0});
                 steps_.push_back({Step::Draw, int(batches_.size() - 1)});
@@ -170,8 +176,8 @@ public:
         for (auto& [key, t] : textures_)
             if (t.source) {
                 glBindTexture(GL_TEXTURE_2D, t.id);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.w, t.h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                                pixelsOf(*t.source, t.detail));
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.w, t.h, GL_BGRA,
+                                GL_UNSIGNED_INT_8_8_8_8_REV, pixelsOf(*t.source, t.detail));
             }
         target();
         const GLsizei stride = sizeof(Vertex);
@@ -195,8 +201,8 @@ public:
                 if (reads_.size() <= read) reads_.emplace_back();
                 std::vector<uint32_t>& px = reads_[read++];
                 px.resize(std::size_t(s.w) * s.h * k_ * k_);
-                glReadPixels(s.x * k_, (480 - s.y - s.h) * k_, s.w * k_, s.h * k_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                             px.data());
+                glReadPixels(s.x * k_, (480 - s.y - s.h) * k_, s.w * k_, s.h * k_, GL_BGRA,
+                             GL_UNSIGNED_INT_8_8_8_8_REV, px.data());
                 break;
             }
             case Step::Blit: {
@@ -210,8 +216,8 @@ public:
                 }
                 glBindTexture(GL_TEXTURE_2D, scratch_);
                 params(GL_NEAREST);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.w * k_, s.h * k_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                             px->data());
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.w * k_, s.h * k_, 0, GL_BGRA,
+                             GL_UNSIGNED_INT_8_8_8_8_REV, px->data());
                 setBlend(blend = SOLIDBLEND);
                 quad(float(s.x), float(s.y), float(s.x + s.w), float(s.y + s.h), 0, 1, 1, 0);
                 glVertexPointer(2, GL_FLOAT, stride, &verts_[0].x);

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const keep::SettingKey keys[] = {{"sound", 0}, {"fullscreen", 0}, {"scale", 8}};
     keep::Settings settings, settings_again;
     if (keep::ParseSettings(text, keys, settings, problem)) {
-        if (!keep::ParseSettings(keep::FormatSettings(settings, keys), keys, settings_again, problem) ||
+        if (!keep::ParseSettings(keep::FormatSettings(settings, keys), keys, settings_again,
+                                 problem) ||
             !(settings_again == settings))
             std::abort();
     }

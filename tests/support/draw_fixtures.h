@@ -28,7 +28,8 @@ enum class Png { Palette, PaletteTrns, Rgb, Rgba, Gray };
 
 // Encodes w*h ARGB pixels as a PNG of the given colour type (alpha is
 // dropped by the types without it).
-inline std::vector<unsigned char> encodePng(int w, int h, const std::vector<uint32_t>& px, Png type) {
+inline std::vector<unsigned char> encodePng(int w, int h, const std::vector<uint32_t>& px,
+                                            Png type) {
     std::vector<unsigned char> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -47,7 +48,8 @@ inline std::vector<unsigned char> encodePng(int w, int h, const std::vector<uint
                 : type == Png::Rgba ? PNG_COLOR_TYPE_RGBA
                 : type == Png::Gray ? PNG_COLOR_TYPE_GRAY
                                     : PNG_COLOR_TYPE_PALETTE;
-    png_set_IHDR(png, info, w, h, 8, ctype, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, w, h, 8, ctype, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     std::vector<uint32_t> palette;
     std::vector<unsigned char> rows;
     for (uint32_t c : px) {
@@ -66,11 +68,12 @@ inline std::vector<unsigned char> encodePng(int w, int h, const std::vector<uint
             rows.push_back((unsigned char)R(c));
             break;
         case Png::Rgb:
-            rows.insert(rows.end(), {(unsigned char)R(c), (unsigned char)G(c), (unsigned char)B(c)});
+            rows.insert(rows.end(),
+                        {(unsigned char)R(c), (unsigned char)G(c), (unsigned char)B(c)});
             break;
         case Png::Rgba:
-            rows.insert(rows.end(),
-                        {(unsigned char)R(c), (unsigned char)G(c), (unsigned char)B(c), (unsigned char)A(c)});
+            rows.insert(rows.end(), {(unsigned char)R(c), (unsigned char)G(c), (unsigned char)B(c),
+                                     (unsigned char)A(c)});
             break;
         }
     }
@@ -113,7 +116,8 @@ inline void registerBytes(const std::string& name, std::vector<unsigned char> by
     RegisterEmbedded(name, keep->back().data(), keep->back().size());
 }
 
-inline std::string registerPng(const std::string& name, int w, int h, const std::vector<uint32_t>& px, Png type) {
+inline std::string registerPng(const std::string& name, int w, int h,
+                               const std::vector<uint32_t>& px, Png type) {
     registerBytes(name, encodePng(w, h, px, type));
     return name;
 }
@@ -129,11 +133,12 @@ inline ImagePtr solidImage(int w, int h, uint32_t c) {
 // The game's font when the media are there, otherwise a system face.
 inline FontPtr testFont(int size = 14) {
     static const std::string name = [] {
-        for (const char* path :
-             {KELVORIN_SOURCE_DIR "/media/font.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+        for (const char* path : {KELVORIN_SOURCE_DIR "/media/font.ttf",
+                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
             std::ifstream in(path, std::ios::binary);
             if (!in) continue;
-            registerBytes("test\\draw\\font.ttf", std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {}));
+            registerBytes("test\\draw\\font.ttf",
+                          std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {}));
             return std::string("test\\draw\\font.ttf");
         }
         return std::string();

@@ -44,7 +44,8 @@ static void setUp(void) {
                                          : EIO;
     const char* log = getenv("KELVORIN_FAULT_LOG");
     if (log) {
-        int (*real_open)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
+        int (*real_open)(const char*, int, ...) =
+            (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
         log_fd = real_open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     }
 }
@@ -58,7 +59,9 @@ static const char* watched(const char* path) {
     return path[dir_len + 1] ? path + dir_len + 1 : ".";
 }
 
-static const char* watchedFd(int fd) { return fd >= 0 && fd < MOST_FDS && fd_names[fd][0] ? fd_names[fd] : NULL; }
+static const char* watchedFd(int fd) {
+    return fd >= 0 && fd < MOST_FDS && fd_names[fd][0] ? fd_names[fd] : NULL;
+}
 
 // Counts a call; nonzero when it must fail (errno set). Kills when asked to.
 static int fault(const char* call, const char* name) {
@@ -83,12 +86,14 @@ static void remember(int fd, const char* name) {
     static __typeof__(&fn) real; \
     if (!real) real = (__typeof__(&fn))dlsym(RTLD_NEXT, #fn)
 
-static int openCommon(const char* sym, int at, int dirfd, const char* path, int flags, mode_t mode) {
+static int openCommon(const char* sym, int at, int dirfd, const char* path, int flags,
+                      mode_t mode) {
     const char* name = at && dirfd != AT_FDCWD ? NULL : watched(path);
     if (name && fault("open", name)) return -1;
     int fd;
     if (at) {
-        int (*real)(int, const char*, int, ...) = (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, sym);
+        int (*real)(int, const char*, int, ...) =
+            (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, sym);
         fd = real(dirfd, path, flags, mode);
     } else {
         int (*real)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, sym);
@@ -124,8 +129,12 @@ int openat64(int dirfd, const char* path, int flags, ...) {
     MODE_ARG
     return openCommon("openat64", 1, dirfd, path, flags, mode);
 }
-int __open_2(const char* path, int flags) { return openCommon("open", 0, AT_FDCWD, path, flags, 0); }
-int __open64_2(const char* path, int flags) { return openCommon("open64", 0, AT_FDCWD, path, flags, 0); }
+int __open_2(const char* path, int flags) {
+    return openCommon("open", 0, AT_FDCWD, path, flags, 0);
+}
+int __open64_2(const char* path, int flags) {
+    return openCommon("open64", 0, AT_FDCWD, path, flags, 0);
+}
 
 ssize_t read(int fd, void* buf, size_t n) {
     REAL(read);

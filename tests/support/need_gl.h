@@ -34,14 +34,15 @@ inline std::string whereFrom() {
 
 }  // namespace gltest
 
-#define NEED_OPENGL()                                                                                                  \
-    do {                                                                                                               \
-        if (!gltest::namedAsGL()) GTEST_FAIL() << "a test that needs OpenGL has \"GL\" in its name (its CTest label)"; \
-        if (!platform::OpenGLRenderer()) {                                                                             \
-            if (gltest::required())                                                                                    \
-                GTEST_FAIL() << "KELVORIN_REQUIRE_GL is set, but there is no display with "                            \
-                                "a usable OpenGL"                                                                      \
-                             << gltest::whereFrom();                                                                   \
-            GTEST_SKIP() << "no display or no usable OpenGL" << gltest::whereFrom();                                   \
-        }                                                                                                              \
+#define NEED_OPENGL()                                                                            \
+    do {                                                                                         \
+        if (!gltest::namedAsGL())                                                                \
+            GTEST_FAIL() << "a test that needs OpenGL has \"GL\" in its name (its CTest label)"; \
+        if (!platform::OpenGLRenderer()) {                                                       \
+            if (gltest::required())                                                              \
+                GTEST_FAIL() << "KELVORIN_REQUIRE_GL is set, but there is no display with "      \
+                                "a usable OpenGL"                                                \
+                             << gltest::whereFrom();                                             \
+            GTEST_SKIP() << "no display or no usable OpenGL" << gltest::whereFrom();             \
+        }                                                                                        \
     } while (0)

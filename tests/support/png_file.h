@@ -42,7 +42,8 @@ inline bool readPngFile(const std::filesystem::path& path, PngFile& p, std::stri
     if (b.empty()) return *why = "missing or empty", false;
 
     // The stored colour type and chunks, which the RGBA pixels no longer tell.
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngfile_detail::quiet);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngfile_detail::quiet);
     png_infop info = png_create_info_struct(png);
     pngfile_detail::Bytes source{&b, 0};
     if (setjmp(png_jmpbuf(png))) {
@@ -57,10 +58,12 @@ inline bool readPngFile(const std::filesystem::path& path, PngFile& p, std::stri
 
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, b.data(), b.size())) return *why = img.message, false;
+    if (!png_image_begin_read_from_memory(&img, b.data(), b.size()))
+        return *why = img.message, false;
     img.format = PNG_FORMAT_RGBA;
     p.w = int(img.width), p.h = int(img.height);
     p.rgba.resize(size_t(p.w) * p.h * 4);
-    if (!png_image_finish_read(&img, nullptr, p.rgba.data(), 0, nullptr)) return *why = img.message, false;
+    if (!png_image_finish_read(&img, nullptr, p.rgba.data(), 0, nullptr))
+        return *why = img.message, false;
     return true;
 }

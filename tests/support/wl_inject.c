@@ -27,7 +27,8 @@ static struct wl_seat* seat;
 static struct zwlr_virtual_pointer_manager_v1* pointers;
 static struct zwp_virtual_keyboard_manager_v1* keyboards;
 
-static void global(void* data, struct wl_registry* r, uint32_t name, const char* iface, uint32_t version) {
+static void global(void* data, struct wl_registry* r, uint32_t name, const char* iface,
+                   uint32_t version) {
     if (strcmp(iface, wl_seat_interface.name) == 0 && !seat)
         seat = wl_registry_bind(r, name, &wl_seat_interface, 1);
     else if (strcmp(iface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
@@ -109,8 +110,8 @@ static int need(int argc, int i, int n) {
     return 1;
 }
 
-static int run(struct wl_display* display, struct zwlr_virtual_pointer_v1* ptr, struct zwp_virtual_keyboard_v1* kb,
-               int argc, char** argv) {
+static int run(struct wl_display* display, struct zwlr_virtual_pointer_v1* ptr,
+               struct zwp_virtual_keyboard_v1* kb, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (strcmp(a, "move") == 0 && need(argc, i, 2)) {
@@ -119,14 +120,17 @@ static int run(struct wl_display* display, struct zwlr_virtual_pointer_v1* ptr, 
             zwlr_virtual_pointer_v1_frame(ptr);
             i += 2;
         } else if (strcmp(a, "to") == 0 && need(argc, i, 4)) {
-            zwlr_virtual_pointer_v1_motion_absolute(ptr, now_ms(), atoi(argv[i + 1]), atoi(argv[i + 2]),
-                                                    atoi(argv[i + 3]), atoi(argv[i + 4]));
+            zwlr_virtual_pointer_v1_motion_absolute(ptr, now_ms(), atoi(argv[i + 1]),
+                                                    atoi(argv[i + 2]), atoi(argv[i + 3]),
+                                                    atoi(argv[i + 4]));
             zwlr_virtual_pointer_v1_frame(ptr);
             i += 4;
-        } else if ((strcmp(a, "down") == 0 || strcmp(a, "up") == 0 || strcmp(a, "click") == 0) && need(argc, i, 1)) {
+        } else if ((strcmp(a, "down") == 0 || strcmp(a, "up") == 0 || strcmp(a, "click") == 0) &&
+                   need(argc, i, 1)) {
             int code = button_code(argv[++i]);
             if (strcmp(a, "up") != 0) {
-                zwlr_virtual_pointer_v1_button(ptr, now_ms(), code, WL_POINTER_BUTTON_STATE_PRESSED);
+                zwlr_virtual_pointer_v1_button(ptr, now_ms(), code,
+                                               WL_POINTER_BUTTON_STATE_PRESSED);
                 zwlr_virtual_pointer_v1_frame(ptr);
             }
             if (strcmp(a, "click") == 0) {
@@ -135,7 +139,8 @@ static int run(struct wl_display* display, struct zwlr_virtual_pointer_v1* ptr, 
                 usleep(50000);
             }
             if (strcmp(a, "down") != 0) {
-                zwlr_virtual_pointer_v1_button(ptr, now_ms(), code, WL_POINTER_BUTTON_STATE_RELEASED);
+                zwlr_virtual_pointer_v1_button(ptr, now_ms(), code,
+                                               WL_POINTER_BUTTON_STATE_RELEASED);
                 zwlr_virtual_pointer_v1_frame(ptr);
             }
         } else if (strcmp(a, "key") == 0 && need(argc, i, 1)) {
@@ -173,8 +178,10 @@ int main(int argc, char** argv) {
                 pointers ? "" : " virtual pointer", keyboards ? "" : " virtual keyboard");
         return 1;
     }
-    struct zwlr_virtual_pointer_v1* ptr = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointers, seat);
-    struct zwp_virtual_keyboard_v1* kb = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(keyboards, seat);
+    struct zwlr_virtual_pointer_v1* ptr =
+        zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointers, seat);
+    struct zwp_virtual_keyboard_v1* kb =
+        zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(keyboards, seat);
     send_keymap(kb);
     wl_display_roundtrip(display);
     if (argc > 1) {
@@ -185,7 +192,8 @@ int main(int argc, char** argv) {
             char* words[64];
             int n = 1;
             words[0] = "wl_inject";
-            for (char* w = strtok(line, " \t\n"); w && n < 64; w = strtok(NULL, " \t\n")) words[n++] = w;
+            for (char* w = strtok(line, " \t\n"); w && n < 64; w = strtok(NULL, " \t\n"))
+                words[n++] = w;
             int status = run(display, ptr, kb, n, words);
             printf(status == 0 ? "done\n" : "failed\n");
             fflush(stdout);

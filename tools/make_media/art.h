@@ -9,7 +9,8 @@ namespace mm {
 Col metal(float nx, float ny, float nz, Col tint);  // polished metal lit from the upper left
 Col glassTube(float nx, float ny, float nz, Col tint);
 // look(nx, ny, nz, x, y) with x, y the unit-grid position of the pixel (Canvas::grid).
-void paintTubes(Canvas& c, const TubeField& f, const std::function<Col(float, float, float, float, float)>& look);
+void paintTubes(Canvas& c, const TubeField& f,
+                const std::function<Col(float, float, float, float, float)>& look);
 
 // Pipe piece geometry shared by the drawn pipe tiles and their collision shapes.
 constexpr float kPipeTileRadius = 4.5f;                // half the thickness of a pipe tile's tube

@@ -6,8 +6,12 @@
 namespace mm {
 namespace {
 
-float paddleShape(float x, float y, float oy) { return sdRoundRect(x, y, 1, oy + 3, 63, oy + 17, 7); }
-float slotShape(float x, float y, float oy) { return sdRoundRect(x, y, 12, oy + 7.5f, 52, oy + 12.5f, 2.5f); }
+float paddleShape(float x, float y, float oy) {
+    return sdRoundRect(x, y, 1, oy + 3, 63, oy + 17, 7);
+}
+float slotShape(float x, float y, float oy) {
+    return sdRoundRect(x, y, 12, oy + 7.5f, 52, oy + 12.5f, 2.5f);
+}
 
 }  // namespace
 
@@ -57,14 +61,17 @@ Canvas makePaddle(int k) {
                 int in = 0;
                 for (int j = 0; j < 4; ++j)
                     for (int i = 0; i < 4; ++i)
-                        if (paddleShape((x + (i + 0.5f) / 4) / s, (y + (j + 0.5f) / 4) / s, oy) < 0) ++in;
+                        if (paddleShape((x + (i + 0.5f) / 4) / s, (y + (j + 0.5f) / 4) / s, oy) < 0)
+                            ++in;
                 float cover = in / 16.0f;
                 float d = paddleShape(px, py, oy);
                 float sd = slotShape(px, py, oy);
-                float slot = std::exp(-std::max(0.0f, sd + 1.5f) * std::max(0.0f, sd + 1.5f) / 3.0f);
+                float slot =
+                    std::exp(-std::max(0.0f, sd + 1.5f) * std::max(0.0f, sd + 1.5f) / 3.0f);
                 float rim = std::exp(-(d + 1.0f) * (d + 1.0f) / 1.5f) * 0.7f;
                 float edge = std::min(std::min(px, 64 - px), std::min(py - oy, oy + 20 - py));
-                float halo = std::exp(-std::max(0.0f, d) * std::max(0.0f, d) / 3.0f) * 0.45f * smooth(1.0f, 2.0f, edge);
+                float halo = std::exp(-std::max(0.0f, d) * std::max(0.0f, d) / 3.0f) * 0.45f *
+                             smooth(1.0f, 2.0f, edge);
                 // The light runs on smoothly past the rim, so filtered scaling
                 // blends the halo into the body without a bright seam.
                 float k = bright;

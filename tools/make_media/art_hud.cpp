@@ -22,7 +22,8 @@ Canvas makeVignette(int k) {
 Canvas makeEnergy(int k) {
     // One grey column: the bar's light profile across its height, followed
     // smoothly between the sixteen greys when drawn finer.
-    static const int grey[16] = {21, 52, 88, 127, 167, 203, 234, 255, 255, 255, 230, 193, 150, 105, 62, 25};
+    static const int grey[16] = {21,  52,  88,  127, 167, 203, 234, 255,
+                                 255, 255, 230, 193, 150, 105, 62,  25};
     Canvas c(1, 16, k);
     for (int y = 0; y < c.h; ++y) {
         float at = std::clamp(c.grid(y), 0.0f, 15.0f);
@@ -117,14 +118,16 @@ void stem(VineLayer& v, Rng& rng, const Stroke& s, float r0, float r1, float lea
             // A thorn.
             float side = rng.unit() < 0.5f ? 1.0f : -1.0f;
             float a = rad(dir + side * 70 - 25);
-            v.bark.capsule(x, y, r * 0.45f, x + (r + 3.5f) * std::cos(a), y + (r + 3.5f) * std::sin(a), 0.2f);
+            v.bark.capsule(x, y, r * 0.45f, x + (r + 3.5f) * std::cos(a),
+                           y + (r + 3.5f) * std::sin(a), 0.2f);
         }
     }
 }
 
 // A curve from (x, y) heading `dir` for `steps` of 3 pixels, bending by `turn`
 // degrees per step with some wander, ending in a curl.
-Stroke wander(Rng& rng, float x, float y, float dir, int steps, float turn, float wobble, bool curl) {
+Stroke wander(Rng& rng, float x, float y, float dir, int steps, float turn, float wobble,
+              bool curl) {
     Stroke s{{x, y}};
     for (int i = 0; i < steps; ++i) {
         dir += turn + rng.range(-wobble, wobble);
@@ -187,7 +190,8 @@ void sideVine(VineLayer& back, VineLayer& mid, VineLayer& front, uint32_t seed, 
         stem(rng.unit() < 0.5f ? front : mid, rng, s, 2.0f, 0.6f, 0.35f);
         if (rng.unit() < 0.5f) {
             size_t e = s.pts.size() / 2 - 14;
-            front.pods.insert(front.pods.end(), {s.pts[2 * e], s.pts[2 * e + 1] + 4, rng.range(2.0f, 2.8f)});
+            front.pods.insert(front.pods.end(),
+                              {s.pts[2 * e], s.pts[2 * e + 1] + 4, rng.range(2.0f, 2.8f)});
         }
     }
 }
@@ -218,11 +222,13 @@ void cornerVine(VineLayer& mid, VineLayer& front, uint32_t seed, bool mirror) {
         float y = 5 + 14 * t * t + 4 * std::sin(x / 23 + seed);
         int len = int(rng.range(6, 18)) - k;
         float dir = mirror ? 90 + rng.range(5, 25) : 90 - rng.range(5, 25);
-        Stroke s = wander(rng, X(x), y, dir, std::max(4, len), (mirror ? 1 : -1) * rng.range(0.5f, 2.5f), 5, true);
+        Stroke s = wander(rng, X(x), y, dir, std::max(4, len),
+                          (mirror ? 1 : -1) * rng.range(0.5f, 2.5f), 5, true);
         stem(k % 2 ? front : mid, rng, s, 1.8f, 0.6f, 0.3f);
         if (k % 2 == 0) {
             size_t e = s.pts.size() / 2 - 23;
-            front.pods.insert(front.pods.end(), {s.pts[2 * e], s.pts[2 * e + 1] + 3.5f, rng.range(2.2f, 3.0f)});
+            front.pods.insert(front.pods.end(),
+                              {s.pts[2 * e], s.pts[2 * e + 1] + 3.5f, rng.range(2.2f, 3.0f)});
         }
     }
 }
@@ -251,7 +257,8 @@ void paintLayer(Canvas& c, const VineLayer& v) {
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
             float a = std::max(v.bark.cover(x, y), v.leaves.cover(x, y));
-            if (a > 0 && x + sx < c.w && y + sy < c.h) shade.over(x + sx, y + sy, rgb(0, 0, 0, 0.55f), a);
+            if (a > 0 && x + sx < c.w && y + sy < c.h)
+                shade.over(x + sx, y + sy, rgb(0, 0, 0, 0.55f), a);
         }
     c.blit(blurred(shade, 2.2f), 0, 0);
     paintTubes(c, v.leaves, leafLook);
@@ -270,8 +277,10 @@ void paintLayer(Canvas& c, const VineLayer& v) {
         bead.disc(px, py, pr);
         paintTubes(c, bead, [](float nx, float ny, float nz, float, float) {
             float k = 0.6f + 0.4f * nz;
-            float specular = std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 30.0f, 1.0f) - 1.0f), 1.0f);
-            return rgb(clamp01(0.55f * k + specular), clamp01(0.9f * k + specular), clamp01(1.0f * k + specular));
+            float specular =
+                std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 30.0f, 1.0f) - 1.0f), 1.0f);
+            return rgb(clamp01(0.55f * k + specular), clamp01(0.9f * k + specular),
+                       clamp01(1.0f * k + specular));
         });
     }
 }
@@ -281,7 +290,10 @@ void tubeStand(Canvas& c, float cx, bool front) {
     if (!front) {
         // The dark inside of the tube, which the gauge lights up.
         fillShape(
-            c, [=](float x, float y) { return sdRoundRect(x, y, cx - r, top - 2, cx + r, bottom + 2, 2); },
+            c,
+            [=](float x, float y) {
+                return sdRoundRect(x, y, cx - r, top - 2, cx + r, bottom + 2, 2);
+            },
             [=](float x, float) {
                 float u = (x - cx) / r;
                 return rgb(0.02f, 0.04f, 0.07f, 0.6f + 0.3f * u * u);
@@ -290,10 +302,11 @@ void tubeStand(Canvas& c, float cx, bool front) {
         struct Ring {
             float y0, y1, grow;
         };
-        for (Ring ring : {Ring{top - 10, top - 3, 3.5f}, Ring{top - 4, top + 2, 2}, Ring{bottom - 2, bottom + 4, 2},
-                          Ring{bottom + 3, 482, 4}}) {
+        for (Ring ring : {Ring{top - 10, top - 3, 3.5f}, Ring{top - 4, top + 2, 2},
+                          Ring{bottom - 2, bottom + 4, 2}, Ring{bottom + 3, 482, 4}}) {
             auto cap = [=](float x, float y) {
-                return sdRoundRect(x, y, cx - r - ring.grow, ring.y0, cx + r + ring.grow, ring.y1, 2);
+                return sdRoundRect(x, y, cx - r - ring.grow, ring.y0, cx + r + ring.grow, ring.y1,
+                                   2);
             };
             fillShape(c, cap, [=](float x, float y) {
                 float nx = (x - cx) / (r + ring.grow + 0.5f);
@@ -305,8 +318,9 @@ void tubeStand(Canvas& c, float cx, bool front) {
         // The finial on top of the crown.
         TubeField knob(c);
         knob.disc(cx, top - 13, 3.2f);
-        paintTubes(c, knob,
-                   [](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, rgb255(215, 175, 105)); });
+        paintTubes(c, knob, [](float nx, float ny, float nz, float, float) {
+            return metal(nx, ny, nz, rgb255(215, 175, 105));
+        });
         return;
     }
     // Front: glass highlights only, semi-transparent.
@@ -318,7 +332,8 @@ void tubeStand(Canvas& c, float cx, bool front) {
                   float streak = std::exp(-(u + 0.45f) * (u + 0.45f) / 0.012f) * 0.55f;
                   float streak2 = std::exp(-(u - 0.55f) * (u - 0.55f) / 0.004f) * 0.3f;
                   float rim = std::pow(std::fabs(u), 6.0f) * 0.45f;
-                  float ends = smooth(top + 8, top + 2, y) * 0.3f + smooth(bottom - 8, bottom - 2, y) * 0.3f;
+                  float ends =
+                      smooth(top + 8, top + 2, y) * 0.3f + smooth(bottom - 8, bottom - 2, y) * 0.3f;
                   float edge = smooth(1.0f, 0.92f, std::fabs(u));
                   return rgb(0.85f, 0.95f, 1.0f, clamp01(streak + streak2 + rim + ends) * edge);
               },

@@ -14,8 +14,10 @@ Col metal(float nx, float ny, float nz, Col tint) {
     env += 0.55f * std::exp(-((up - 0.25f) / 0.12f) * ((up - 0.25f) / 0.12f));
     float lit = shadeNormal(nx, ny, nz, 50.0f, 0.0f);
     float k = 0.55f * env + 0.45f * lit;
-    float specular = 0.9f * std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 60.0f, 1.0f) - 1.0f), 1.0f);
-    return {clamp01(tint.r * k + specular), clamp01(tint.g * k + specular), clamp01(tint.b * k + specular), 1};
+    float specular =
+        0.9f * std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 60.0f, 1.0f) - 1.0f), 1.0f);
+    return {clamp01(tint.r * k + specular), clamp01(tint.g * k + specular),
+            clamp01(tint.b * k + specular), 1};
 }
 
 Col glassTube(float nx, float ny, float nz, Col tint) {
@@ -27,7 +29,8 @@ Col glassTube(float nx, float ny, float nz, Col tint) {
     return c;
 }
 
-void paintTubes(Canvas& c, const TubeField& f, const std::function<Col(float, float, float, float, float)>& look) {
+void paintTubes(Canvas& c, const TubeField& f,
+                const std::function<Col(float, float, float, float, float)>& look) {
     for (int y = f.touched.y0; y < f.touched.y1; ++y)
         for (int x = f.touched.x0; x < f.touched.x1; ++x) {
             float cov = f.cover(x, y);
@@ -95,7 +98,8 @@ Canvas makeBack3(int k) {
         float n = fbm(x / 8, y / 64, 16, 2, 41, 3);  // brushed streaks
         Col base = mix(rgb255(14, 18, 28), rgb255(30, 38, 54), n);
         if (edge < 1.0f) return rgb255(4, 5, 8);
-        if (edge < 2.5f) base = scaled(base, (px < 32 && py < 32) || (px < 2.5f || py < 2.5f) ? 1.6f : 0.7f);
+        if (edge < 2.5f)
+            base = scaled(base, (px < 32 && py < 32) || (px < 2.5f || py < 2.5f) ? 1.6f : 0.7f);
         for (float rx : {7.0f, 57.0f})
             for (float ry : {7.0f, 57.0f}) {
                 float d = std::hypot(px - rx, py - ry);
@@ -148,8 +152,8 @@ static const Col kFrameSteel = rgb255(150, 165, 190);
 static const Col kCapsuleGlow = rgb255(120, 255, 190);
 
 // A straight tube across a cell: along x when horizontal.
-static void tube(TubeField& f, float ox, float oy, bool horizontal, float centre, float r, float from = -4,
-                 float to = 36) {
+static void tube(TubeField& f, float ox, float oy, bool horizontal, float centre, float r,
+                 float from = -4, float to = 36) {
     if (horizontal)
         f.capsule(ox + from, oy + centre, r, ox + to, oy + centre, r);
     else
@@ -204,8 +208,9 @@ Canvas makePipes(int k) {
         else
             pipes.capsule(ox - 2, 16, ceil_r, ox + 16, 16, ceil_r);
         Canvas part = c.blank();
-        paintTubes(part, pipes,
-                   [&](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, kFrameSteel); });
+        paintTubes(part, pipes, [&](float nx, float ny, float nz, float, float) {
+            return metal(nx, ny, nz, kFrameSteel);
+        });
         // The collar: a bevelled block with four bolts.
         auto block = [=](float x, float y) { return sdRoundRect(x, y, ox + 3, 3, ox + 29, 29, 5); };
         fillShape(part, block, [=](float x, float y) {
@@ -251,9 +256,12 @@ Canvas makePipes(int k) {
             pipe.capsule(ox - 4, 16, ceil_r, ox + 14, 16, ceil_r);
         else
             pipe.capsule(ox + 18, 16, ceil_r, ox + 36, 16, ceil_r);
-        paintTubes(part, pipe,
-                   [&](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, kFrameSteel); });
-        auto flange = [=](float x, float y) { return sdRoundRect(x, y, ox + 11, 1, ox + 21, 31, 3); };
+        paintTubes(part, pipe, [&](float nx, float ny, float nz, float, float) {
+            return metal(nx, ny, nz, kFrameSteel);
+        });
+        auto flange = [=](float x, float y) {
+            return sdRoundRect(x, y, ox + 11, 1, ox + 21, 31, 3);
+        };
         fillShape(part, flange, [=](float x, float y) {
             float d = -flange(x, y);
             float e = 0.6f;
@@ -286,31 +294,31 @@ void pipeTileShape(TubeField& f, int kind, float oy) {
         f.stroke(s, r, r);
     };
     switch (kind) {
-        case 20:
-            bend(32, 20, 180, 270);
-            break;  // bottom edge to right edge
-        case 22:
-            bend(32, 0, 90, 180);
-            break;  // top edge to right edge
-        case 23:
-            bend(0, 20, 270, 360);
-            break;  // left edge to bottom edge
-        case 25:
-            bend(0, 0, 0, 90);
-            break;  // top edge to left edge
-        case 21:
-        case 24:
-            f.capsule(16, oy - 8, r, 16, oy + 28, r);
-            break;
-        case 26:
-            f.capsule(-8, oy + 16, r, 40, oy + 16, r);
-            break;
-        case 27:
-            f.capsule(-8, oy + 4, r, 40, oy + 4, r);
-            break;
-        case 28:
-            f.disc(16, oy + 10, 7.5f);
-            break;
+    case 20:
+        bend(32, 20, 180, 270);
+        break;  // bottom edge to right edge
+    case 22:
+        bend(32, 0, 90, 180);
+        break;  // top edge to right edge
+    case 23:
+        bend(0, 20, 270, 360);
+        break;  // left edge to bottom edge
+    case 25:
+        bend(0, 0, 0, 90);
+        break;  // top edge to left edge
+    case 21:
+    case 24:
+        f.capsule(16, oy - 8, r, 16, oy + 28, r);
+        break;
+    case 26:
+        f.capsule(-8, oy + 16, r, 40, oy + 16, r);
+        break;
+    case 27:
+        f.capsule(-8, oy + 4, r, 40, oy + 4, r);
+        break;
+    case 28:
+        f.disc(16, oy + 10, 7.5f);
+        break;
     }
 }
 
@@ -329,18 +337,18 @@ static void pipeTileBends(TubeField& f, int kind, float oy) {
     const float r = kPipeTileRadius;
     pipeTileShape(f, kind, oy);
     switch (kind) {
-        case 20:
-            f.capsule(16, oy + 20, r, 16, oy + 24, r), f.capsule(32, oy + 4, r, 36, oy + 4, r);
-            break;
-        case 22:
-            f.capsule(16, oy, r, 16, oy - 4, r), f.capsule(32, oy + 16, r, 36, oy + 16, r);
-            break;
-        case 23:
-            f.capsule(16, oy + 20, r, 16, oy + 24, r), f.capsule(0, oy + 4, r, -4, oy + 4, r);
-            break;
-        case 25:
-            f.capsule(16, oy, r, 16, oy - 4, r), f.capsule(0, oy + 16, r, -4, oy + 16, r);
-            break;
+    case 20:
+        f.capsule(16, oy + 20, r, 16, oy + 24, r), f.capsule(32, oy + 4, r, 36, oy + 4, r);
+        break;
+    case 22:
+        f.capsule(16, oy, r, 16, oy - 4, r), f.capsule(32, oy + 16, r, 36, oy + 16, r);
+        break;
+    case 23:
+        f.capsule(16, oy + 20, r, 16, oy + 24, r), f.capsule(0, oy + 4, r, -4, oy + 4, r);
+        break;
+    case 25:
+        f.capsule(16, oy, r, 16, oy - 4, r), f.capsule(0, oy + 16, r, -4, oy + 16, r);
+        break;
     }
     clipToCell(f, oy);
 }

@@ -10,8 +10,12 @@ constexpr int kTileW = 32, kTileH = 20;
 
 Box cellBox(float oy) { return {0, int(oy), kTileW, int(oy) + kTileH}; }
 
-float tileShape(float x, float y, float oy) { return sdRoundRect(x, y, 0.5f, oy + 0.5f, 31.5f, oy + 19.5f, 3.0f); }
-float pillShape(float x, float y, float oy) { return sdRoundRect(x, y, 2.5f, oy + 3.0f, 29.5f, oy + 17.0f, 7.0f); }
+float tileShape(float x, float y, float oy) {
+    return sdRoundRect(x, y, 0.5f, oy + 0.5f, 31.5f, oy + 19.5f, 3.0f);
+}
+float pillShape(float x, float y, float oy) {
+    return sdRoundRect(x, y, 2.5f, oy + 3.0f, 29.5f, oy + 17.0f, 7.0f);
+}
 
 // Outward slope of a distance field, for bevels.
 void gradient(const Sdf& s, float x, float y, float& gx, float& gy) {
@@ -38,16 +42,19 @@ void face(Canvas& c, float oy, const Sdf& shape, const FaceStyle& st) {
             float gx, gy;
             gradient(shape, x, y, gx, gy);
             float tilt = smooth(st.bevel, 0.0f, d) * 0.85f;
-            float nx = gx * tilt, ny = gy * tilt, nz = std::sqrt(std::max(0.05f, 1 - nx * nx - ny * ny));
+            float nx = gx * tilt, ny = gy * tilt,
+                  nz = std::sqrt(std::max(0.05f, 1 - nx * nx - ny * ny));
             float v = (y - oy) / kTileH;
             Col base = mix(st.top, st.bottom, v);
             float n = fbm(x / 6, y / 6, 64, 64, st.seed, 3) - 0.5f;
             base = scaled(base, 1 + st.grain * 2 * n);
-            Col lit = st.metal > 0 ? mix(scaled(base, shadeNormal(nx, ny, nz)), metal(nx, ny, nz, base), st.metal)
+            Col lit = st.metal > 0 ? mix(scaled(base, shadeNormal(nx, ny, nz)),
+                                         metal(nx, ny, nz, base), st.metal)
                                    : scaled(base, shadeNormal(nx, ny, nz, 30.0f, 0.35f));
             // Gloss: a soft reflection band on the upper part of the flat top.
             float inner = smooth(st.bevel * 0.6f, st.bevel * 1.6f, d);
-            float g = st.gloss * inner * smooth(0.55f, 0.05f, v) * (0.7f + 0.3f * smooth(0, 1, 1 - v));
+            float g =
+                st.gloss * inner * smooth(0.55f, 0.05f, v) * (0.7f + 0.3f * smooth(0, 1, 1 - v));
             return Col{clamp01(lit.r + g), clamp01(lit.g + g), clamp01(lit.b + g), 1};
         },
         4, cellBox(oy));
@@ -98,7 +105,8 @@ void crack(Canvas& c, float oy, uint32_t seed, float sx, float sy, float dir, in
             for (int j = 0; j < 3; ++j) {
                 bd += rng.range(-30, 30);
                 bx += 2.5f * std::cos(bd * kPi / 180), by += 2.5f * std::sin(bd * kPi / 180);
-                b.pts.push_back(std::clamp(bx, 1.5f, 30.5f)), b.pts.push_back(std::clamp(by, oy + 1.5f, oy + 18.5f));
+                b.pts.push_back(std::clamp(bx, 1.5f, 30.5f)),
+                    b.pts.push_back(std::clamp(by, oy + 1.5f, oy + 18.5f));
             }
             groove(c, b, 0.55f);
         }
@@ -153,13 +161,16 @@ void tileMagnetFace(Canvas& c, float oy) {
     // Light frame, dark inset: the game tints it pink for the magnet and mint for the brake.
     face(c, oy, [=](float x, float y) { return tileShape(x, y, oy); },
          {rgb255(235, 235, 235), rgb255(170, 170, 170), 2.4f, 0.15f, 0.05f, 0.6f, 102});
-    auto inset = [=](float x, float y) { return sdRoundRect(x, y, 5, oy + 4.5f, 27, oy + 15.5f, 2.5f); };
+    auto inset = [=](float x, float y) {
+        return sdRoundRect(x, y, 5, oy + 4.5f, 27, oy + 15.5f, 2.5f);
+    };
     fillShape(
         c, inset,
         [=](float x, float y) {
             float d = -inset(x, y);
             float v = (y - oy - 4.5f) / 11.0f;
-            float shade = 0.12f + 0.1f * v + 0.15f * smooth(1.5f, 0.0f, d) * (y - oy < 10 ? 0.3f : 1.0f);
+            float shade =
+                0.12f + 0.1f * v + 0.15f * smooth(1.5f, 0.0f, d) * (y - oy < 10 ? 0.3f : 1.0f);
             float lines = 0.04f * (0.5f + 0.5f * std::cos((x - 5) * kPi / 2));
             return rgb(shade + lines, shade + lines, shade + lines);
         },
@@ -173,15 +184,18 @@ void tileMagnetFace(Canvas& c, float oy) {
     }
     TubeField f(c);
     f.stroke(coil, 0.9f, 0.9f);
-    paintTubes(c, f,
-               [](float nx, float ny, float nz, float, float) { return metal(nx, ny, nz, rgb255(200, 200, 200)); });
+    paintTubes(c, f, [](float nx, float ny, float nz, float, float) {
+        return metal(nx, ny, nz, rgb255(200, 200, 200));
+    });
 }
 
 void tileDouble(Canvas& c, float oy) {
     auto outer = [=](float x, float y) { return tileShape(x, y, oy); };
     face(c, oy, outer, {rgb255(255, 200, 90), rgb255(190, 100, 20), 2.2f, 0.25f, 0.07f, 0, 103});
     // A second, raised plate on top: the tile takes two hits.
-    auto plate = [=](float x, float y) { return sdRoundRect(x, y, 4.5f, oy + 4, 27.5f, oy + 16, 2.0f); };
+    auto plate = [=](float x, float y) {
+        return sdRoundRect(x, y, 4.5f, oy + 4, 27.5f, oy + 16, 2.0f);
+    };
     face(c, oy, plate, {rgb255(255, 225, 130), rgb255(220, 130, 40), 1.8f, 0.4f, 0.05f, 0, 104});
 }
 
@@ -199,7 +213,8 @@ void tileArmour(Canvas& c, float oy, int cracks) {
 void tileMultiBall(Canvas& c, float oy) {
     face(c, oy, [=](float x, float y) { return tileShape(x, y, oy); },
          {rgb255(160, 90, 230), rgb255(70, 30, 130), 2.6f, 0.3f, 0.06f, 0, 106});
-    for (float x : {9.5f, 16.0f, 22.5f}) sphere(c, x, oy + (x == 16.0f ? 8.0f : 12.0f), 3.2f, rgb255(250, 245, 255));
+    for (float x : {9.5f, 16.0f, 22.5f})
+        sphere(c, x, oy + (x == 16.0f ? 8.0f : 12.0f), 3.2f, rgb255(250, 245, 255));
 }
 
 void tileGlowCapsule(Canvas& c, float oy) {
@@ -226,7 +241,8 @@ void tileWhiteGlow(Canvas& c, float oy) {
             // Brightest in the middle, fading out to the tile's rim.
             float d = tileShape(x, y, oy);
             float dx = (x - 16) / 16, dy = (y - oy - 10) / 10;
-            float g = smooth(1.5f, -3.0f, d) * (0.25f + 0.75f * std::exp(-(dx * dx + dy * dy) * 1.6f));
+            float g =
+                smooth(1.5f, -3.0f, d) * (0.25f + 0.75f * std::exp(-(dx * dx + dy * dy) * 1.6f));
             return rgb(1, 1, 1, g);
         },
         b);
@@ -303,12 +319,14 @@ void tileSkull(Canvas& c, float oy) {
     };
     fillShape(
         c, holes, [](float, float) { return rgb255(25, 5, 8); }, 4, cellBox(oy));
-    for (float x : {13.0f, 15.0f, 17.0f}) groove(c, Stroke{{x, oy + 14, x, oy + 16.5f}}, 0.45f, 0.6f);
+    for (float x : {13.0f, 15.0f, 17.0f})
+        groove(c, Stroke{{x, oy + 14, x, oy + 16.5f}}, 0.45f, 0.6f);
 }
 
 // A falling curse capsule with its sign engraved.
 void capsule(Canvas& c, float oy, Col top, Col bottom, uint32_t seed) {
-    face(c, oy, [=](float x, float y) { return pillShape(x, y, oy); }, {top, bottom, 3.5f, 0.45f, 0.05f, 0, seed});
+    face(c, oy, [=](float x, float y) { return pillShape(x, y, oy); },
+         {top, bottom, 3.5f, 0.45f, 0.05f, 0, seed});
 }
 
 void tileShrink(Canvas& c, float oy) {
@@ -316,7 +334,8 @@ void tileShrink(Canvas& c, float oy) {
     for (int s : {-1, 1}) {
         float tip = 16 + s * 2.5f, tail = 16 + s * 9.5f;
         groove(c, Stroke{{tail, oy + 10, tip, oy + 10}}, 0.7f, 0.7f);
-        groove(c, Stroke{{tip + s * 2.5f, oy + 7.3f, tip, oy + 10, tip + s * 2.5f, oy + 12.7f}}, 0.7f, 0.7f);
+        groove(c, Stroke{{tip + s * 2.5f, oy + 7.3f, tip, oy + 10, tip + s * 2.5f, oy + 12.7f}},
+               0.7f, 0.7f);
     }
 }
 
@@ -329,7 +348,8 @@ void tileGravity(Canvas& c, float oy) {
 
 void tileSpark(Canvas& c, float oy) {
     capsule(c, oy, rgb255(170, 110, 255), rgb255(60, 20, 130), 111);
-    groove(c, Stroke{{18.5f, oy + 4.5f, 13.5f, oy + 10.5f, 18, oy + 10, 13.5f, oy + 15.5f}}, 0.8f, 0.8f);
+    groove(c, Stroke{{18.5f, oy + 4.5f, 13.5f, oy + 10.5f, 18, oy + 10, 13.5f, oy + 15.5f}}, 0.8f,
+           0.8f);
 }
 
 }  // namespace
@@ -339,59 +359,59 @@ Canvas makeTiles(int k) {
     for (int f = 0; f < 18; ++f) {
         float oy = 20.0f * f;
         switch (f) {
-            case 0:
-                tilePlain(c, oy);
-                break;
-            case 1:
-                tileMagnetFace(c, oy);
-                break;
-            case 2:
-                tileDouble(c, oy);
-                break;
-            case 3:
-                tileArmour(c, oy, 0);
-                break;
-            case 4:
-                tileArmour(c, oy, 1);
-                break;
-            case 5:
-                tileMultiBall(c, oy);
-                break;
-            case 6:
-                tileGlowCapsule(c, oy);
-                break;
-            case 7:
-                tileWhiteGlow(c, oy);
-                break;
-            case 8:
-                tileDouble(c, oy), crack(c, oy, 200, 12, 6, 60, 7), crack(c, oy, 201, 24, 15, 220, 5);
-                break;
-            case 9:
-                tileArmour(c, oy, 2);
-                break;
-            case 10:
-                break;  // empty
-            case 11:
-                tileLooseBalls(c, oy);
-                break;
-            case 12:
-                tileGrowth(c, oy);
-                break;
-            case 13:
-                tileLooseGrowth(c, oy);
-                break;
-            case 14:
-                tileSkull(c, oy);
-                break;
-            case 15:
-                tileShrink(c, oy);
-                break;
-            case 16:
-                tileGravity(c, oy);
-                break;
-            case 17:
-                tileSpark(c, oy);
-                break;
+        case 0:
+            tilePlain(c, oy);
+            break;
+        case 1:
+            tileMagnetFace(c, oy);
+            break;
+        case 2:
+            tileDouble(c, oy);
+            break;
+        case 3:
+            tileArmour(c, oy, 0);
+            break;
+        case 4:
+            tileArmour(c, oy, 1);
+            break;
+        case 5:
+            tileMultiBall(c, oy);
+            break;
+        case 6:
+            tileGlowCapsule(c, oy);
+            break;
+        case 7:
+            tileWhiteGlow(c, oy);
+            break;
+        case 8:
+            tileDouble(c, oy), crack(c, oy, 200, 12, 6, 60, 7), crack(c, oy, 201, 24, 15, 220, 5);
+            break;
+        case 9:
+            tileArmour(c, oy, 2);
+            break;
+        case 10:
+            break;  // empty
+        case 11:
+            tileLooseBalls(c, oy);
+            break;
+        case 12:
+            tileGrowth(c, oy);
+            break;
+        case 13:
+            tileLooseGrowth(c, oy);
+            break;
+        case 14:
+            tileSkull(c, oy);
+            break;
+        case 15:
+            tileShrink(c, oy);
+            break;
+        case 16:
+            tileGravity(c, oy);
+            break;
+        case 17:
+            tileSpark(c, oy);
+            break;
         }
     }
     return c;
@@ -493,7 +513,8 @@ Canvas makeTileballLite(int k) {
     Canvas c(32, 32, k);
     paintAdd(c, [](float x, float y) {
         float r = std::hypot(x - 16, y - 16);
-        float g = std::exp(-r * r / 60.0f) + 0.35f * std::exp(-(r - 9) * (r - 9) / 6.0f) * smooth(15.5f, 12, r);
+        float g = std::exp(-r * r / 60.0f) +
+                  0.35f * std::exp(-(r - 9) * (r - 9) / 6.0f) * smooth(15.5f, 12, r);
         return rgb(0.75f, 0.88f, 1.0f, std::min(1.0f, g) * smooth(16, 13, r));
     });
     return c;

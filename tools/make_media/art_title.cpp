@@ -19,51 +19,51 @@ Glyph glyphFor(char ch) {
     Glyph g;
     auto line = [](float x0, float y0, float x1, float y1) { return Stroke{{x0, y0, x1, y1}}; };
     switch (ch) {
-        case 'K':
-            g.advance = 0.62f;
-            g.strokes = {line(0, 0, 0, 1), line(0.6f, 0, 0.02f, 0.58f), line(0.2f, 0.4f, 0.64f, 1)};
-            break;
-        case 'e': {
-            g.advance = 0.62f;
-            Stroke bowl{{0.02f, 0.69f, 0.62f, 0.69f}};
-            arcTo(bowl, 0.31f, 0.69f, 0.31f, 0.31f, 0, -320, 40);
-            g.strokes = {bowl};
-            break;
-        }
-        case 'l':
-            g.advance = 0.0f;
-            g.strokes = {line(0, 0, 0, 1)};
-            break;
-        case 'v':
-            g.advance = 0.58f;
-            g.strokes = {Stroke{{0, kX, 0.29f, 1, 0.58f, kX}}};
-            break;
-        case 'o': {
-            g.advance = 0.62f;
-            Stroke o;
-            arcTo(o, 0.31f, 0.69f, 0.31f, 0.31f, 0, 360, 48);
-            g.strokes = {o};
-            break;
-        }
-        case 'r': {
-            g.advance = 0.34f;
-            Stroke arm;
-            arcTo(arm, 0.36f, 0.74f, 0.36f, 0.36f, 180, 275, 16);
-            g.strokes = {line(0, kX, 0, 1), arm};
-            break;
-        }
-        case 'i':
-            g.advance = 0.0f;
-            g.strokes = {line(0, kX, 0, 1), Stroke{{0, 0.14f}}};
-            break;
-        case 'n': {
-            g.advance = 0.56f;
-            Stroke arch{{0, 1, 0, 0.66f}};
-            arcTo(arch, 0.28f, 0.66f, 0.28f, 0.28f, 180, 360, 24);
-            arch.pts.push_back(0.56f), arch.pts.push_back(1);
-            g.strokes = {line(0, kX, 0, 1), arch};
-            break;
-        }
+    case 'K':
+        g.advance = 0.62f;
+        g.strokes = {line(0, 0, 0, 1), line(0.6f, 0, 0.02f, 0.58f), line(0.2f, 0.4f, 0.64f, 1)};
+        break;
+    case 'e': {
+        g.advance = 0.62f;
+        Stroke bowl{{0.02f, 0.69f, 0.62f, 0.69f}};
+        arcTo(bowl, 0.31f, 0.69f, 0.31f, 0.31f, 0, -320, 40);
+        g.strokes = {bowl};
+        break;
+    }
+    case 'l':
+        g.advance = 0.0f;
+        g.strokes = {line(0, 0, 0, 1)};
+        break;
+    case 'v':
+        g.advance = 0.58f;
+        g.strokes = {Stroke{{0, kX, 0.29f, 1, 0.58f, kX}}};
+        break;
+    case 'o': {
+        g.advance = 0.62f;
+        Stroke o;
+        arcTo(o, 0.31f, 0.69f, 0.31f, 0.31f, 0, 360, 48);
+        g.strokes = {o};
+        break;
+    }
+    case 'r': {
+        g.advance = 0.34f;
+        Stroke arm;
+        arcTo(arm, 0.36f, 0.74f, 0.36f, 0.36f, 180, 275, 16);
+        g.strokes = {line(0, kX, 0, 1), arm};
+        break;
+    }
+    case 'i':
+        g.advance = 0.0f;
+        g.strokes = {line(0, kX, 0, 1), Stroke{{0, 0.14f}}};
+        break;
+    case 'n': {
+        g.advance = 0.56f;
+        Stroke arch{{0, 1, 0, 0.66f}};
+        arcTo(arch, 0.28f, 0.66f, 0.28f, 0.28f, 180, 360, 24);
+        arch.pts.push_back(0.56f), arch.pts.push_back(1);
+        g.strokes = {line(0, kX, 0, 1), arch};
+        break;
+    }
     }
     return g;
 }
@@ -95,20 +95,23 @@ void neon(Canvas& c, const TubeField& f, float r, Col glowc, float dim = 1) {
     paintTubes(tubes, f, [&](float nx, float ny, float nz, float, float) {
         float core = std::pow(nz, 3.0f);
         Col col = mix(glowc, rgb(1, 1, 1), core * 0.85f);
-        float specular = std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 40.0f, 1.0f) - 1.0f), 1.0f);
+        float specular =
+            std::pow(std::max(0.0f, shadeNormal(nx, ny, nz, 40.0f, 1.0f) - 1.0f), 1.0f);
         float k = (0.55f + 0.45f * nz) * dim;
-        return Col{clamp01(col.r * k + specular), clamp01(col.g * k + specular), clamp01(col.b * k + specular), 1};
+        return Col{clamp01(col.r * k + specular), clamp01(col.g * k + specular),
+                   clamp01(col.b * k + specular), 1};
     });
     Canvas halo = c.blank();
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) halo.over(x, y, glowc, f.cover(x, y) * dim);
     Canvas wide = blurred(halo, r * 2.2f), tight = blurred(halo, r * 0.8f);
-    for (size_t i = 0; i < c.p.size(); ++i) c.p[i] = std::min(1.0f, c.p[i] + wide.p[i] * 0.9f + tight.p[i] * 0.6f);
+    for (size_t i = 0; i < c.p.size(); ++i)
+        c.p[i] = std::min(1.0f, c.p[i] + wide.p[i] * 0.9f + tight.p[i] * 0.6f);
     c.blit(tubes, 0, 0);
 }
 
-void neonWord(Canvas& c, const char* word, float cx, float top, float h, float r, Col glowc, float sx = 1,
-              float dim = 1) {
+void neonWord(Canvas& c, const char* word, float cx, float top, float h, float r, Col glowc,
+              float sx = 1, float dim = 1) {
     float w = wordWidth(word) * h * sx;
     TubeField f(c);
     wordStrokes(f, word, cx - w / 2, top, h, r, sx);
@@ -150,9 +153,10 @@ Canvas makeLogo(int k) {
             float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
             Col g = glassTube(nx, ny, nz, rgb(0.45f, 0.55f, 1.0f));
             // Light gathers in the lower part of the orb, as in real glass.
-            float inner = std::exp(-((x - cx - 10) * (x - cx - 10) + (y - cy - 18) * (y - cy - 18)) / 1000.0f);
-            return Col{clamp01(g.r + inner * 0.35f), clamp01(g.g + inner * 0.3f), clamp01(g.b + inner * 0.6f),
-                       clamp01(0.6f + 0.4f * (1 - nz) + inner * 0.3f)};
+            float inner = std::exp(
+                -((x - cx - 10) * (x - cx - 10) + (y - cy - 18) * (y - cy - 18)) / 1000.0f);
+            return Col{clamp01(g.r + inner * 0.35f), clamp01(g.g + inner * 0.3f),
+                       clamp01(g.b + inner * 0.6f), clamp01(0.6f + 0.4f * (1 - nz) + inner * 0.3f)};
         });
     ring(0, 180, 1.0f);
     Rng rng(5150);
@@ -186,8 +190,8 @@ Canvas makeGlassNormals(int k) {
             int in = 0;
             for (int j = 0; j < 4; ++j)
                 for (int i = 0; i < 4; ++i)
-                    if (std::hypot((x + (i + 0.5f) / 4) / s - kLensX - 0.5f, (y + (j + 0.5f) / 4) / s - kLensY - 0.5f) <
-                        kLensR)
+                    if (std::hypot((x + (i + 0.5f) / 4) / s - kLensX - 0.5f,
+                                   (y + (j + 0.5f) / 4) / s - kLensY - 0.5f) < kLensR)
                         ++in;
             float a = in / 16.0f;
             if (a <= 0) continue;
@@ -230,8 +234,10 @@ Canvas makeGlassAlter(int k) {
             float rr = std::min(1.0f, u * u + v * v);
             float nz = std::sqrt(1 - rr * 0.72f);
             Col g = glassTube(u * 0.85f, v * 0.85f, nz, rgb(0.55f, 0.75f, 1.0f));
-            float caustic = std::exp(-((u - 0.25f) * (u - 0.25f) + (v - 0.35f) * (v - 0.35f)) / 0.05f) * 0.4f;
-            return Col{clamp01(g.r + caustic), clamp01(g.g + caustic), clamp01(g.b + caustic * 0.6f),
+            float caustic =
+                std::exp(-((u - 0.25f) * (u - 0.25f) + (v - 0.35f) * (v - 0.35f)) / 0.05f) * 0.4f;
+            return Col{clamp01(g.r + caustic), clamp01(g.g + caustic),
+                       clamp01(g.b + caustic * 0.6f),
                        clamp01(0.25f + 0.6f * std::pow(rr, 2.0f) + caustic)};
         });
     return c;
@@ -243,7 +249,8 @@ Canvas makeIcon(int n) {
     float s = n / 64.0f;
     int ss = n < 48 ? 8 : 4;
     fillShape(
-        c, [=](float x, float y) { return sdRoundRect(x, y, 1 * s, 1 * s, 63 * s, 63 * s, 12 * s); },
+        c,
+        [=](float x, float y) { return sdRoundRect(x, y, 1 * s, 1 * s, 63 * s, 63 * s, 12 * s); },
         [=](float, float y) { return mix(rgb255(40, 24, 70), rgb255(8, 6, 18), y / n); }, ss);
     // A row of bricks to break.
     if (n >= 32) {
@@ -251,8 +258,12 @@ Canvas makeIcon(int n) {
         for (int i = 0; i < 3; ++i) {
             float x0 = (9 + 16 * i) * s, x1 = x0 + 14 * s;
             fillShape(
-                c, [=](float x, float y) { return sdRoundRect(x, y, x0, 7 * s, x1, 13 * s, 1.5f * s); },
-                [=](float, float y) { return scaled(brick[i], 1.2f - 0.5f * (y / s - 7) / 6); }, ss);
+                c,
+                [=](float x, float y) {
+                    return sdRoundRect(x, y, x0, 7 * s, x1, 13 * s, 1.5f * s);
+                },
+                [=](float, float y) { return scaled(brick[i], 1.2f - 0.5f * (y / s - 7) / 6); },
+                ss);
         }
     }
     Canvas glowc(n, n);
@@ -260,7 +271,8 @@ Canvas makeIcon(int n) {
         glowc, [=](float x, float y) { return sdCircle(x, y, 32 * s, 30 * s, 12 * s); },
         [](float, float) { return rgb(0.8f, 0.4f, 1.0f); }, ss);
     Canvas gl = blurred(glowc, 5 * s);
-    for (size_t i = 0; i < c.p.size(); ++i) c.p[i] = std::min(1.0f, c.p[i] + gl.p[i] * 0.9f * (i % 4 == 3 ? 0 : 1));
+    for (size_t i = 0; i < c.p.size(); ++i)
+        c.p[i] = std::min(1.0f, c.p[i] + gl.p[i] * 0.9f * (i % 4 == 3 ? 0 : 1));
     fillShape(
         c, [=](float x, float y) { return sdCircle(x, y, 32 * s, 30 * s, 10 * s); },
         [=](float x, float y) {
@@ -271,7 +283,8 @@ Canvas makeIcon(int n) {
         },
         ss);
     fillShape(
-        c, [=](float x, float y) { return sdRoundRect(x, y, 12 * s, 46 * s, 52 * s, 54 * s, 4 * s); },
+        c,
+        [=](float x, float y) { return sdRoundRect(x, y, 12 * s, 46 * s, 52 * s, 54 * s, 4 * s); },
         [=](float, float y) {
             float ny = (y - 50 * s) / (4 * s);
             float nz = std::sqrt(std::max(0.0f, 1 - ny * ny));

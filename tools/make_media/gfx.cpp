@@ -4,7 +4,9 @@
 
 namespace mm {
 
-Col mix(Col x, Col y, float t) { return {lerp(x.r, y.r, t), lerp(x.g, y.g, t), lerp(x.b, y.b, t), lerp(x.a, y.a, t)}; }
+Col mix(Col x, Col y, float t) {
+    return {lerp(x.r, y.r, t), lerp(x.g, y.g, t), lerp(x.b, y.b, t), lerp(x.a, y.a, t)};
+}
 
 Col scaled(Col c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
@@ -76,7 +78,8 @@ Box fullBox(const Canvas& c) { return {0, 0, c.w / c.k, c.h / c.k}; }
 // The box in pixels.
 static Box clip(const Canvas& c, Box b) {
     if (b.x1 < 0) return {0, 0, c.w, c.h};
-    return {std::max(0, b.x0 * c.k), std::max(0, b.y0 * c.k), std::min(c.w, b.x1 * c.k), std::min(c.h, b.y1 * c.k)};
+    return {std::max(0, b.x0 * c.k), std::max(0, b.y0 * c.k), std::min(c.w, b.x1 * c.k),
+            std::min(c.h, b.y1 * c.k)};
 }
 
 static float coverage(const Sdf& sdf, int x, int y, int ss, float k) {
@@ -121,7 +124,9 @@ void paintAdd(Canvas& c, const Paint& paint, Box box) {
         for (int x = box.x0; x < box.x1; ++x) c.add(x, y, paint(c.centre(x), c.centre(y)), 1);
 }
 
-float sdCircle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float sdCircle(float x, float y, float cx, float cy, float r) {
+    return std::hypot(x - cx, y - cy) - r;
+}
 
 float sdRoundRect(float x, float y, float x0, float y0, float x1, float y1, float rad) {
     float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
@@ -179,7 +184,8 @@ uint32_t hash32(uint32_t x) {
 }
 
 float hashUnit(int x, int y, uint32_t seed) {
-    uint32_t h = hash32(uint32_t(x) * 73856093u ^ hash32(uint32_t(y) * 19349663u ^ seed * 83492791u));
+    uint32_t h =
+        hash32(uint32_t(x) * 73856093u ^ hash32(uint32_t(y) * 19349663u ^ seed * 83492791u));
     return (h >> 8) * (1.0f / 16777216.0f);
 }
 
@@ -220,7 +226,8 @@ Canvas blurred(const Canvas& c, float radius) {
     int r = int(std::ceil(radius * 2.5f));
     std::vector<float> k(size_t(2 * r + 1));
     float sum = 0;
-    for (int i = -r; i <= r; ++i) sum += k[size_t(i + r)] = std::exp(-0.5f * (i * i) / (radius * radius));
+    for (int i = -r; i <= r; ++i)
+        sum += k[size_t(i + r)] = std::exp(-0.5f * (i * i) / (radius * radius));
     for (float& v : k) v /= sum;
     auto lit = [](const float* q) { return q[0] != 0 || q[1] != 0 || q[2] != 0 || q[3] != 0; };
     Canvas tmp = c.blank(), out = c.blank();
@@ -277,7 +284,12 @@ float shadeNormal(float nx, float ny, float nz, float spec_power, float specular
 namespace mm {
 
 TubeField::TubeField(int w_, int h_, int k_)
-    : w(w_ * k_), h(h_ * k_), k(k_), d(size_t(w) * h, 1e9f), nx(size_t(w) * h, 0.0f), ny(size_t(w) * h, 0.0f) {}
+    : w(w_ * k_),
+      h(h_ * k_),
+      k(k_),
+      d(size_t(w) * h, 1e9f),
+      nx(size_t(w) * h, 0.0f),
+      ny(size_t(w) * h, 0.0f) {}
 
 TubeField::TubeField(const Canvas& c) : TubeField(c.w / c.k, c.h / c.k, c.k) {}
 
@@ -330,7 +342,8 @@ void TubeField::stroke(const Stroke& s, float r0, float r1) {
     if (n == 1) return disc(s.pts[0], s.pts[1], r0);
     for (size_t i = 0; i + 1 < n; ++i) {
         float ta = float(i) / float(n - 1), tb = float(i + 1) / float(n - 1);
-        capsule(s.pts[2 * i], s.pts[2 * i + 1], lerp(r0, r1, ta), s.pts[2 * i + 2], s.pts[2 * i + 3], lerp(r0, r1, tb));
+        capsule(s.pts[2 * i], s.pts[2 * i + 1], lerp(r0, r1, ta), s.pts[2 * i + 2],
+                s.pts[2 * i + 3], lerp(r0, r1, tb));
     }
 }
 

@@ -21,7 +21,9 @@ struct Col {
     float r = 0, g = 0, b = 0, a = 0;
 };
 inline Col rgb(float r, float g, float b, float a = 1.0f) { return {r, g, b, a}; }
-inline Col rgb255(int r, int g, int b, float a = 1.0f) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
+inline Col rgb255(int r, int g, int b, float a = 1.0f) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
 Col mix(Col x, Col y, float t);
 Col scaled(Col c, float k);  // rgb times k, alpha kept
 
@@ -38,7 +40,8 @@ struct Canvas {
     int k = 1;             // pixels per unit
     std::vector<float> p;  // r, g, b, a premultiplied
     // A picture of w x h units at scale k.
-    Canvas(int w_, int h_, int k_ = 1) : w(w_ * k_), h(h_ * k_), k(k_), p(size_t(w) * h * 4, 0.0f) {}
+    Canvas(int w_, int h_, int k_ = 1)
+        : w(w_ * k_), h(h_ * k_), k(k_), p(size_t(w) * h * 4, 0.0f) {}
     Canvas blank() const { return Canvas(w / k, h / k, k); }
     // Where pixel i's centre lies, in units.
     float centre(int i) const { return (i + 0.5f) / float(k); }
@@ -51,8 +54,9 @@ struct Canvas {
     void over(int x, int y, Col c, float cover);
     void add(int x, int y, Col c, float amount);  // adds light: rgb and alpha grow
     void fillAll(Col c);
-    void blit(const Canvas& src, int dx, int dy);                     // src over this, offset in units
-    void multiplyAlpha(const std::function<float(float, float)>& f);  // f at pixel centres, in units
+    void blit(const Canvas& src, int dx, int dy);  // src over this, offset in units
+    void multiplyAlpha(
+        const std::function<float(float, float)>& f);  // f at pixel centres, in units
 };
 
 // Fades a light or glow to nothing over `margin` units inside the edges of each

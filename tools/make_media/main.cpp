@@ -33,7 +33,8 @@ Canvas pipeCollide(int) {
 
 // Every picture of the game's media catalogue.
 const Picture kPictures[] = {
-#define MEDIA_IMAGE(file, slot, cell_w, cell_h, frames, colour, field, maker) {file, maker, Format::colour},
+#define MEDIA_IMAGE(file, slot, cell_w, cell_h, frames, colour, field, maker) \
+    {file, maker, Format::colour},
 #define MEDIA_FONT(file, slot, size, style, field)
 #include "../../src/core/media_catalogue.def"
 #undef MEDIA_IMAGE
@@ -45,7 +46,9 @@ const int kScales[] = {1, 2, 3, 4};
 // Collision shapes are never drawn.
 bool drawn(const Picture& p) { return p.format != Format::PaletteTrns; }
 
-std::string setDir(const std::string& out, int k) { return k == 1 ? out : out + "/hd" + std::to_string(k); }
+std::string setDir(const std::string& out, int k) {
+    return k == 1 ? out : out + "/hd" + std::to_string(k);
+}
 
 bool makeDir(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
 

@@ -27,7 +27,8 @@ std::vector<Rgb8> medianCut(std::vector<Entry> colours, size_t max_colours) {
         int best = -1;
         for (int k = 0; k < 3; ++k) {
             int mn = 255, mx = 0;
-            for (size_t i = r.lo; i < r.hi; ++i) mn = std::min(mn, colours[i].c[k]), mx = std::max(mx, colours[i].c[k]);
+            for (size_t i = r.lo; i < r.hi; ++i)
+                mn = std::min(mn, colours[i].c[k]), mx = std::max(mx, colours[i].c[k]);
             // Green counts a little more, blue a little less, as the eye sees them.
             int w = (mx - mn) * (k == 1 ? 6 : k == 0 ? 5 : 4);
             if (w > best) best = w, channel = k;
@@ -50,10 +51,12 @@ std::vector<Rgb8> medianCut(std::vector<Entry> colours, size_t max_colours) {
         }
         if (pick == boxes.size()) break;
         Range r = boxes[pick];
-        std::sort(colours.begin() + long(r.lo), colours.begin() + long(r.hi), [&](const Entry& a, const Entry& b) {
-            if (a.c[pick_channel] != b.c[pick_channel]) return a.c[pick_channel] < b.c[pick_channel];
-            return a.c < b.c;
-        });
+        std::sort(colours.begin() + long(r.lo), colours.begin() + long(r.hi),
+                  [&](const Entry& a, const Entry& b) {
+                      if (a.c[pick_channel] != b.c[pick_channel])
+                          return a.c[pick_channel] < b.c[pick_channel];
+                      return a.c < b.c;
+                  });
         long total = 0, acc = 0;
         for (size_t i = r.lo; i < r.hi; ++i) total += colours[i].n;
         size_t cut = r.lo + 1;
@@ -73,14 +76,16 @@ std::vector<Rgb8> medianCut(std::vector<Entry> colours, size_t max_colours) {
             for (int k = 0; k < 3; ++k) s[k] += double(colours[i].c[k]) * colours[i].n;
             n += colours[i].n;
         }
-        pal.push_back({int(std::lround(s[0] / n)), int(std::lround(s[1] / n)), int(std::lround(s[2] / n))});
+        pal.push_back(
+            {int(std::lround(s[0] / n)), int(std::lround(s[1] / n)), int(std::lround(s[2] / n))});
     }
     return pal;
 }
 
 // Turns 8-bit RGB pixels into a palette and indices. Pure black keeps its own
 // entry, and no other colour is ever mapped to it.
-void quantise(const std::vector<Rgb8>& px, std::vector<Rgb8>& pal, std::vector<unsigned char>& idx) {
+void quantise(const std::vector<Rgb8>& px, std::vector<Rgb8>& pal,
+              std::vector<unsigned char>& idx) {
     std::map<Rgb8, long> hist;
     for (const Rgb8& c : px) ++hist[c];
     const Rgb8 black{0, 0, 0};
@@ -159,8 +164,9 @@ std::vector<unsigned char> straightRgba(const Canvas& c) {
 }
 
 // libpng with fixed settings and no time chunk: the same bytes on every run.
-bool encode(const std::string& path, int w, int h, int color_type, int channels, const std::vector<unsigned char>& rows,
-            const std::vector<png_color>& plte, const std::vector<png_byte>& trns) {
+bool encode(const std::string& path, int w, int h, int color_type, int channels,
+            const std::vector<unsigned char>& rows, const std::vector<png_color>& plte,
+            const std::vector<png_byte>& trns) {
     FILE* fp = std::fopen(path.c_str(), "wb");
     if (!fp) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -175,11 +181,13 @@ bool encode(const std::string& path, int w, int h, int color_type, int channels,
     png_set_compression_mem_level(png, 8);
     png_set_compression_strategy(png, 0);
     png_set_compression_window_bits(png, 15);
-    png_set_filter(png, 0, color_type == PNG_COLOR_TYPE_PALETTE ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
+    png_set_filter(png, 0,
+                   color_type == PNG_COLOR_TYPE_PALETTE ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, color_type, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!plte.empty()) png_set_PLTE(png, info, plte.data(), int(plte.size()));
-    if (!trns.empty()) png_set_tRNS(png, info, const_cast<png_byte*>(trns.data()), int(trns.size()), nullptr);
+    if (!trns.empty())
+        png_set_tRNS(png, info, const_cast<png_byte*>(trns.data()), int(trns.size()), nullptr);
     png_write_info(png, info);
     for (int y = 0; y < h; ++y) png_write_row(png, &rows[size_t(y) * w * size_t(channels)]);
     png_write_end(png, info);
@@ -209,14 +217,16 @@ bool writePng(const std::string& path, const Canvas& c, Format f, Col matte) {
             for (int x = 0; x < c.w; ++x) {
                 unsigned char* o = &rows[(size_t(y) * c.w + x) * 3];
                 const float* q = c.at(x, y);
-                o[0] = (unsigned char)to8(q[0]), o[1] = (unsigned char)to8(q[1]), o[2] = (unsigned char)to8(q[2]);
+                o[0] = (unsigned char)to8(q[0]), o[1] = (unsigned char)to8(q[1]),
+                o[2] = (unsigned char)to8(q[2]);
             }
     } else if (f == Format::PaletteTrns) {
         plte = {{0, 0, 0}, {255, 255, 255}};
         trns = {0, 255};
         rows.resize(n);
         for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) rows[size_t(y) * c.w + x] = to8(c.at(x, y)[3]) >= 128 ? 1 : 0;
+            for (int x = 0; x < c.w; ++x)
+                rows[size_t(y) * c.w + x] = to8(c.at(x, y)[3]) >= 128 ? 1 : 0;
     } else {
         std::vector<Rgb8> px(n);
         for (int y = 0; y < c.h; ++y)

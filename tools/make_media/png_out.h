@@ -15,7 +15,8 @@ enum class Format {
 };
 
 // matte: colour that half-covered edge pixels of masked pictures blend toward.
-bool writePng(const std::string& path, const Canvas& c, Format f, Col matte = {0.02f, 0.02f, 0.03f, 1});
+bool writePng(const std::string& path, const Canvas& c, Format f,
+              Col matte = {0.02f, 0.02f, 0.03f, 1});
 
 // 8-bit conversion shared by the writer and the self-checks.
 inline int to8(float v) { return int(std::lround(clamp01(v) * 255.0f)); }

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr float kRestY = 440.0f;          // where the paddle waits
-constexpr float kStrikeReach = 30.0f;     // how far above its rest the paddle rises to meet a ball
-constexpr float kPointerOffset = 20.0f;   // the paddle sits 20 pixels right of and below the pointer
+constexpr float kRestY = 440.0f;         // where the paddle waits
+constexpr float kStrikeReach = 30.0f;    // how far above its rest the paddle rises to meet a ball
+constexpr float kPointerOffset = 20.0f;  // the paddle sits 20 pixels right of and below the pointer
 constexpr long long kStallFrames = 1800;  // half a minute without a point: the aim is stuck
 
 bool breakable(const Tile& t) { return t.state == 0 && countsTowardClear(t.typ); }
@@ -47,8 +47,8 @@ struct Box {
 // moved by (mx, my) this frame, then its flight up to the line y = ty: how
 // far from tx it crosses that line (more when a pipe is in the way, most
 // when it falls back first).
-float missBy(const Path& meet, float ballspeed, float half, float px, float mx, float my, float tx, float ty,
-             const std::vector<Box>& pipes) {
+float missBy(const Path& meet, float ballspeed, float half, float px, float mx, float my, float tx,
+             float ty, const std::vector<Box>& pipes) {
     float dx = meet.dx + (meet.x - px) / (half * 0.2f);
     float dy = -meet.dy;
     float len = std::sqrt(dx * dx + dy * dy);
@@ -149,7 +149,8 @@ AutopilotInput Autopilot::gameFrame() {
         if (breakable(*t))
             bricks.push_back(t);
         else if (t->state == 0 && t->tmpx != 0.0f)
-            pipes.push_back(Box{t->tmpx - 24.0f, t->tmpy - 18.0f, t->tmpx + 24.0f, t->tmpy + 18.0f});
+            pipes.push_back(
+                Box{t->tmpx - 24.0f, t->tmpy - 18.0f, t->tmpx + 24.0f, t->tmpy + 18.0f});
     });
     ++frames_;
     if (game.score != last_score_) {

@@ -246,13 +246,14 @@ std::string checkState() {
     auto checkList = [&](auto& list, const char* name, std::size_t bound, auto visit) {
         if (!failure.empty()) return;
         if (list.Count() > bound) {
-            failure = std::string(name) + " holds " + std::to_string(list.Count()) + " records, more than " +
-                      std::to_string(bound);
+            failure = std::string(name) + " holds " + std::to_string(list.Count()) +
+                      " records, more than " + std::to_string(bound);
             return;
         }
         int i = 0;
         list.Each([&](auto* rec) {
-            if (failure.empty()) visit(*rec, Checker{std::string(name) + "[" + std::to_string(i) + "].", &failure});
+            if (failure.empty())
+                visit(*rec, Checker{std::string(name) + "[" + std::to_string(i) + "].", &failure});
             ++i;
         });
     };
@@ -261,7 +262,8 @@ std::string checkState() {
     // The two ropes never change length during a game.
     std::size_t rope_nodes = 2 * std::size_t(game.rope_len + 2);
     checkList(game.springs, "springs", rope_nodes, [](spring& s, Checker c) { visitSpring(s, c); });
-    checkList(game.particles, "particles", kMaxParticles, [](pixies& p, Checker c) { visitPixie(p, c); });
+    checkList(game.particles, "particles", kMaxParticles,
+              [](pixies& p, Checker c) { visitPixie(p, c); });
     if (failure.empty() && game.active_balls != int(game.balls.Count()))
         failure = "active_balls is " + std::to_string(game.active_balls) + " but balls holds " +
                   std::to_string(game.balls.Count());

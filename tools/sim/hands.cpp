@@ -55,7 +55,8 @@ void HandsPlayer::firstTitle(long long frame, int difficulty) {
     // The first press shows the choice (Medium), the others move it.
     const int left = pad ? PAD_DPAD_LEFT : KEY_LEFT, right = pad ? PAD_DPAD_RIGHT : KEY_RIGHT;
     const int up = pad ? PAD_DPAD_UP : KEY_UP;
-    static const int moves[5][2] = {{-1, 0}, {0, 0}, {2, 0}, {1, 0}, {1, 1}};  // -1 left, 1 right, 2 up
+    static const int moves[5][2] = {
+        {-1, 0}, {0, 0}, {2, 0}, {1, 0}, {1, 1}};  // -1 left, 1 right, 2 up
     // (the keyboard's in the first title frame, so a recorded script spans all of them)
     if (frame == (pad ? -6 : -8)) press(frame, left);
     for (int k = 0; k < 2; ++k) {
@@ -85,7 +86,8 @@ void HandsPlayer::keyboard(long long frame, const AutopilotInput& want, bool tit
     const int d = want.x - PointerX();
     const int dir = d > 0 ? 1 : d < 0 ? -1 : 0;
     const int held_dir = right_ ? 1 : left_ ? -1 : 0;
-    const int next = dir != 0 && dir == held_dir ? std::min(kTopStep, speed_ + kRampStep) : kFirstStep;
+    const int next =
+        dir != 0 && dir == held_dir ? std::min(kTopStep, speed_ + kRampStep) : kFirstStep;
     const bool go = dir != 0 && std::abs(d) >= next;
     hold(frame, KEY_LEFT, "left", go && dir < 0, left_);
     hold(frame, KEY_RIGHT, "right", go && dir > 0, right_);

@@ -24,13 +24,15 @@ int runWithDesktop(char** argv) {
     std::string path(4096, '\0');
     ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
     if (n <= 0) {
-        std::fprintf(stderr, "kelvorin-sim: cannot find its own executable: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "kelvorin-sim: cannot find its own executable: %s\n",
+                     std::strerror(errno));
         return 1;
     }
     path.resize(std::size_t(n));
     path = path.substr(0, path.rfind('/') + 1) + "kelvorin-sim-gl";
     execv(path.c_str(), argv);
-    std::fprintf(stderr, "kelvorin-sim: --backend gl needs %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "kelvorin-sim: --backend gl needs %s: %s\n", path.c_str(),
+                 std::strerror(errno));
     return 1;
 }
 

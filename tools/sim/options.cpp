@@ -56,7 +56,8 @@ OptionSet<SimOptions> setInteger(long long lo, long long hi, const char* wanted,
 
 // One of names, its index stored in field.
 template <class Field>
-OptionSet<SimOptions> setChoice(Field SimOptions::*field, std::vector<std::string> names, const char* wanted) {
+OptionSet<SimOptions> setChoice(Field SimOptions::*field, std::vector<std::string> names,
+                                const char* wanted) {
     return [=](SimOptions& o, const std::string& v, std::string& error) {
         for (std::size_t k = 0; k < names.size(); ++k)
             if (v == names[k]) {
@@ -86,11 +87,13 @@ const Row kRows[] = {
          return refuse(error, wanted, v);
      }},
     {{"--level", "N", "start at level N (1 to 14) instead of the difficulty's"},
-     setInteger(1, 14, "needs a level from 1 to 14", [](SimOptions& o, long long n) { o.level = int(n); })},
+     setInteger(1, 14, "needs a level from 1 to 14",
+                [](SimOptions& o, long long n) { o.level = int(n); })},
     {{"--frames", "N",
       "frames to run after the title returned (default 600);\n"
       "frames spent paused or in a later title screen count too"},
-     setInteger(0, kMostFrames, "needs a count of 0 or more", [](SimOptions& o, long long n) { o.frames = n; })},
+     setInteger(0, kMostFrames, "needs a count of 0 or more",
+                [](SimOptions& o, long long n) { o.frames = n; })},
     {{"--autopilot", nullptr,
       "a steady player moves the pointer (and picks the\n"
       "difficulty again after a game over)"},
@@ -100,7 +103,8 @@ const Row kRows[] = {
       "the keyboard (arrows, Up for the magnet, Enter) or a\n"
       "gamepad (plugged in on the title; stick, left trigger, A)",
       0, "[--hands keyboard|pad]"},
-     setChoice(&SimOptions::hands, {"pointer", "keyboard", "pad"}, "must be pointer, keyboard or pad")},
+     setChoice(&SimOptions::hands, {"pointer", "keyboard", "pad"},
+               "must be pointer, keyboard or pad")},
     {{"--record", "FILE",
       "with --hands keyboard|pad: write the keys or the pad's\n"
       "moves as a script that plays the same game again"},
@@ -123,11 +127,13 @@ const Row kRows[] = {
       "is the title frame k frames before it, the difficulty\n"
       "is clicked in -1)"},
      setName(&SimOptions::script, "needs a file name")},
-    {{"--dump", nullptr, "print the final state as one JSON object"}, setTo(&SimOptions::dump, true)},
+    {{"--dump", nullptr, "print the final state as one JSON object"},
+     setTo(&SimOptions::dump, true)},
     {{"--trace", "N", "print the scalar fields as a JSON line every N frames"},
      setInteger(1, kMostFrames, "needs a frame interval of 1 or more",
                 [](SimOptions& o, long long n) { o.trace = n; })},
-    {{"--backend", "B", "headless (default) or gl (a real window; prints fps)", 0, "[--backend headless|gl]"},
+    {{"--backend", "B", "headless (default) or gl (a real window; prints fps)", 0,
+      "[--backend headless|gl]"},
      setChoice(&SimOptions::gl, {"headless", "gl"}, "must be headless or gl")},
     {{"--check", nullptr,
       "after every frame: exit 3 on a non-finite number or an\n"
@@ -137,29 +143,35 @@ const Row kRows[] = {
       "random input of every kind every frame; quit requests\n"
       "are counted and the run goes on"},
      [](SimOptions& o, const std::string& v, std::string& error) {
-         if (!parseSeed(v, o.storm_seed)) return refuse(error, "needs a seed from 0 to 18446744073709551615", v);
+         if (!parseSeed(v, o.storm_seed))
+             return refuse(error, "needs a seed from 0 to 18446744073709551615", v);
          o.storm = true;
          return true;
      }},
     {{"--rss", "N", "print resident memory after frame N and at the end"},
-     setInteger(0, kMostFrames, "needs a frame number of 0 or more", [](SimOptions& o, long long n) { o.rss_at = n; })},
+     setInteger(0, kMostFrames, "needs a frame number of 0 or more",
+                [](SimOptions& o, long long n) { o.rss_at = n; })},
     {{"--hold", "N",
       "with gl: after frame N print {\"hold\":N} and keep that\n"
       "picture on screen for two seconds (for screenshots)",
       0, "[--hold N]..."},
      setInteger(0, kMostFrames, "needs a frame number of 0 or more",
                 [](SimOptions& o, long long n) { o.holds.push_back(n); })},
-    {{"--sounds", nullptr, "print every sound event as a JSON line with its frame"}, setTo(&SimOptions::sounds, true)},
+    {{"--sounds", nullptr, "print every sound event as a JSON line with its frame"},
+     setTo(&SimOptions::sounds, true)},
     {{"--audio-out", "FILE",
       "render the game's sound into a 16-bit 48 kHz stereo WAV,\n"
       "768 samples (16 ms, one timer tick) per frame",
       0, "[--audio-out FILE.wav]"},
      setName(&SimOptions::audio_out, "needs a file name")},
-    {{"--mute", nullptr, "start with the sound muted (M toggles it, as in the game)"}, setTo(&SimOptions::mute, true)},
+    {{"--mute", nullptr, "start with the sound muted (M toggles it, as in the game)"},
+     setTo(&SimOptions::mute, true)},
     {{"--balls", "N", "serve N more balls at the paddle when play starts"},
-     setInteger(0, 1000, "needs a count from 0 to 1000", [](SimOptions& o, long long n) { o.balls = int(n); })},
+     setInteger(0, 1000, "needs a count from 0 to 1000",
+                [](SimOptions& o, long long n) { o.balls = int(n); })},
     {{"--canvas-scale", "N", "with gl: draw the canvas at N times its resolution (1 to 4)"},
-     setInteger(1, 4, "needs a resolution from 1 to 4", [](SimOptions& o, long long n) { o.canvas_scale = int(n); })},
+     setInteger(1, 4, "needs a resolution from 1 to 4",
+                [](SimOptions& o, long long n) { o.canvas_scale = int(n); })},
     {{"--data-dir", "DIR",
       "keep the best scores in DIR/scores.toml as the game does,\n"
       "printing {\"score_recorded\":...} at each game over that\n"

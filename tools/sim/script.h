@@ -35,7 +35,8 @@ struct ScriptEvent {
 // Parses a whole script. Events come back sorted by frame, file order kept
 // within a frame. On a malformed line returns false with a message naming
 // the line ("NAME:LINE: ...").
-bool parseScript(const std::string& text, const std::string& name, std::vector<ScriptEvent>& out, std::string& error);
+bool parseScript(const std::string& text, const std::string& name, std::vector<ScriptEvent>& out,
+                 std::string& error);
 
 // Reads and parses a script file; an unreadable file is an error too.
 bool loadScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error);

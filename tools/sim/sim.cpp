@@ -83,69 +83,69 @@ void Simulator::applyScript(long long frame) {
     for (; next_event_ < events_.size() && events_[next_event_].frame == frame; ++next_event_) {
         const ScriptEvent& e = events_[next_event_];
         switch (e.kind) {
-            case ScriptEvent::Pointer:
-                scripted::SetPointer(e.a, e.b);
-                break;
-            case ScriptEvent::Down:
-                scripted::SetButton(e.a, true);
-                break;
-            case ScriptEvent::Up:
-                scripted::SetButton(e.a, false);
-                break;
-            case ScriptEvent::Tap:
-                scripted::Tap(e.a);
-                break;
-            case ScriptEvent::Key:
-                // Held through this frame and let go before the next, as a
-                // player's key press is: the game polls some keys as held.
-                scripted::HoldKey(e.a, true);
-                tapped_.push_back(e.a);
-                break;
-            case ScriptEvent::Hold:
-                scripted::HoldKey(e.a, true);
-                break;
-            case ScriptEvent::Release:
-                scripted::HoldKey(e.a, false);
-                break;
-            case ScriptEvent::PadPlug:
-                scripted::PlugPad();
-                break;
-            case ScriptEvent::PadUnplug:
-                scripted::UnplugPad();
-                break;
-            case ScriptEvent::PadStick:
-                scripted::PadAxis(PAD_LEFTX, e.a);
-                scripted::PadAxis(PAD_LEFTY, e.b);
-                break;
-            case ScriptEvent::PadTrigger:
-                scripted::PadAxis(e.a, e.b);
-                break;
-            case ScriptEvent::PadPress:
-                // As a key press: down through this frame, up before the next.
-                scripted::PadButton(e.a, true);
-                pad_tapped_.push_back(e.a);
-                break;
-            case ScriptEvent::PadHold:
-                scripted::PadButton(e.a, true);
-                break;
-            case ScriptEvent::PadRelease:
-                scripted::PadButton(e.a, false);
-                break;
-            case ScriptEvent::FocusLost:
-                scripted::LoseFocus();
-                break;
-            case ScriptEvent::FocusGained:
-                scripted::GainFocus();
-                break;
-            case ScriptEvent::Minimise:
-                scripted::Minimise();
-                break;
-            case ScriptEvent::Restore:
-                scripted::Restore();
-                break;
-            case ScriptEvent::Resize:
-                scripted::ResizeClient(e.a, e.b);
-                break;
+        case ScriptEvent::Pointer:
+            scripted::SetPointer(e.a, e.b);
+            break;
+        case ScriptEvent::Down:
+            scripted::SetButton(e.a, true);
+            break;
+        case ScriptEvent::Up:
+            scripted::SetButton(e.a, false);
+            break;
+        case ScriptEvent::Tap:
+            scripted::Tap(e.a);
+            break;
+        case ScriptEvent::Key:
+            // Held through this frame and let go before the next, as a
+            // player's key press is: the game polls some keys as held.
+            scripted::HoldKey(e.a, true);
+            tapped_.push_back(e.a);
+            break;
+        case ScriptEvent::Hold:
+            scripted::HoldKey(e.a, true);
+            break;
+        case ScriptEvent::Release:
+            scripted::HoldKey(e.a, false);
+            break;
+        case ScriptEvent::PadPlug:
+            scripted::PlugPad();
+            break;
+        case ScriptEvent::PadUnplug:
+            scripted::UnplugPad();
+            break;
+        case ScriptEvent::PadStick:
+            scripted::PadAxis(PAD_LEFTX, e.a);
+            scripted::PadAxis(PAD_LEFTY, e.b);
+            break;
+        case ScriptEvent::PadTrigger:
+            scripted::PadAxis(e.a, e.b);
+            break;
+        case ScriptEvent::PadPress:
+            // As a key press: down through this frame, up before the next.
+            scripted::PadButton(e.a, true);
+            pad_tapped_.push_back(e.a);
+            break;
+        case ScriptEvent::PadHold:
+            scripted::PadButton(e.a, true);
+            break;
+        case ScriptEvent::PadRelease:
+            scripted::PadButton(e.a, false);
+            break;
+        case ScriptEvent::FocusLost:
+            scripted::LoseFocus();
+            break;
+        case ScriptEvent::FocusGained:
+            scripted::GainFocus();
+            break;
+        case ScriptEvent::Minimise:
+            scripted::Minimise();
+            break;
+        case ScriptEvent::Restore:
+            scripted::Restore();
+            break;
+        case ScriptEvent::Resize:
+            scripted::ResizeClient(e.a, e.b);
+            break;
         }
     }
 }
@@ -226,7 +226,8 @@ void Simulator::beginFrame(bool idle) {
     if (opts_.storm) storm_.frame();
     if (opts_.autopilot) {
         // Idle frames are title frames (or a pause, which the autopilot never asks for).
-        const AutopilotInput in = idle ? autopilot_.titleFrame(opts_.difficulty) : autopilot_.gameFrame();
+        const AutopilotInput in =
+            idle ? autopilot_.titleFrame(opts_.difficulty) : autopilot_.gameFrame();
         if (opts_.hands != 0)
             hands_.frame(frame_, in, idle || game.lifes < 1);
         else
@@ -246,13 +247,15 @@ void Simulator::endFrame() {
         std::string problem = checkState();
         if (!problem.empty()) throw CheckFailed{"frame " + std::to_string(frame_) + ": " + problem};
     }
-    if (opts_.gl && std::find(opts_.holds.begin(), opts_.holds.end(), frame_) != opts_.holds.end()) {
+    if (opts_.gl &&
+        std::find(opts_.holds.begin(), opts_.holds.end(), frame_) != opts_.holds.end()) {
         out("{\"hold\":" + std::to_string(frame_) + "}\n");
         std::fflush(stdout);
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     if (frame_ == opts_.rss_at)
-        out("{\"frame\":" + std::to_string(frame_) + ",\"rss_kib\":" + std::to_string(residentKiB()) + "}\n");
+        out("{\"frame\":" + std::to_string(frame_) +
+            ",\"rss_kib\":" + std::to_string(residentKiB()) + "}\n");
 }
 
 void Simulator::overrideLevel() {
@@ -273,7 +276,8 @@ void Simulator::finish() {
     hashes_ = nullptr;
     if (opts_.dump) out(dumpState(scripted::ExitRequests()));
     if (opts_.rss_at >= 0)
-        out("{\"frame\":" + std::to_string(frame_) + ",\"rss_kib\":" + std::to_string(residentKiB()) + "}\n");
+        out("{\"frame\":" + std::to_string(frame_) +
+            ",\"rss_kib\":" + std::to_string(residentKiB()) + "}\n");
     if (opts_.gl) {
         std::vector<double> ms = frame_ms_;
         double total = 0.0;
@@ -316,7 +320,8 @@ int Simulator::run() {
             std::fflush(stdout);
         });
     if (!opts_.record.empty() && !record_) {
-        std::fprintf(stderr, "kelvorin-sim: cannot write %s\n", quoteInput(opts_.record, 200).c_str());
+        std::fprintf(stderr, "kelvorin-sim: cannot write %s\n",
+                     quoteInput(opts_.record, 200).c_str());
         return 2;
     }
     {

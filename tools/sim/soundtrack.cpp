@@ -25,8 +25,9 @@ void Soundtrack::frame(long long number) {
     const std::vector<SoundEvent> events = TakeSoundEvents();
     if (print_) {
         for (const SoundEvent& e : events)
-            std::printf("{\"frame\":%lld,\"sound\":\"%s\",\"x\":%.1f,\"strength\":%.3f,\"tone\":%.3f}\n", number,
-                        SoundName(e.kind), double(e.x), double(e.strength), double(e.tone));
+            std::printf(
+                "{\"frame\":%lld,\"sound\":\"%s\",\"x\":%.1f,\"strength\":%.3f,\"tone\":%.3f}\n",
+                number, SoundName(e.kind), double(e.x), double(e.strength), double(e.tone));
     }
     if (mixer_) {
         for (const SoundEvent& e : events) mixer_->Play(e);

@@ -48,7 +48,8 @@ void Storm::frame() {
     if (chance(0.05)) scripted::Restore();
     // The keyboard's steering, power and menu keys, and a pad plugged in and
     // out with its sticks, triggers and buttons anywhere in their range.
-    for (int key : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_PLACE_A, KEY_PLACE_D, KEY_PLACE_W, KEY_ENTER})
+    for (int key :
+         {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_PLACE_A, KEY_PLACE_D, KEY_PLACE_W, KEY_ENTER})
         if (chance(0.03)) scripted::HoldKey(key, chance(0.5));
     if (chance(0.002)) {
         if (chance(0.5))

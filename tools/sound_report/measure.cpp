@@ -90,7 +90,8 @@ double MomentaryMaxMono(const std::vector<float>& mono) {
         const size_t n = std::min(step, st.size() / 2 - i);
         ebur128_add_frames_float(m.st, st.data() + 2 * i, n);
         double v = 0.0;
-        if (ebur128_loudness_momentary(m.st, &v) == EBUR128_SUCCESS) top = std::max(top, orSilent(v));
+        if (ebur128_loudness_momentary(m.st, &v) == EBUR128_SUCCESS)
+            top = std::max(top, orSilent(v));
     }
     return top;
 }
@@ -165,8 +166,10 @@ std::vector<std::vector<SoundEvent>> ReadEvents(std::istream& in, std::string& e
         long long frame = 0;
         char name[64] = {};
         double x = 0, strength = 0, tone = 0;
-        if (std::sscanf(line.c_str(), "{\"frame\":%lld,\"sound\":\"%63[^\"]\",\"x\":%lf,\"strength\":%lf,\"tone\":%lf}",
-                        &frame, name, &x, &strength, &tone) != 5)
+        if (std::sscanf(
+                line.c_str(),
+                "{\"frame\":%lld,\"sound\":\"%63[^\"]\",\"x\":%lf,\"strength\":%lf,\"tone\":%lf}",
+                &frame, name, &x, &strength, &tone) != 5)
             continue;  // the dump and other lines
         int kind = -1;
         for (int k = 0; k < kSoundKinds; ++k)
@@ -191,13 +194,15 @@ namespace {
 std::vector<double> bandLevels(const std::vector<float>& x, size_t n) {
     constexpr size_t kFft = 4096;
     std::vector<std::complex<double>> a(kFft);
-    for (size_t i = 0; i < n && i < kFft; ++i) a[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n)));
+    for (size_t i = 0; i < n && i < kFft; ++i)
+        a[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n)));
     fft(a);
     std::vector<double> bands;
     for (int b = 0; b < 22; ++b) {
         const double centre = 100.0 * std::exp2(double(b) / 3.0);
         const size_t lo = size_t(centre * std::exp2(-1.0 / 6.0) * kFft / sound::kRate);
-        const size_t hi = std::max(lo + 1, size_t(centre * std::exp2(1.0 / 6.0) * kFft / sound::kRate));
+        const size_t hi =
+            std::max(lo + 1, size_t(centre * std::exp2(1.0 / 6.0) * kFft / sound::kRate));
         double p = 1e-30;
         for (size_t k = lo; k < hi && k < kFft / 2; ++k) p += std::norm(a[k]);
         bands.push_back(10.0 * std::log10(p));
@@ -228,7 +233,8 @@ GameMix MixGame(const std::vector<std::vector<SoundEvent>>& frames, double tail_
     const size_t stems = watch.size() + 1, span = 8 * size_t(sound::kFrameSamples);
     const size_t look = size_t(sound::kRate) / 20;
     for (size_t i = 0; i < watch.size(); ++i) mixer.Watch(int(watch[i]), int(i + 1));
-    std::vector<std::vector<float>> history(watch.empty() ? 0 : stems, std::vector<float>(2 * span));
+    std::vector<std::vector<float>> history(watch.empty() ? 0 : stems,
+                                            std::vector<float>(2 * span));
     std::vector<float> frame_stems(stems * 2 * sound::kFrameSamples);
     std::vector<audio::Mixer::Onset> pending;
     uint64_t clock = 0;
@@ -295,7 +301,8 @@ GameMix MixGame(const std::vector<std::vector<SoundEvent>>& frames, double tail_
             for (int k = 0; k < kSoundKinds; ++k) in_window[k] -= window.front()[k];
             window.pop_front();
         }
-        for (int k = 0; k < kSoundKinds; ++k) g.busiest_second[k] = std::max(g.busiest_second[k], in_window[k]);
+        for (int k = 0; k < kSoundKinds; ++k)
+            g.busiest_second[k] = std::max(g.busiest_second[k], in_window[k]);
     }
     for (int k = 0; k < kSoundKinds; ++k) {
         g.starts[k] = mixer.Starts(k);
@@ -350,7 +357,8 @@ double CentsOffKey(double hz) {
     const double semis = 12.0 * std::log2(hz / KeyHz(0));
     double best = 1200.0;
     for (int octave = -4; octave <= 6; ++octave)
-        for (int d : kKeyDegrees) best = std::min(best, std::fabs(semis - double(12 * octave + d)) * 100.0);
+        for (int d : kKeyDegrees)
+            best = std::min(best, std::fabs(semis - double(12 * octave + d)) * 100.0);
     return best;
 }
 
@@ -405,24 +413,24 @@ std::vector<Fingerprint> Fingerprints() {
     for (int k = 0; k < kSoundKinds; ++k)
         for (size_t v = 0; v < bank.clips[size_t(k)].size(); ++v) {
             const std::vector<float>& c = bank.clips[size_t(k)][v];
-            out.push_back({SoundName(Sound(k)), int(v), c.size(), MomentaryMaxMono(c), PeakDb(c), CentroidHz(c),
-                           sound::IsTuned(Sound(k)) ? PitchHz(c) : 0.0});
+            out.push_back({SoundName(Sound(k)), int(v), c.size(), MomentaryMaxMono(c), PeakDb(c),
+                           CentroidHz(c), sound::IsTuned(Sound(k)) ? PitchHz(c) : 0.0});
         }
     return out;
 }
 
 std::string FormatFingerprint(const Fingerprint& f) {
     char line[160];
-    std::snprintf(line, sizeof line, "%-15s %d %7zu %7.2f %7.2f %8.2f %9.3f", f.name.c_str(), f.variant, f.samples,
-                  f.lufs, f.peak, f.centroid, f.pitch);
+    std::snprintf(line, sizeof line, "%-15s %d %7zu %7.2f %7.2f %8.2f %9.3f", f.name.c_str(),
+                  f.variant, f.samples, f.lufs, f.peak, f.centroid, f.pitch);
     return line;
 }
 
 bool ParseFingerprint(const std::string& line, Fingerprint& f) {
     char name[64] = {};
     if (line.empty() || line[0] == '#') return false;
-    if (std::sscanf(line.c_str(), "%63s %d %zu %lf %lf %lf %lf", name, &f.variant, &f.samples, &f.lufs, &f.peak,
-                    &f.centroid, &f.pitch) != 7)
+    if (std::sscanf(line.c_str(), "%63s %d %zu %lf %lf %lf %lf", name, &f.variant, &f.samples,
+                    &f.lufs, &f.peak, &f.centroid, &f.pitch) != 7)
         return false;
     f.name = name;
     return true;
@@ -459,7 +467,8 @@ Grid FrameGrid(const std::vector<float>& x) {
     }
     Grid g;
     if (all.empty()) return g;
-    std::sort(all.begin(), all.end(), [](const Stretch& p, const Stretch& q) { return p.level > q.level; });
+    std::sort(all.begin(), all.end(),
+              [](const Stretch& p, const Stretch& q) { return p.level > q.level; });
     all.resize((all.size() + 1) / 2);  // the louder half
     std::vector<double> power(kLen / 2, 0.0);
     double dc = 0.0;

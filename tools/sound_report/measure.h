@@ -15,7 +15,8 @@ constexpr double kSilentDb = -200.0;
 
 double Db(double amplitude);  // kSilentDb for 0
 // Largest |sample| of every stride-th sample from first.
-double PeakDb(const std::vector<float>& s, size_t first = 0, size_t count = SIZE_MAX, int stride = 1);
+double PeakDb(const std::vector<float>& s, size_t first = 0, size_t count = SIZE_MAX,
+              int stride = 1);
 
 // Loudness of a 48 kHz stereo (interleaved) signal.
 struct Loudness {
