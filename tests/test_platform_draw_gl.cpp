@@ -570,6 +570,8 @@ TEST(WindowPresent, TheRealOpenGLWindowShowsTheCanvasPixelForPixel) {
     NEED_OPENGL();
     scripted::Install(true);
     StartPlatform();
+    // Whole factors only: a fitted window would enlarge the 1000 x 700 case.
+    SetWholeScaleWindow(true);
     Gadget* window =
         OpenWindow("Kelvorin", 0, 0, 680, 520, nullptr,
                    WINDOW_TITLEBAR | WINDOW_RESIZABLE | WINDOW_CLIENTCOORDS | WINDOW_CENTER);
@@ -632,5 +634,6 @@ TEST(WindowPresent, TheRealOpenGLWindowShowsTheCanvasPixelForPixel) {
     }
     SetCanvasResolution(1);
     SetGraphics(saved);
+    SetWholeScaleWindow(false);
     scripted::Install(false);
 }

@@ -25,7 +25,7 @@ wl_begin "$build/wayland-desktop"
 export KELVORIN_DEBUG=1  # the game's pointer, as the paddle follows it
 
 # What the compositor was asked, counted in its log: count PATTERN.
-count() { grep -cE "$1" "$LOG"; }
+count() { grep -cE -e "$1" "$LOG"; }
 # Waits until the count of PATTERN exceeds N: more PATTERN N.
 more_than() { above() { [ "$(count "$1")" -gt "$2" ]; }; e2e_wait_for 15 above "$@"; }
 LOCK='\] zwp_pointer_constraints_v1@[0-9]+\.lock_pointer\('
@@ -36,6 +36,7 @@ FULL='\] xdg_toplevel@[0-9]+\.set_fullscreen\('
 UNFULL='\] xdg_toplevel@[0-9]+\.unset_fullscreen\('
 ACK='\] xdg_surface@[0-9]+\.ack_configure\('
 COMMIT='\] wl_surface@[0-9]+\.commit\('
+KEYBOARD='-> wl_keyboard@[0-9]+\.enter\('
 
 # Runs COMMAND, and waits until the window changed (the game answered a
 # configure) and the game drew in it since (a few frames committed): change COMMAND...
@@ -57,9 +58,12 @@ pointer() { grep -E 'pointer (held|put) at|held pointer at' "$E2E_WORK/game.out"
 
 # The checks both compositors share, with their key and start.
 edges() {
-  local name=$1 locks
+  local name=$1 locks keyboards
+  keyboards=$(count "$KEYBOARD")
   start_game
   more_than "$COMMIT" 10 || fail "$name: the game draws nothing"
+  # Keys reach the window that has the keyboard: wait until the compositor gave it.
+  more_than "$KEYBOARD" "$keyboards" || fail "$name: the game's window never had the keyboard"
   # The title: F twice asks for no lock.
   toggle
   toggle
