@@ -5,7 +5,6 @@
 #include "core/media.h"
 #include "platform/graphics.h"
 #include "platform/media_registry.h"
-#include "platform/system.h"
 
 namespace {
 

@@ -4,10 +4,6 @@
 
 #include "balls/ball.h"
 #include "core/game_state.h"
-#include "core/media.h"
-#include "platform/graphics.h"
-#include "platform/scripted.h"
-#include "platform/system.h"
 #include "playfield/level.h"
 #include "playfield/playfield.h"
 #include "playfield/tile.h"

@@ -16,7 +16,6 @@
 #include "shell/frame.h"
 #include "shell/startup.h"
 #include "sound/sound.h"
-#include "title/title.h"
 
 namespace {
 

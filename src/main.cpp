@@ -6,7 +6,6 @@
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "shell/command_line.h"
-#include "shell/frame.h"
 #include "shell/keepsakes.h"
 #include "shell/startup.h"
 #include "sound/sound.h"

@@ -4,12 +4,10 @@
 #include <GL/glext.h>
 #include "window/window_link.h"
 
-#include <algorithm>
 #include <map>
 #include <set>
 
 #include "draw/draw_internal.h"
-#include "window/window_link.h"
 
 namespace platform {
 namespace {

@@ -5,7 +5,6 @@
 #include "core/game_state.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
-#include "platform/system.h"
 #include "sound/sound.h"
 
 Ball* Ball::Create(int x, int y, float dx, float dy) {

@@ -4,7 +4,6 @@
 #include "platform/degrees.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
-#include "platform/system.h"
 #include "sound/sound.h"
 
 pixies* pixies::Create(float x, float y, float dx, float dy) {

@@ -7,7 +7,6 @@
 #include "core/system_font.h"
 #include "platform/graphics.h"
 #include "platform/media_registry.h"
-#include "platform/system.h"
 
 namespace {
 constexpr int kFinestSet = 4;

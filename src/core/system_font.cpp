@@ -9,7 +9,6 @@
 
 #include "platform/graphics.h"
 #include "platform/media_registry.h"
-#include "platform/system.h"
 
 namespace {
 // DejaVu Sans 2.37, as in media/font.ttf and Debian's fonts-dejavu-core.

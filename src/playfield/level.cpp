@@ -2,7 +2,6 @@
 
 #include "core/game_state.h"
 #include "platform/random.h"
-#include "platform/system.h"
 #include "playfield/tile.h"
 #include "sound/sound.h"
 

@@ -6,7 +6,6 @@
 #include "core/game_state.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
-#include "platform/system.h"
 #include "playfield/level.h"
 #include "playfield/tile_kinds.h"
 #include "sound/sound.h"

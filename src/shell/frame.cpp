@@ -16,7 +16,6 @@
 #include "playfield/playfield.h"
 #include "playfield/tile.h"
 #include "playfield/tile_kinds.h"
-#include "shell/keepsakes.h"
 #include "sound/sound.h"
 
 namespace {

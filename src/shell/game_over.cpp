@@ -1,11 +1,9 @@
 #include "shell/game_over.h"
-#include "core/canvas.h"
 #include "core/game_state.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "playfield/playfield.h"
-#include "shell/frame.h"
 #include "shell/keepsakes.h"
 #include "title/title.h"
 

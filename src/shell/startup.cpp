@@ -1,5 +1,6 @@
-#include <chrono>
 
+#include "shell/startup.h"
+#include <chrono>
 #include "balls/ball.h"
 #include "balls/pixies.h"
 #include "balls/spring.h"
@@ -16,7 +17,6 @@
 #include "shell/frame.h"
 #include "shell/keepsakes.h"
 #include "shell/platform_config.h"
-#include "shell/startup.h"
 #include "sound/sound.h"
 #include "title/title.h"
 

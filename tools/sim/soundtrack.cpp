@@ -1,6 +1,5 @@
 #include "soundtrack.h"
 
-#include <cmath>
 #include <vector>
 
 bool Soundtrack::open(bool print, const std::string& wav_path, std::string& error) {

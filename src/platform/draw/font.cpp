@@ -6,7 +6,6 @@
 
 #include "draw/draw_internal.h"
 #include "platform/media_registry.h"
-#include "platform/system.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "window/steer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace platform {

@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <utility>
 
 #include "draw/draw_internal.h"
 #include "draw/gl/render_gl.h"
