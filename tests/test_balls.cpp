@@ -1,7 +1,6 @@
 // Balls: serving, walls, ceiling pipe, loss, speed limit, the paddle bounce,
 // the paddle's drawing animation, and the magnet and brake.
 #include <algorithm>
-#include <cmath>
 
 #include "balls/ball.h"
 #include "playfield/tile_kinds.h"

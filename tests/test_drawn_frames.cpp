@@ -4,7 +4,6 @@
 // Each scene records one frame at a fixed clock and checks a table.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 

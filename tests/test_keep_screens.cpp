@@ -1,18 +1,15 @@
 // The best scores on screen: the game-over table and the title's bests,
 // painted at presentation and never into the canvas.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "keep/score_table.h"
 #include "notes/present_layers.h"
 #include "platform/present_overlay.h"
-#include "platform/scripted.h"
 #include "shell/keepsakes.h"
 #include "support/play_fixture.h"
 

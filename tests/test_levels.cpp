@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "balls/ball.h"
 #include "playfield/level.h"
 #include "playfield/playfield.h"
 #include "support/game_fixture.h"

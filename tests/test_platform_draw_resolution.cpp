@@ -10,10 +10,8 @@
 #include "core/media.h"
 #include "draw/draw_internal.h"
 #include "platform/media_registry.h"
-#include "platform/system.h"
 #include "support/draw_fixtures.h"
 #include "support/need_gl.h"
-#include "window/window_link.h"
 
 using namespace drawtest;
 

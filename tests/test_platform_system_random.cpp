@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/random.h"
-#include "platform/system.h"
 
 TEST(Random, SameSeedSameGame) {
     auto draw = [](uint64_t seed) {

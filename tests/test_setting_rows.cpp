@@ -2,11 +2,9 @@
 // the game with beside the command line, and what the file holds after the
 // first frame and after the player changes a setting in play.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 

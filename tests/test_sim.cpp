@@ -1,5 +1,4 @@
 // The simulator's state dump and per-frame check, on hand-made scenes.
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>

@@ -2,8 +2,6 @@
 // while the design's resolution keeps its hard-edged lines.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "draw/draw_internal.h"
 #include "support/draw_fixtures.h"
 #include "support/need_gl.h"

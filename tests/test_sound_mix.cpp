@@ -5,7 +5,6 @@
 // one loop that follows its speed, each sound made live is its own, and no
 // kind starts too often.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <fstream>
 #include <initializer_list>

@@ -18,7 +18,6 @@
 #include "draw/draw_internal.h"
 #include "platform/graphics.h"
 #include "platform/media_registry.h"
-#include "platform/system.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "balls/ball.h"
-#include "playfield/level.h"
 #include "playfield/tile_kinds.h"
 #include "support/game_fixture.h"
 

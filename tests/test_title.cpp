@@ -12,7 +12,6 @@
 #include "support/need_gl.h"
 #include "support/play_fixture.h"
 #include "title/title.h"
-#include "window/window_link.h"
 
 namespace {
 
