@@ -5,6 +5,7 @@
 #include "balls/ball.h"
 #include "core/game_state.h"
 #include "playfield/level.h"
+#include "playfield/level_table.h"
 #include "playfield/playfield.h"
 #include "playfield/tile.h"
 #include "support/headless_game.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "balls/ball.h"
+#include "balls/paddle.h"
 #include "playfield/tile_kinds.h"
 #include "support/game_fixture.h"
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/graphics.h"
+#include "title/glass.h"
 #include "title/title.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "balls/spring.h"
 #include "playfield/tile.h"
 #include "support/play_fixture.h"
+#include "title/new_game.h"
 #include "title/title.h"
 
 namespace {

@@ -6,8 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "notes/present_layers.h"
+#include "notes/help_sheet.h"
 #include "support/play_fixture.h"
+#include "title/new_game.h"
 #include "title/title.h"
 #include "window/steer.h"
 

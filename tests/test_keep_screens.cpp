@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "keep/score_table.h"
-#include "notes/present_layers.h"
+#include "notes/pause_note.h"
 #include "platform/present_overlay.h"
 #include "shell/keepsakes.h"
+#include "shell/score_layers.h"
 #include "support/play_fixture.h"
 
 namespace {

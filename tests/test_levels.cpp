@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "playfield/background.h"
 #include "playfield/level.h"
+#include "playfield/level_table.h"
 #include "playfield/playfield.h"
 #include "support/game_fixture.h"
 

@@ -10,10 +10,12 @@
 
 #include <functional>
 
-#include "notes/present_layers.h"
+#include "notes/help_sheet.h"
 #include "platform/present_overlay.h"
+#include "playfield/level_table.h"
 #include "support/need_gl.h"
 #include "support/play_fixture.h"
+#include "title/new_game.h"
 #include "window/system_backend.h"
 
 namespace {

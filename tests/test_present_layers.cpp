@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "notes/help_sheet.h"
+#include "notes/mute_note.h"
 #include "notes/present_layers.h"
 #include "platform/present_overlay.h"
 #include "playfield/tile.h"

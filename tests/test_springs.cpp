@@ -8,6 +8,7 @@
 #include "support/draw_fixtures.h"
 #include "support/game_fixture.h"
 #include "support/need_gl.h"
+#include "title/new_game.h"
 #include "title/title.h"
 
 namespace {

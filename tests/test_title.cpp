@@ -11,6 +11,8 @@
 #include "draw/draw_internal.h"
 #include "support/need_gl.h"
 #include "support/play_fixture.h"
+#include "title/glass.h"
+#include "title/new_game.h"
 #include "title/title.h"
 
 namespace {

@@ -42,5 +42,3 @@ Pull pullToward(float to_x, float to_y, float x, float y, float reach);
 void serveBall();
 void updateBalls();
 void drawBalls(int ox, int oy, int mode);
-// Also animates the paddle's width by its size timer and fades its glow.
-void drawPaddle(int ox, int oy, int frame);

@@ -1,7 +1,8 @@
 // The paddle bounce and the rope catches of a falling ball.
+#include "balls/ball.h"
+
 #include <cmath>
 
-#include "balls/ball.h"
 #include "balls/spring.h"
 #include "core/game_state.h"
 #include "platform/graphics.h"

@@ -1,30 +1,16 @@
-// The help sheet and the other small notes shown at presentation.
+#include "notes/help_sheet.h"
+
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/game_state.h"
 #include "notes/note_state.h"
-#include "notes/present_layers.h"
+#include "notes/note_style.h"
 #include "platform/present_overlay.h"
 #include "platform/system.h"
-#include "sound/sound.h"
 
 namespace {
-
-// The game's label colours: the title's rose grey, and a warmer white.
-constexpr OverlayColor kRose{200, 180, 190, 1.0f};
-constexpr OverlayColor kWhite{255, 245, 235, 1.0f};
-
-OverlayTextStyle style(OverlayColor colour, float scale = 1.0f,
-                       OverlayAlign align = OverlayAlign::Left) {
-    OverlayTextStyle s;
-    s.font = game.font;
-    s.color = colour;
-    s.scale = scale;
-    s.align = align;
-    return s;
-}
 
 std::vector<HelpPiece> pieces;
 
@@ -32,8 +18,8 @@ void drawPiece(const HelpPiece& p, float y) {
     const float x = 56.0f;
     OverlayImage(*p.image, p.frame, x, y, 1.0f, 1.0f, ALPHABLEND, p.tint);
     if (p.light) OverlayImage(*p.light, 0, x, y, 1.0f, 0.8f, LIGHTBLEND);
-    OverlayText(p.name, 84.0f, y - 8.0f, style(kWhite));
-    OverlayText(p.does, 178.0f, y - 8.0f, style(kRose));
+    OverlayText(p.name, 84.0f, y - 8.0f, noteStyle(kWhite));
+    OverlayText(p.does, 178.0f, y - 8.0f, noteStyle(kRose));
 }
 
 }  // namespace
@@ -54,12 +40,12 @@ void showHelpSheet() {
 void paintHelpSheet() {
     if (!note_state.help_shown) return;
     OverlayShade({8, 4, 16, 0.86f});
-    OverlayTextStyle head = style(kRose, 1.6f, OverlayAlign::Centre);
+    OverlayTextStyle head = noteStyle(kRose, 1.6f, OverlayAlign::Centre);
     head.glow_radius = 1.5f;
     head.glow = {120, 60, 160, 0.12f};
     OverlayText("How to play", 320.0f, 14.0f, head);
 
-    OverlayText("Catch what falls:", 36.0f, 50.0f, style(kWhite));
+    OverlayText("Catch what falls:", 36.0f, 50.0f, noteStyle(kWhite));
     // Ten pieces sit 23 apart; more draw closer so the rules below stay clear.
     const float step = pieces.size() > 10 ? 207.0f / float(pieces.size() - 1) : 23.0f;
     float y = 84.0f;
@@ -68,7 +54,7 @@ void paintHelpSheet() {
         y += step;
     }
 
-    const OverlayTextStyle text = style(kRose);
+    const OverlayTextStyle text = noteStyle(kRose);
     const float line = OverlayLineHeight(text) + 2.0f;
     y = 318.0f;
     const InputDevice device = DeviceInUse();
@@ -113,42 +99,16 @@ void paintHelpSheet() {
         y += line;
     }
     y += 4.0f;
-    OverlayText(keys.c_str(), 320.0f, y, style(kWhite, 1.0f, OverlayAlign::Centre));
+    OverlayText(keys.c_str(), 320.0f, y, noteStyle(kWhite, 1.0f, OverlayAlign::Centre));
     OverlayText(
         device == InputDevice::Pad ? "press A, Start or Back to go back" : "press a key to go back",
-        320.0f, 456.0f, style({200, 180, 190, 0.6f}, 1.0f, OverlayAlign::Centre));
-}
-
-void paintMuteNote() {
-    NoteState& n = note_state;
-    const bool muted = SoundMuted();
-    if (!n.mute_seen) {
-        n.mute_seen = true;
-        n.was_muted = muted;
-    }
-    if (muted != n.was_muted) {
-        n.was_muted = muted;
-        n.mute_note_left = kMuteNoteFrames;
-    }
-    const int left = n.mute_note_left;
-    if (left > 0) {
-        OverlayTextStyle note = style(kWhite, 1.2f, OverlayAlign::Centre);
-        note.color.alpha = left < 30 ? float(left) / 30.0f : 1.0f;
-        note.glow_radius = 1.0f;
-        note.glow = {0, 0, 0, 0.2f * note.color.alpha};
-        OverlayText(muted ? "sound off" : "sound on", 320.0f, 40.0f, note);
-        --n.mute_note_left;
-    }
-    if (muted) {
-        OverlayTextStyle mark = style({200, 180, 190, 0.55f}, 0.85f, OverlayAlign::Right);
-        OverlayText("muted", 604.0f, 458.0f, mark);
-    }
+        320.0f, 456.0f, noteStyle({200, 180, 190, 0.6f}, 1.0f, OverlayAlign::Centre));
 }
 
 void paintTitleHint() {
     if (!onTitleScreen() || note_state.help_shown) return;
     // As the title's own labels: a faint shadow, then the line at a quarter.
-    OverlayTextStyle hint = style({200, 180, 190, 0.25f});
+    OverlayTextStyle hint = noteStyle({200, 180, 190, 0.25f});
     hint.glow_radius = 0.5f;
     hint.glow_dx = hint.glow_dy = 2.5f;
     hint.glow = {0, 0, 0, 0.05f};

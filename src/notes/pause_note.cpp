@@ -1,13 +1,11 @@
+#include "notes/pause_note.h"
+
 #include "core/game_state.h"
+#include "notes/help_sheet.h"
 #include "notes/note_state.h"
-#include "notes/present_layers.h"
+#include "notes/note_style.h"
 #include "platform/present_overlay.h"
 #include "platform/system.h"
-
-namespace {
-// Warm white, a little softer than the hints in the canvas.
-constexpr OverlayColor kNoteColour{255, 245, 235, 1.0f};
-}  // namespace
 
 void setGameOverTableShown(bool shown) { note_state.table_shown = shown; }
 
@@ -16,7 +14,7 @@ void paintPauseNote() {
     OverlayShade({0, 0, 0, 0.55f});
     OverlayTextStyle word;
     word.font = game.font;
-    word.color = kNoteColour;
+    word.color = kWhite;  // a little softer than the hints in the canvas
     word.align = OverlayAlign::Centre;
     const float line = OverlayLineHeight(word);
     OverlayTextStyle hint = word;
@@ -32,14 +30,4 @@ void paintPauseNote() {
                                           : "press a key to play on (M only mutes)";
     OverlayText("Paused", 320.0f, mid - line * 2.0f, word);
     OverlayText(how, 320.0f, mid + line * 0.5f, hint);
-}
-
-void addPresentLayers() {
-    static bool added = false;
-    if (added) return;
-    added = true;
-    AddPresentLayer(paintTitleHint, 0);
-    AddPresentLayer(paintPauseNote, 5);
-    AddPresentLayer(paintHelpSheet, 10);
-    AddPresentLayer(paintMuteNote, 20);
 }

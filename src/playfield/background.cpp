@@ -1,3 +1,5 @@
+#include "playfield/background.h"
+
 #include <cmath>
 
 #include "core/game_state.h"

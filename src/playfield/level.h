@@ -2,8 +2,6 @@
 // Level table, level building and the slide from one level to the next.
 #include <algorithm>
 
-// Fills game.levels with the fourteen layouts and the empty placeholders.
-void buildLevelTable();
 void placeLevel(int entry, int dy);
 
 // Where a layout's rows are placed: the top row's y and the step; a layout has eight at most.

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "balls/ball.h"
+#include "balls/paddle.h"
 #include "core/game_state.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
+#include "playfield/background.h"
 #include "playfield/level.h"
 #include "playfield/tile.h"
 

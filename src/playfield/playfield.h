@@ -8,12 +8,6 @@
 // ceiling, tiles, balls and paddle; it also scrolls the background and runs
 // every step the draws below take.
 void drawPlayfield();
-// Also moves the background map down a row each time the scroll wraps.
-void drawBackMap(float scroll);
-// drawBackMap's two halves: the scroll (returns where the rows begin) and
-// the pictures it then draws.
-float scrollBackMap(float scroll);
-std::vector<LayerSprite> backMapSprites(float f);
 // The side and ceiling pipes, the ceiling at y, its opening from a to b; also
 // grows the opening while one is shown (b > 0).
 void drawPipeFrame(int x0, float y, float a, float b);

@@ -1,7 +1,8 @@
+#include "playfield/tile.h"
+
 #include "core/game_state.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
-#include "playfield/tile.h"
 #include "playfield/tile_kinds.h"
 
 void Tile::Draw(int off_x, int off_y, int shadow) {

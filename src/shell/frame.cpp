@@ -8,7 +8,7 @@
 #include "balls/spring.h"
 #include "core/canvas.h"
 #include "core/game_state.h"
-#include "notes/present_layers.h"
+#include "notes/help_sheet.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
 #include "platform/random.h"

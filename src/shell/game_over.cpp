@@ -5,6 +5,7 @@
 #include "platform/system.h"
 #include "playfield/playfield.h"
 #include "shell/keepsakes.h"
+#include "title/new_game.h"
 #include "title/title.h"
 
 namespace {

@@ -1,10 +1,11 @@
+#include "shell/hud.h"
+
 #include <string>
 
 #include "core/canvas.h"
 #include "core/game_state.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
-#include "shell/hud.h"
 
 namespace {
 

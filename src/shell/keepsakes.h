@@ -55,10 +55,6 @@ void keepsakesGameOver(long long score, int level, int difficulty);
 // A new game began: its game over will be recorded.
 void keepsakesNewGame();
 
-// The game-over table and the title's bests, shown at presentation while
-// scores are kept; added once, at start-up.
-void addScoreLayers();
-
 // This run's table and the last game's place in it, for the screens.
 const keep::ScoreTable* keptScores();  // null when nothing is kept
 int lastPlace();                       // 0: the last game did not place (or was not saved)

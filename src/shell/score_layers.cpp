@@ -1,12 +1,15 @@
 // The best scores shown at presentation, over the picture and never in the
 // canvas: the table after a game over that placed, and each difficulty's
 // best beside it on the title menu.
+#include "shell/score_layers.h"
+
 #include <string>
 
 #include "core/game_state.h"
 #include "difficulty/difficulty.h"
 #include "keep/score_table.h"
-#include "notes/present_layers.h"
+#include "notes/help_sheet.h"
+#include "notes/pause_note.h"
 #include "platform/present_overlay.h"
 #include "shell/keepsakes.h"
 #include "title/title.h"

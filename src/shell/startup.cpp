@@ -13,10 +13,12 @@
 #include "platform/random.h"
 #include "platform/system.h"
 #include "playfield/level.h"
+#include "playfield/level_table.h"
 #include "playfield/tile.h"
 #include "shell/frame.h"
 #include "shell/keepsakes.h"
 #include "shell/platform_config.h"
+#include "shell/score_layers.h"
 #include "sound/sound.h"
 #include "title/title.h"
 

@@ -1,8 +1,9 @@
 // The sound catalogue as data: names, the rules the mixer plays each sound
 // by, and the parts of the mix that set their loudness.
+#include "sound/catalogue.h"
+
 #include <cmath>
 
-#include "sound/catalogue.h"
 #include "sound/sound.h"
 
 namespace {

@@ -3,12 +3,13 @@
 // matched by loudness, and the live generators the mixer runs while they are
 // held (magnet hum, brake whoosh) or while a ball rolls (along a pipe,
 // dragged on a rope). The table at the end takes each row's function.
+#include "sound/catalogue.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "platform/synth.h"
-#include "sound/catalogue.h"
 #include "sound/sound.h"
 
 namespace sound {

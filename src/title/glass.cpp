@@ -1,3 +1,5 @@
+#include "title/glass.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -1,3 +1,5 @@
+#include "title/new_game.h"
+
 #include "balls/ball.h"
 #include "balls/pixies.h"
 #include "balls/spring.h"

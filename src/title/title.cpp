@@ -9,13 +9,15 @@
 #include "core/canvas.h"
 #include "core/game_state.h"
 #include "core/still_screen.h"
-#include "notes/present_layers.h"
+#include "notes/help_sheet.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "playfield/playfield.h"
 #include "playfield/tile_kinds.h"
 #include "sound/sound.h"
+#include "title/glass.h"
+#include "title/new_game.h"
 
 const MenuItem menu_items[kDifficulties] = {
     {190, 290, 32}, {252, 290, 48}, {270, 260, 84}, {335, 290, 32}, {392, 290, 48},

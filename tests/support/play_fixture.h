@@ -9,11 +9,13 @@
 #include "game_fixture.h"
 #include "platform/present_overlay.h"
 #include "playfield/level.h"
+#include "playfield/level_table.h"
 #include "shell/frame.h"
 #include "shell/game_over.h"
 #include "shell/hud.h"
 #include "shell/startup.h"
 #include "sound/sound.h"
+#include "title/new_game.h"
 #include "title/title.h"
 
 class PlayFixture : public GameFixture {

@@ -1,0 +1,3 @@
+#pragma once
+// Fills game.levels with the fourteen layouts and the empty placeholders.
+void buildLevelTable();
