@@ -6,7 +6,6 @@
 
 #include "platform/graphics.h"
 #include "title/glass.h"
-#include "title/title.h"
 
 namespace {
 

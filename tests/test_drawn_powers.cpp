@@ -10,7 +10,6 @@
 #include "playfield/tile.h"
 #include "support/play_fixture.h"
 #include "title/new_game.h"
-#include "title/title.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "support/game_fixture.h"
 #include "support/need_gl.h"
 #include "title/new_game.h"
-#include "title/title.h"
 
 namespace {
 

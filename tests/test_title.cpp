@@ -13,7 +13,6 @@
 #include "support/play_fixture.h"
 #include "title/glass.h"
 #include "title/new_game.h"
-#include "title/title.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The paddle: its width animation, glow decay and drawing.
 #include "balls/paddle.h"
 
-#include "balls/ball.h"
 #include "core/game_state.h"
 #include "platform/graphics.h"
 

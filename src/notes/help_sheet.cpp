@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/game_state.h"
 #include "notes/note_state.h"
 #include "notes/note_style.h"
 #include "platform/present_overlay.h"

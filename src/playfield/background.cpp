@@ -4,7 +4,6 @@
 
 #include "core/game_state.h"
 #include "platform/graphics.h"
-#include "playfield/playfield.h"
 
 float scrollBackMap(float scroll) {
     // Remainder with the sign of the scroll, so a negative scroll draws higher.

@@ -1,7 +1,5 @@
 #include "playfield/level_table.h"
 
-#include "playfield/level.h"
-
 #include "core/game_state.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "core/game_state.h"
 #include "platform/degrees.h"
 #include "platform/graphics.h"
-#include "title/title.h"
 
 namespace {
 

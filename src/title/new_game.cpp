@@ -4,10 +4,10 @@
 #include "balls/pixies.h"
 #include "balls/spring.h"
 #include "core/game_state.h"
+#include "difficulty/difficulty.h"
 #include "platform/system.h"
 #include "playfield/level.h"
 #include "playfield/tile.h"
-#include "title/title.h"
 
 namespace {
 

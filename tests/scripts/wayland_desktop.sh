@@ -14,12 +14,14 @@ build=$1 src=$2
 . "$src/tests/support/e2e.sh"
 . "$src/tests/support/wayland.sh"
 game=$build/kelvorin
+# Weston shows in an X server of its own: on the shared one, a window another
+# test maps under the pointer takes the keys meant for weston.
+e2e_own_display "$0" "$@"
 if ! command -v weston >/dev/null; then
   [ "${CI:-}" = true ] && fail "no weston (scripts/deps test installs it)"
   echo "SKIP: no weston here (scripts/deps test installs it)"
   exit 77
 fi
-[ -n "${DISPLAY:-}" ] || fail "weston runs inside an X server: no DISPLAY"
 X_DISPLAY=$DISPLAY  # the X server weston shows in (sway's start unsets DISPLAY)
 wl_begin "$build/wayland-desktop"
 export KELVORIN_DEBUG=1  # the game's pointer, as the paddle follows it
