@@ -95,7 +95,8 @@ wl_pick_user() {
 }
 
 # Starts sway: wl_start_sway [OPTIONS]; options: scale=N (the output keeps
-# E2E_DESKTOP_W x E2E_DESKTOP_H window pixels, N times as many of its own),
+# E2E_DESKTOP_W x E2E_DESKTOP_H window pixels, N times as many of its own;
+# N may be a fraction, 1.5, for the tests that read only grim shots),
 # xwayland, debug (the compositor logs every request and event of its
 # clients in E2E_WORK/sway.out, as libwayland writes them: WAYLAND_DEBUG).
 # Exports WAYLAND_DISPLAY (a full path) and SWAYSOCK for everything after,
@@ -114,8 +115,10 @@ wl_start_sway() {
   WL_RUN=$(mktemp -d /tmp/kelvorin-wl.XXXXXX) || fail "no runtime folder"
   chmod 0700 "$WL_RUN"
   [ ${#WL_AS[@]} -gt 0 ] && chown "$WL_USER:" "$WL_RUN"
+  local size
+  size=$(awk -v w="$E2E_DESKTOP_W" -v h="$E2E_DESKTOP_H" -v s="$scale" 'BEGIN { printf "%dx%d", w * s, h * s }')
   cat >"$WL_RUN/config" <<CONF
-output HEADLESS-1 resolution $((E2E_DESKTOP_W * scale))x$((E2E_DESKTOP_H * scale)) position 0 0 scale $scale
+output HEADLESS-1 resolution $size position 0 0 scale $scale
 xwayland $xwayland
 default_border normal
 focus_follows_mouse no
@@ -187,7 +190,10 @@ e2e_mean() {
 }
 # grim's -g for a rectangle W H X Y of output pixels: grim takes window
 # pixels and gives output pixels.
-wl_geometry() { echo "$(($3 / WL_SCALE)),$(($4 / WL_SCALE)) $(($1 / WL_SCALE))x$(($2 / WL_SCALE))"; }
+wl_geometry() {
+  awk -v w="$1" -v h="$2" -v x="$3" -v y="$4" -v s="$WL_SCALE" \
+    'BEGIN { printf "%d,%d %dx%d\n", x / s, y / s, w / s, h / s }'
+}
 e2e_shot() { grim "$E2E_WORK/$1.png"; }
 
 WL_SCALE=1  # the output's scale: output pixels per window pixel
