@@ -15,17 +15,7 @@ void BM_DrawPlayFrameGL(benchmark::State& state) {
         return;
     }
     startGame(OpenGLDrawDriver());
-    setScene(7, 3);
-    int frames = 0;
-    for (auto _ : state) {
-        if (++frames % 60 == 0) {
-            state.PauseTiming();
-            setScene(7, 3);
-            state.ResumeTiming();
-        }
-        runFrame();
-        benchmark::DoNotOptimize(GrabPixmap(320, 240, 1, 1));  // waits for the frame to finish
-    }
+    runPlayFramesGL(state);
     state.counters["tiles"] = double(game.tiles.Count());
 }
 BENCHMARK(BM_DrawPlayFrameGL)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -28,17 +28,7 @@ void BM_PresentPlayFrame(benchmark::State& state) {
         SetFullscreen(game.window, true);
     else
         scripted::ResizeClient(w, h);
-    setScene(7, 3);
-    int frames = 0;
-    for (auto _ : state) {
-        if (++frames % 60 == 0) {
-            state.PauseTiming();
-            setScene(7, 3);
-            state.ResumeTiming();
-        }
-        runFrame();
-        benchmark::DoNotOptimize(GrabPixmap(320, 240, 1, 1));  // waits for the frame to finish
-    }
+    runPlayFramesGL(state);
     const platform::PresentRect r = platform::CanvasPresentRect();
     state.counters["shown_w"] = r.w;
     state.counters["shown_h"] = r.h;

@@ -2,6 +2,8 @@
 // The game started as a player starts it, "Medium" clicked in the first
 // title frame, and play scenes laid out on it: for the benchmarks that run
 // the game's own frames. Done per benchmark, since each installs its platform.
+#include <benchmark/benchmark.h>
+
 #include "balls/ball.h"
 #include "core/game_state.h"
 #include "platform/graphics.h"
@@ -45,4 +47,20 @@ inline void setScene(int level, int n) {
         game.balls.AddLast(Ball::Create(60 + (i * 97) % 520, 300 + (i * 37) % 120, dx, -8.0f));
     }
     scripted::SetPointer(300, 410);
+}
+
+// Level 7 with 3 balls drawn and presented each iteration, laid out again every
+// 60 frames; each frame is waited for, so the time is the renderer's too.
+inline void runPlayFramesGL(benchmark::State& state) {
+    setScene(7, 3);
+    int frames = 0;
+    for (auto _ : state) {
+        if (++frames % 60 == 0) {
+            state.PauseTiming();
+            setScene(7, 3);
+            state.ResumeTiming();
+        }
+        runFrame();
+        benchmark::DoNotOptimize(GrabPixmap(320, 240, 1, 1));  // waits for the frame to finish
+    }
 }

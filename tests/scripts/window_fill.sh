@@ -13,19 +13,9 @@ set -uo pipefail
 build=$1 src=$2
 . "$src/tests/support/e2e.sh"
 
-if [ -z "${DESK_SIZE:-}" ]; then
-  status=0
-  for wm in none openbox; do
-    for size in 1366x768 1280x800 1600x900 1920x1080 2560x1080 3840x2160 1080x1920; do
-      echo "--- ${size}, window manager: $wm"
-      DESK_SIZE=$size DESK_WM=$wm "$src/tests/support/with_xvfb.sh" -s "-screen 0 ${size}x24" \
-        bash "$0" "$@" || status=1
-    done
-  done
-  [ "$status" = 0 ] && echo PASS
-  exit $status
-fi
-W=${DESK_SIZE%x*} H=${DESK_SIZE#*x}
+# Laptops, wide and 4K screens, and a portrait one.
+E2E_DESK_SIZES="1366x768 1280x800 1600x900 1920x1080 2560x1080 3840x2160 1080x1920"
+e2e_each_desktop "$@"
 e2e_workdir "$build/window-fill-$DESK_SIZE-$DESK_WM"
 cleanup() {
   e2e_stop

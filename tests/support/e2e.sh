@@ -104,11 +104,12 @@ e2e_stop_openbox() {
 # screens of 1920 x 1080, 2560 x 1440 and 3840 x 2160, without a window
 # manager and with openbox; prints PASS and exits with the outcome. Inside a
 # run (DESK_SIZE and DESK_WM set) it returns with W and H the screen's size.
+# The screens: E2E_DESK_SIZES, or 1080p, 1440p and 4K.
 e2e_each_desktop() {  # the script's own arguments
   if [ -z "${DESK_SIZE:-}" ]; then
     local status=0 wm size
     for wm in none openbox; do
-      for size in 1920x1080 2560x1440 3840x2160; do
+      for size in ${E2E_DESK_SIZES:-1920x1080 2560x1440 3840x2160}; do
         echo "--- ${size}, window manager: $wm"
         DESK_SIZE=$size DESK_WM=$wm "$(dirname "${BASH_SOURCE[0]}")/with_xvfb.sh" -s "-screen 0 ${size}x24" \
           bash "$0" "$@" || status=1
