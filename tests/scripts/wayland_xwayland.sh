@@ -29,7 +29,10 @@ kill $xvfb; wait $xvfb 2>/dev/null
 refused=$(grep -v -e '^Authorization required' -e '^$' "$E2E_WORK/out")  # (Xlib's own lines)
 [ "$status" = 1 ] && [ "$refused" = "kelvorin: cannot open a display: the X server on DISPLAY=:$num refused the connection (not authorised? see XAUTHORITY)" ] ||
   fail "refused X server: status $status, said: $(cat "$E2E_WORK/out")"
-# No server on that display number any more.
+# A display number no server holds (not the one just freed: a test beside
+# this one may start its server there).
+num=4000
+while [ -e "/tmp/.X11-unix/X$num" ] || [ -e "/tmp/.X$num-lock" ]; do num=$((num + 1)); done
 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$num" "$game" >"$E2E_WORK/out" 2>&1
 status=$?
 [ "$status" = 1 ] && [ "$(wc -l <"$E2E_WORK/out")" = 1 ] && grep -q "no X server answers on DISPLAY=:$num" "$E2E_WORK/out" ||
