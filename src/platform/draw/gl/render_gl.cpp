@@ -430,22 +430,11 @@ public:
     }
 
     double FillCost(int width, int height, int k) override {
-        flush();
         const int w = width * k, h = height * k;
         if (w <= 0 || h <= 0 || w > max_texture_ || h > max_texture_) return 0.0;
         GLuint tex = 0, fbo = 0;
-        glGenTextures(1, &tex);
-        bindTexture(tex);
-        setTextureParams(false);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                     nullptr);
-        genFramebuffers(1, &fbo);
-        bindFramebuffer(GL_FRAMEBUFFER, fbo);
-        framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
         double ms = 0.0;
-        if (checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-            glViewport(0, 0, w, h);
-            setProjection(width, height);
+        if (openTarget(width, height, k, tex, fbo, 0.0f)) {
             // Canvas-wide blended passes, as the background layers are; one
             // first, untimed, so the renderer has its code for them.
             drawNow(white_, ALPHABLEND, 0.0f, 0.0f, float(width), float(height), 0.0f, 0.0f, 1.0f,
@@ -584,31 +573,43 @@ private:
         return true;
     }
 
-    // Draws the picture's quads, untinted and unblended, into a clear
-    // target the size of the canvas: what each covered pixel samples.
-    bool bake(Graphics& g, Image& image, int frame, Baked& b) {
+    // Binds a target the size of the canvas (its texture and framebuffer
+    // made on first use), cleared to black of the given alpha and drawn in
+    // canvas units; false when the driver cannot draw into it.
+    bool openCanvasTarget(Graphics& g, GLuint& tex, GLuint& fbo, float alpha) {
+        return openTarget(g.width, g.height, g.k, tex, fbo, alpha);
+    }
+    // The same for a canvas of width x height units at resolution k.
+    bool openTarget(int width, int height, int k, GLuint& tex, GLuint& fbo, float alpha) {
         flush();
-        const int w = g.width * g.k, h = g.height * g.k;
-        if (!b.tex) {
-            glGenTextures(1, &b.tex);
-            genFramebuffers(1, &b.fbo);
+        const int w = width * k, h = height * k;
+        if (!tex) {
+            glGenTextures(1, &tex);
+            genFramebuffers(1, &fbo);
         }
-        bindTexture(b.tex);
+        bindTexture(tex);
         setTextureParams(false);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                      nullptr);
-        bindFramebuffer(GL_FRAMEBUFFER, b.fbo);
-        framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, b.tex, 0);
+        bindFramebuffer(GL_FRAMEBUFFER, fbo);
+        framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
         bound_ = nullptr;
-        if (checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+        glViewport(0, 0, w, h);
+        setProjection(width, height);
+        glClearColor(0.0f, 0.0f, 0.0f, alpha);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return true;
+    }
+
+    // Draws the picture's quads, untinted and unblended, into a clear
+    // target the size of the canvas: what each covered pixel samples.
+    bool bake(Graphics& g, Image& image, int frame, Baked& b) {
+        if (!openCanvasTarget(g, b.tex, b.fbo, 0.0f)) {
             dropBaked(b);
             bindTarget(g);
             return false;
         }
-        glViewport(0, 0, w, h);
-        setProjection(g.width, g.height);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
         Cell c;
         cellOf(&image, frame, c);
         float minx = 1e30f, miny = 1e30f, maxx = -1e30f, maxy = -1e30f;
@@ -628,6 +629,7 @@ private:
         }
         flush();
         const float k = float(g.k);
+        const int w = g.width * g.k, h = g.height * g.k;
         b.x0 = std::clamp(int(std::floor(minx * k)), 0, w);
         b.x1 = std::clamp(int(std::ceil(maxx * k)), 0, w);
         b.y0 = std::clamp(int(std::floor(miny * k)), 0, h);
@@ -672,25 +674,8 @@ private:
 
     // Draws the layer's pictures, unblended, into a texture the size of the canvas.
     bool compose(Graphics& g, Layer& l) {
-        flush();
-        const int w = g.width * g.k, h = g.height * g.k;
-        if (!l.tex) {
-            glGenTextures(1, &l.tex);
-            genFramebuffers(1, &l.fbo);
-        }
-        bindTexture(l.tex);
-        setTextureParams(false);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                     nullptr);
-        bindFramebuffer(GL_FRAMEBUFFER, l.fbo);
-        framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, l.tex, 0);
-        bound_ = nullptr;
-        const bool ok = checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        const bool ok = openCanvasTarget(g, l.tex, l.fbo, 1.0f);
         if (ok) {
-            glViewport(0, 0, w, h);
-            setProjection(g.width, g.height);
-            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
             for (const LayerQuad& q : l.key) {
                 Cell c;
                 if (!cellOf(q.image, 0, c)) continue;
