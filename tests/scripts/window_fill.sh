@@ -16,15 +16,7 @@ build=$1 src=$2
 # Laptops, wide and 4K screens, and a portrait one.
 E2E_DESK_SIZES="1366x768 1280x800 1600x900 1920x1080 2560x1080 3840x2160 1080x1920"
 e2e_each_desktop "$@"
-e2e_workdir "$build/window-fill-$DESK_SIZE-$DESK_WM"
-cleanup() {
-  e2e_stop
-  e2e_stop_openbox
-}
-trap cleanup EXIT
-cc -o "$E2E_WORK/send_maximise" "$src/tests/support/send_maximise.c" -lX11 ||
-  fail "cannot build send_maximise"
-[ "$DESK_WM" = openbox ] && { e2e_openbox || fail "openbox did not start"; }
+e2e_desktop_rig window-fill
 
 start() {
   e2e_start "$build/kelvorin" "$@"

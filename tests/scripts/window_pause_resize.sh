@@ -13,15 +13,7 @@ build=$1 src=$2
 . "$src/tests/support/e2e.sh"
 
 e2e_each_desktop "$@"
-e2e_workdir "$build/window-pause-resize-$DESK_SIZE-$DESK_WM"
-cleanup() {
-  e2e_stop
-  e2e_stop_openbox
-}
-trap cleanup EXIT
-cc -o "$E2E_WORK/send_maximise" "$src/tests/support/send_maximise.c" -lX11 ||
-  fail "cannot build send_maximise"
-[ "$DESK_WM" = openbox ] && { e2e_openbox || fail "openbox did not start"; }
+e2e_desktop_rig window-pause-resize
 
 e2e_start "$build/kelvorin" --whole-scale
 wid=$(e2e_window) || fail "no game window appeared"

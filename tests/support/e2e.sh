@@ -54,6 +54,25 @@ e2e_build_send_close() {
     fail "cannot build send_close"
 }
 
+e2e_build_send_maximise() {
+  cc -o "$E2E_WORK/send_maximise" "$(dirname "${BASH_SOURCE[0]}")/send_maximise.c" -lX11 ||
+    fail "cannot build send_maximise"
+}
+
+# The desktop of one e2e_each_desktop pass, in the work folder NAME-size-wm:
+# the game and openbox stopped at the end, send_maximise built, openbox
+# started when the pass has it. e2e_desktop_rig NAME
+e2e_desktop_rig() {
+  e2e_workdir "$build/$1-$DESK_SIZE-$DESK_WM"
+  e2e_desktop_cleanup() {
+    e2e_stop
+    e2e_stop_openbox
+  }
+  trap e2e_desktop_cleanup EXIT
+  e2e_build_send_maximise
+  if [ "$DESK_WM" = openbox ]; then e2e_openbox || fail "openbox did not start"; fi
+}
+
 E2E_PID=
 # Starts the game in the background: e2e_start GAME [ARGUMENTS...]; E2E_PID
 # holds its process id.

@@ -182,24 +182,26 @@ bool X11WindowSize(SDL_Window* window, int* w, int* h) {
     return true;
 }
 
-bool X11PointerIn(SDL_Window* window, int* x, int* y) {
+namespace {
+// The pointer on the screen and in the window, as the X server has it now.
+bool queryPointer(SDL_Window* window, int* screen_x, int* screen_y, int* win_x, int* win_y) {
     Display* dpy = nullptr;
     Window win = 0;
     if (!x11Of(window, &dpy, &win)) return false;
     Window root = 0, child = 0;
-    int rx = 0, ry = 0;
     unsigned mask = 0;
-    return XQueryPointer(dpy, win, &root, &child, &rx, &ry, x, y, &mask) == True;
+    return XQueryPointer(dpy, win, &root, &child, screen_x, screen_y, win_x, win_y, &mask) == True;
+}
+}  // namespace
+
+bool X11PointerIn(SDL_Window* window, int* x, int* y) {
+    int sx = 0, sy = 0;
+    return queryPointer(window, &sx, &sy, x, y);
 }
 
 bool X11PointerOnScreen(SDL_Window* window, int* x, int* y) {
-    Display* dpy = nullptr;
-    Window win = 0;
-    if (!x11Of(window, &dpy, &win)) return false;
-    Window root = 0, child = 0;
     int wx = 0, wy = 0;
-    unsigned mask = 0;
-    return XQueryPointer(dpy, win, &root, &child, x, y, &wx, &wy, &mask) == True;
+    return queryPointer(window, x, y, &wx, &wy);
 }
 
 }  // namespace platform
