@@ -435,8 +435,10 @@ namespace {
 // back by half a pixel on each side, at full alpha, and a pixel-wide fringe
 // on each side going from full alpha to none. Edges on pixel boundaries stay
 // exactly as sharp (the fringe ends on the pixel centres either side).
-void smoothLine(Graphics& g, Renderer& r, float cx, float cy, double dx, double dy, double ux,
-                double uy, double ex, double ey, double half) {
+// The band runs from (sx, sy) to (ex, ey), placed about (cx, cy), its sides
+// along (swx, swy) at the start and (ewx, ewy) at the end.
+void fadedBand(Graphics& g, Renderer& r, float cx, float cy, double sx, double sy, double swx,
+               double swy, double ex, double ey, double ewx, double ewy, double half) {
     const double px = 0.5 / g.k;  // half a target pixel in canvas units
     const double inner = std::max(half - px, 0.0), outer = half + px;
     // Offsets across the band, from one outer edge to the other.
@@ -446,10 +448,10 @@ void smoothLine(Graphics& g, Renderer& r, float cx, float cy, double dx, double 
     for (int q = 0; q < 3; ++q) {
         const double a = across[q], b = across[q + 1];
         Vertex* o = &v[q * 4];
-        place(o[0], g, cx, cy, -ex - uy * a, -ey + ux * a, 0, 0);
-        place(o[1], g, cx, cy, dx + ex - uy * a, dy + ey + ux * a, 0, 0);
-        place(o[2], g, cx, cy, dx + ex - uy * b, dy + ey + ux * b, 0, 0);
-        place(o[3], g, cx, cy, -ex - uy * b, -ey + ux * b, 0, 0);
+        place(o[0], g, cx, cy, sx + swx * a, sy + swy * a, 0, 0);
+        place(o[1], g, cx, cy, ex + ewx * a, ey + ewy * a, 0, 0);
+        place(o[2], g, cx, cy, ex + ewx * b, ey + ewy * b, 0, 0);
+        place(o[3], g, cx, cy, sx + swx * b, sy + swy * b, 0, 0);
         o[0].a *= fade[q];
         o[1].a *= fade[q];
         o[2].a *= fade[q + 1];
@@ -479,7 +481,7 @@ void DrawLine(float x1, float y1, float x2, float y2) {
     Vertex v[4];
     float cx = x1 + 0.5f, cy = y1 + 0.5f;
     if (g.k > 1 && (g.state.blend == ALPHABLEND || g.state.blend == LIGHTBLEND)) {
-        smoothLine(g, r, cx, cy, dx, dy, ux, uy, ex, ey, half);
+        fadedBand(g, r, cx, cy, -ex, -ey, -uy, ux, dx + ex, dy + ey, -uy, ux, half);
         return;
     }
     place(v[0], g, cx, cy, -ex + nx, -ey + ny, 0, 0);
@@ -513,13 +515,8 @@ bool bisector(const Heading& before, const Heading& after, double& wx, double& w
     return true;
 }
 
-// smoothLine's band for one link, its ends cut on the joints' bisectors.
+// The faded band of one link, its ends cut on the joints' bisectors.
 void linkedLine(Graphics& g, Renderer& r, const LineLink& l) {
-    const double px = 0.5 / g.k;
-    const double half = g.state.line_width * 0.5;
-    const double inner = std::max(half - px, 0.0), outer = half + px;
-    const double across[4] = {outer, inner, -inner, -outer};
-    const float fade[4] = {0.0f, 1.0f, 1.0f, 0.0f};
     const Heading self = headingOf(l.x1, l.y1, l.x2, l.y2);
     // Through pixel centres; a free end reaches half a unit past its point.
     double sx = double(l.x1) + 0.5, sy = double(l.y1) + 0.5, swx = -self.uy, swy = self.ux;
@@ -532,21 +529,8 @@ void linkedLine(Graphics& g, Renderer& r, const LineLink& l) {
         ex += self.ux * 0.5;
         ey += self.uy * 0.5;
     }
-    Vertex v[12];
-    for (int q = 0; q < 3; ++q) {
-        const double a = across[q], b = across[q + 1];
-        Vertex* o = &v[q * 4];
-        // Unturned and unscaled: placed about the origin, corners exactly where computed.
-        place(o[0], g, 0.0f, 0.0f, sx + swx * a, sy + swy * a, 0, 0);
-        place(o[1], g, 0.0f, 0.0f, ex + ewx * a, ey + ewy * a, 0, 0);
-        place(o[2], g, 0.0f, 0.0f, ex + ewx * b, ey + ewy * b, 0, 0);
-        place(o[3], g, 0.0f, 0.0f, sx + swx * b, sy + swy * b, 0, 0);
-        o[0].a *= fade[q];
-        o[1].a *= fade[q];
-        o[2].a *= fade[q + 1];
-        o[3].a *= fade[q + 1];
-    }
-    r.Quads(g, nullptr, 0, g.state.blend, true, v, 3);
+    // Unturned and unscaled: placed about the origin, corners exactly where computed.
+    fadedBand(g, r, 0.0f, 0.0f, sx, sy, swx, swy, ex, ey, ewx, ewy, g.state.line_width * 0.5);
 }
 }  // namespace
 
