@@ -477,6 +477,19 @@ TEST(InputMapping, WindowShowsTheCanvasAtTheLargestWholeScaleThatFits) {
     }
 }
 
+namespace {
+// Where a window of real_w x real_h pixels (its drawable as large) shows the
+// canvas the game centres in its client area v.
+platform::PresentRect centredCanvas(const platform::ClientView& v, int real_w, int real_h) {
+    platform::PresentRect r;
+    r.drawable_w = real_w;
+    r.drawable_h = real_h;
+    platform::PlaceCanvas(v, real_w, real_h, v.client_w / 2 - 320, v.client_h / 2 - 240, 640, 480,
+                          &r);
+    return r;
+}
+}  // namespace
+
 TEST(InputMapping, AWindowFillsAsFullscreenDoesAndThePointerLandsWhereDrawn) {
     // Maximised laptop windows, a sway tile, narrow and portrait tiles, a 4K
     // maximised window, just past the opening frame: the fitted picture
@@ -490,10 +503,7 @@ TEST(InputMapping, AWindowFillsAsFullscreenDoesAndThePointerLandsWhereDrawn) {
         SCOPED_TRACE(testing::Message() << real_w << "x" << real_h);
         const platform::ClientView v = platform::FittedView(real_w, real_h);
         const int cx = v.client_w / 2 - 320, cy = v.client_h / 2 - 240;
-        platform::PresentRect r;
-        r.drawable_w = real_w;
-        r.drawable_h = real_h;
-        platform::PlaceCanvas(v, real_w, real_h, cx, cy, 640, 480, &r);
+        const platform::PresentRect r = centredCanvas(v, real_w, real_h);
         EXPECT_TRUE(r.w >= real_w - 1 || r.h >= real_h - 1) << r.w << "x" << r.h;
         EXPECT_LE(r.x + r.w, real_w);
         EXPECT_LE(r.y + r.h, real_h);
@@ -546,11 +556,7 @@ TEST(InputMapping, AWindowSmallerThanTheCanvasShowsAllOfItScaledDown) {
         const int real_w = size[0], real_h = size[1];
         SCOPED_TRACE(testing::Message() << real_w << "x" << real_h);
         const platform::ClientView v = platform::ScaledView(real_w, real_h);
-        const int cx = v.client_w / 2 - 320, cy = v.client_h / 2 - 240;
-        platform::PresentRect r;
-        r.drawable_w = real_w;
-        r.drawable_h = real_h;
-        platform::PlaceCanvas(v, real_w, real_h, cx, cy, 640, 480, &r);
+        const platform::PresentRect r = centredCanvas(v, real_w, real_h);
         EXPECT_GE(r.x, 0);
         EXPECT_GE(r.y, 0);
         EXPECT_LE(r.x + r.w, real_w);
