@@ -21,7 +21,7 @@ for run in 1:400 2:120 3:60; do
         exit 1
     }
     perf=$(tail -1 "$work/gl")
-    [[ $perf =~ ^\{\"backend\":\"gl\",\"frames\":$frames,\"fps\":[0-9.]+,\"median_ms\":[0-9.]+,\"worst_ms\":[0-9.]+,\"startup_ms\":[0-9.]+\}$ ]] ||
+    [[ $perf =~ ^\{\"backend\":\"gl\",\"frames\":$frames,\"fps\":[0-9.]+,\"median_ms\":[0-9.]+,\"worst_ms\":[0-9.]+,\"startup_ms\":[0-9.]+,\"title_frames\":[0-9]+,\"title_median_ms\":[0-9.]+\}$ ]] ||
         { echo "FAIL: no frame rate line at canvas scale $k: $perf"; exit 1; }
     head -n -1 "$work/gl" | diff -u "$work/headless" - >"$work/diff" ||
         { echo "FAIL: the gl backend at canvas scale $k played another game:"; head -20 "$work/diff"; exit 1; }

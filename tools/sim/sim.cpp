@@ -165,6 +165,11 @@ void Simulator::writeCanvasHash() {
 void Simulator::firstTitleFrame() {
     // The title frame before this wait has been shown.
     if (title_frames_ > 0) writeCanvasHash();
+    if (opts_.gl) {
+        // The first one is part of start-up; each later one runs from wait to wait.
+        if (title_frames_ > 1) title_ms_.push_back(msSince(title_mark_));
+        title_mark_ = std::chrono::steady_clock::now();
+    }
     ++title_frames_;
     // Title frames are numbered -span .. -1; the difficulty is clicked in
     // frame -1 (and again in any title frame after it, should the script
@@ -286,10 +291,13 @@ void Simulator::finish() {
         double median = ms.empty() ? 0.0 : ms[ms.size() / 2];
         double worst = ms.empty() ? 0.0 : ms.back();
         double fps = total > 0.0 ? 1000.0 * double(ms.size()) / total : 0.0;
+        std::vector<double> title = title_ms_;
+        std::sort(title.begin(), title.end());
         std::printf(
             "{\"backend\":\"gl\",\"frames\":%zu,\"fps\":%.1f,\"median_ms\":%.3f,\"worst_ms\":%.3f,"
-            "\"startup_ms\":%.1f}\n",
-            ms.size(), fps, median, worst, startup_ms_);
+            "\"startup_ms\":%.1f,\"title_frames\":%zu,\"title_median_ms\":%.3f}\n",
+            ms.size(), fps, median, worst, startup_ms_, title.size(),
+            title.empty() ? 0.0 : title[title.size() / 2]);
     }
     std::fflush(stdout);
 }

@@ -53,6 +53,8 @@ private:
     Storm storm_;
     std::chrono::steady_clock::time_point frame_start_;
     std::vector<double> frame_ms_;  // --backend gl
+    std::chrono::steady_clock::time_point title_mark_;
+    std::vector<double> title_ms_;  // --backend gl: title frames after the first
     double startup_ms_ = 0.0;
     Soundtrack soundtrack_;
     bool sound_started_ = false;   // a frame has begun whose sound is not yet taken
