@@ -56,6 +56,13 @@ double msSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
+// The upper middle of the times, 0 without any.
+double medianOf(std::vector<double> ms) {
+    if (ms.empty()) return 0.0;
+    std::nth_element(ms.begin(), ms.begin() + std::ptrdiff_t(ms.size() / 2), ms.end());
+    return ms[ms.size() / 2];
+}
+
 }  // namespace
 
 Simulator::Simulator(const SimOptions& opts, std::vector<ScriptEvent> events)
@@ -284,20 +291,16 @@ void Simulator::finish() {
         out("{\"frame\":" + std::to_string(frame_) +
             ",\"rss_kib\":" + std::to_string(residentKiB()) + "}\n");
     if (opts_.gl) {
-        std::vector<double> ms = frame_ms_;
+        const std::vector<double>& ms = frame_ms_;
         double total = 0.0;
         for (double m : ms) total += m;
-        std::sort(ms.begin(), ms.end());
-        double median = ms.empty() ? 0.0 : ms[ms.size() / 2];
-        double worst = ms.empty() ? 0.0 : ms.back();
-        double fps = total > 0.0 ? 1000.0 * double(ms.size()) / total : 0.0;
-        std::vector<double> title = title_ms_;
-        std::sort(title.begin(), title.end());
+        const double worst = ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end());
+        const double fps = total > 0.0 ? 1000.0 * double(ms.size()) / total : 0.0;
         std::printf(
             "{\"backend\":\"gl\",\"frames\":%zu,\"fps\":%.1f,\"median_ms\":%.3f,\"worst_ms\":%.3f,"
             "\"startup_ms\":%.1f,\"title_frames\":%zu,\"title_median_ms\":%.3f}\n",
-            ms.size(), fps, median, worst, startup_ms_, title.size(),
-            title.empty() ? 0.0 : title[title.size() / 2]);
+            ms.size(), fps, medianOf(ms), worst, startup_ms_, title_ms_.size(),
+            medianOf(title_ms_));
     }
     std::fflush(stdout);
 }
