@@ -74,7 +74,10 @@ xdotool keyup Right
 # play Enter does nothing and Right keeps the paddle at its right limit, so
 # the pointer reaches the title's row left of 500 only on the title.
 on_title() { local p; p=$(e2e_pointer_pos); [ "${p#* }" = 295 ] && [ "${p% *}" -lt 500 ]; }
-back_to_title() { xdotool key Return; xdotool key Right; e2e_wait_for 3 on_title; }
+# The glide to the choice gets ten seconds: a retry once the title is up would
+# start a game with Return, and the Right after its loss would move on from
+# the item the pointer was left on.
+back_to_title() { xdotool key Return; xdotool key Right; e2e_wait_for 10 on_title; }
 e2e_wait_for 240 back_to_title || fail "the lost game did not end on Enter: $(e2e_pointer_pos)"
 e2e_shot title-again
 e2e_wait_for 10 at_hard || fail "Right on the title after game over did not show Hard: $(e2e_pointer_pos)"
